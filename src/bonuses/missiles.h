@@ -1,0 +1,6 @@
+#pragma once
+
+// Fires a missile from a launcher paddle (kinds 4..6) when none is in flight.
+void launchMissile();
+// The frame's missile step.
+void moveMissile();

@@ -1,0 +1,6 @@
+#pragma once
+
+// Redraws the game's own cursor in the score panel and updates the button highlights.
+void paintCursor();
+// Restores the panel under the cursor where it was last drawn.
+void removeCursor();

@@ -1,0 +1,77 @@
+#include <cmath>
+
+#include "frontend/cursor.h"
+#include "shell/bitmap_text.h"
+#include "shell/unit1.h"
+
+namespace {
+
+void fieldText(const char* text, int y) { paintstring(glyphs(text), gs.centreX, y, gs.fieldArea, false); }
+
+// Speeds shrink with a shorter frame and frame counts grow, so play runs at the same pace.
+void rescale(int i) {
+    for (int* v : {&gs.minBallSpeed, &gs.maxBallSpeed, &gs.startBallSpeed, &gs.maxPaddleStep, &gs.minBonusSpeed,
+                   &gs.maxBonusSpeed, &gs.missileSpeed})
+        *v = i * *v / 100;
+    for (int* v : {&gs.minBonusLife, &gs.maxBonusLife, &gs.nudgePeriod}) *v = *v * 100 / i;
+}
+
+}  // namespace
+
+void TForm1::frameTest() {
+    if (gs.testFrames == 0) {
+        // The video's own length is not part of the measurement.
+        introPlayer.wait = true;
+        introPlayer.play();
+        gs.testStartTime = plat::app().now();
+    }
+    ++gs.testFrames;
+    const Bitmap& bg = gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)];
+    if (gs.testFrames < 50) {
+        Bitmap& s = gs.scratchBitmap;
+        s.setSize(gs.testImageBitmap.width(), gs.testImageBitmap.height());
+        s.draw(0, 0, gs.testImageBitmap);
+        // Pixel by pixel on purpose: this is the drawing speed being measured.
+        for (int x = 0; x < s.width(); ++x)
+            for (int y = 0; y < s.height(); ++y) s.setPixel(x, y, bg.pixel(x, y));
+        screen().draw(0, 0, s);
+        return;
+    }
+    const int m = static_cast<int>(std::trunc((plat::app().now() - gs.testStartTime) * 2750000.0));
+    screen().draw(0, 0, bg);
+
+    int i;
+    if (m > 100) {
+        fieldText("SYSTEM", 50);
+        fieldText("SLOW", 150);
+        gs.fontBitmap = &gs.charsetBitmap;
+        gs.soundOn = false;
+        gs.buttonX[4] = gs.buttonX[3];
+        gs.buttonX[3] = 9999;
+        screen().draw(gs.H + gs.buttonX[4], gs.buttonY[4], gs.buttonBitmap[4][1]);
+        fieldText("SOUND DISABLED.", 250);
+        if (gs.W > 640) {
+            fieldText("TRY RUNNING AT 640X480", 300);
+            fieldText("SCREEN RESOLUTION.", 350);
+        }
+        i = 100;
+    } else if (m >= 50) {
+        gs.fontBitmap = &gs.charsetBitmap;
+        i = m;
+    } else {
+        fieldText("SYSTEM", 50);
+        fieldText("FAST", 150);
+        gs.fontBitmap = &gs.charsetBitmap;
+        if (gs.W < 1024) {
+            fieldText("TRY RUNNING AT 1024X768", 300);
+            fieldText("SCREEN RESOLUTION FOR", 350);
+            fieldText("SHARPER GRAPHICS.", 400);
+        }
+        i = 50;
+    }
+    paintCursor();
+    gameTimer.setInterval(i);
+    rescale(gameTimer.interval());
+    testTimer.setEnabled(false);
+    demoTimer.setEnabled(true);
+}

@@ -1,0 +1,96 @@
+#include "platform/app.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace plat {
+
+namespace {
+std::unique_ptr<Application> g_app;
+}
+
+Application& app() { return *g_app; }
+bool hasApp() { return g_app != nullptr; }
+void setApp(std::unique_ptr<Application> a) { g_app = std::move(a); }
+
+Application::Application(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
+
+Application::~Application() = default;
+
+void Application::add(Form* f) {
+    if (!mainForm) mainForm = f;
+    forms_.push_back(f);
+}
+void Application::remove(Form* f) {
+    forms_.erase(std::remove(forms_.begin(), forms_.end(), f), forms_.end());
+    if (mainForm == f) mainForm = nullptr;
+}
+void Application::add(Timer* t) { timers_.push_back(t); }
+void Application::remove(Timer* t) { timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end()); }
+void Application::add(MediaPlayer* m) { players_.push_back(m); }
+void Application::remove(MediaPlayer* m) {
+    players_.erase(std::remove(players_.begin(), players_.end(), m), players_.end());
+}
+
+void Application::terminate(int exitCode) {
+    if (terminated_) return;
+    terminated_ = true;
+    exitCode_ = exitCode;
+}
+
+std::uint64_t Application::nextDue() {
+    if (!posted_.empty()) return 0;
+    std::uint64_t due = std::numeric_limits<std::uint64_t>::max();
+    for (Timer* t : timers_)
+        if (t->enabled()) due = std::min(due, t->due());
+    for (MediaPlayer* m : players_)
+        if (m->playing()) due = std::min(due, m->endTick());
+    return due;
+}
+
+bool Application::fireOneDue(std::uint64_t now) {
+    // The earliest due event first; between a timer and a media end at the same tick, the timer.
+    Timer* timer = nullptr;
+    for (Timer* t : timers_)
+        if (t->enabled() && t->due() <= now && (!timer || t->due() < timer->due())) timer = t;
+    MediaPlayer* player = nullptr;
+    for (MediaPlayer* m : players_)
+        if (m->playing() && m->endTick() <= now && (!player || m->endTick() < player->endTick())) player = m;
+    if (player && (!timer || player->endTick() < timer->due())) {
+        player->reachedEnd();
+        return true;
+    }
+    if (timer) {
+        timer->fired(now);
+        if (timer->onTimer) timer->onTimer();
+        return true;
+    }
+    return false;
+}
+
+void Application::processPending() {
+    // Posted work first (completion notices and paints arrive as messages after their cause),
+    // then whatever is due; each handler runs alone, and posted work it causes runs next.
+    for (int guard = 0; guard < 100000 && !terminated_; ++guard) {
+        if (!posted_.empty()) {
+            auto f = std::move(posted_.front());
+            posted_.pop_front();
+            f();
+            continue;
+        }
+        if (!fireOneDue(ticks())) break;
+    }
+}
+
+void Application::run() {
+    if (mainForm && !mainForm->visible()) mainForm->show();
+    while (!terminated_) {
+        processPending();
+        if (terminated_) break;
+        if (!mainForm) break;
+        backend_->present();
+        backend_->waitEvents(nextDue());
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,103 @@
+#pragma once
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/forms.h"
+#include "platform/media.h"
+#include "platform/timer.h"
+
+namespace plat {
+
+// What differs between the real game (SDL) and the test harness (headless).
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual std::uint64_t ticks() = 0;  // milliseconds, monotonic
+    virtual double now() = 0;           // local date and time in days since 1899-12-30
+    virtual Size desktopSize() = 0;
+    // Modal error box with a single Abort button (Enter and Escape answer it too).
+    virtual void messageBox(const std::string& caption, const std::string& text) = 0;
+    // A form was shown, hidden, resized or destroyed.
+    virtual void formChanged(Form& form) = 0;
+    virtual void formDestroyed(Form& form) = 0;
+    // Shows what forms drew since the last call.
+    virtual void present() = 0;
+    // Waits for input until the tick `until` (or forever if 0) and hands it to the forms.
+    virtual void waitEvents(std::uint64_t until) = 0;
+    virtual std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path,
+                                                   std::string* error) = 0;
+    // Plays a video to its end over `area` of `form`, keeping the window responsive;
+    // closing the window ends the program.
+    virtual void playVideo(MediaDevice& device, Form* form, Rect area) = 0;
+};
+
+struct MediaEvent {
+    std::string player;
+    std::string action;  // "play", "stop", "playwait", "notify"
+    int position = 0;    // ms into the file where play started or stop happened
+    friend bool operator==(const MediaEvent&, const MediaEvent&) = default;
+};
+
+// The application object: forms, timers, media players, the clock and the message loop.
+class Application {
+public:
+    explicit Application(std::unique_ptr<Backend> backend);
+    ~Application();
+
+    Backend& backend() { return *backend_; }
+
+    std::string title;
+    Form* mainForm = nullptr;  // the first form registered; the program ends when it closes
+
+    void run();  // the message loop; returns when terminated
+    void terminate(int exitCode);
+    bool terminated() const { return terminated_; }
+    int exitCode() const { return exitCode_; }
+
+    std::uint64_t ticks() { return backend_->ticks(); }
+    double now() { return backend_->now(); }
+    Size desktopSize() { return backend_->desktopSize(); }
+    void messageBox(const std::string& text) { backend_->messageBox(title, text); }
+
+    // Runs `f` after the current handler has returned (completion notices).
+    void post(std::function<void()> f) { posted_.push_back(std::move(f)); }
+
+    // One step of the loop: posted work, then due timers and media ends, in time order.
+    void processPending();
+    std::uint64_t nextDue();  // earliest tick at which something is due; UINT64_MAX if none
+
+    // Ordered log of media calls (kept only when recordMedia is set: tests).
+    bool recordMedia = false;
+    std::vector<MediaEvent> mediaLog;
+
+    // Registration, used by the classes themselves.
+    void add(Form* f);
+    void remove(Form* f);
+    void add(Timer* t);
+    void remove(Timer* t);
+    void add(MediaPlayer* m);
+    void remove(MediaPlayer* m);
+    const std::vector<Form*>& forms() const { return forms_; }
+
+private:
+    bool fireOneDue(std::uint64_t now);
+
+    std::unique_ptr<Backend> backend_;
+    std::vector<Form*> forms_;
+    std::vector<Timer*> timers_;
+    std::vector<MediaPlayer*> players_;
+    std::deque<std::function<void()>> posted_;
+    bool terminated_ = false;
+    int exitCode_ = 0;
+};
+
+// The one application of the process. Set up once by main or by the test harness.
+Application& app();
+bool hasApp();
+void setApp(std::unique_ptr<Application> a);
+
+}  // namespace plat

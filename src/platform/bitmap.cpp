@@ -1,0 +1,149 @@
+#include "platform/bitmap.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "platform/paths.h"
+
+namespace plat {
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+Rect intersect(const Rect& a, const Rect& b) {
+    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+void Bitmap::markDirty(const Rect& r) {
+    Rect c = intersect(r, Rect{0, 0, w_, h_});
+    if (c.empty()) return;
+    if (dirty_.empty()) {
+        dirty_ = c;
+    } else {
+        dirty_ = Rect{std::min(dirty_.left, c.left), std::min(dirty_.top, c.top),
+                      std::max(dirty_.right, c.right), std::max(dirty_.bottom, c.bottom)};
+    }
+}
+
+void Bitmap::setSize(int w, int h) {
+    w = std::max(w, 0);
+    h = std::max(h, 0);
+    if (w == w_ && h == h_) return;
+    std::vector<Color> n(static_cast<size_t>(w) * h, 0);
+    const int cw = std::min(w, w_), ch = std::min(h, h_);
+    for (int y = 0; y < ch; ++y)
+        std::memcpy(&n[static_cast<size_t>(y) * w], &px_[static_cast<size_t>(y) * w_], sizeof(Color) * cw);
+    px_.swap(n);
+    w_ = w;
+    h_ = h;
+    dirty_ = Rect{};
+    markAllDirty();
+}
+
+bool Bitmap::loadFromFile(const std::string& designName, std::string* error) {
+    return loadFromPath(resolvePath(designName), error);
+}
+
+bool Bitmap::loadFromPath(const std::string& path, std::string* error) {
+    // Opening the file first gives a real reason; SDL_LoadBMP alone reports a missing
+    // file as an invalid parameter.
+    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
+    if (!rw) {
+        if (error) *error = "Cannot open file \"" + path + "\": " + SDL_GetError();
+        return false;
+    }
+    SurfacePtr loaded(SDL_LoadBMP_RW(rw, 1));
+    if (!loaded) {
+        if (error) *error = "Cannot open file \"" + path + "\": not a readable bitmap (" + SDL_GetError() + ")";
+        return false;
+    }
+    SurfacePtr conv(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ABGR8888, 0));
+    if (!conv) {
+        if (error) *error = "Cannot open file \"" + path + "\": " + SDL_GetError();
+        return false;
+    }
+    const int w = conv->w, h = conv->h;
+    std::vector<Color> n(static_cast<size_t>(w) * h);
+    if (SDL_MUSTLOCK(conv.get())) SDL_LockSurface(conv.get());
+    for (int y = 0; y < h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
+        for (int x = 0; x < w; ++x) n[static_cast<size_t>(y) * w + x] = row[x] & 0x00FFFFFFu;
+    }
+    if (SDL_MUSTLOCK(conv.get())) SDL_UnlockSurface(conv.get());
+    px_.swap(n);
+    w_ = w;
+    h_ = h;
+    dirty_ = Rect{};
+    markAllDirty();
+    return true;
+}
+
+void Bitmap::draw(int x, int y, const Bitmap& src) {
+    copyRect(Rect{x, y, x + src.w_, y + src.h_}, src, Rect{0, 0, src.w_, src.h_});
+}
+
+void Bitmap::copyRect(const Rect& dst, const Bitmap& src, const Rect& srcRect) {
+    if (dst.empty() || srcRect.empty()) return;
+    if (dst.width() == srcRect.width() && dst.height() == srcRect.height()) {
+        // Same size: a clipped block copy. Clip against both pictures at once.
+        const int dx = dst.left - srcRect.left, dy = dst.top - srcRect.top;
+        Rect s = intersect(srcRect, Rect{0, 0, src.w_, src.h_});
+        s = intersect(s, Rect{-dx, -dy, w_ - dx, h_ - dy});
+        if (s.empty()) return;
+        const bool overlap = (&src == this);
+        const int rowLen = s.width();
+        if (overlap && dy > 0) {
+            for (int y = s.bottom - 1; y >= s.top; --y)
+                std::memmove(&px_[static_cast<size_t>(y + dy) * w_ + s.left + dx],
+                             &src.px_[static_cast<size_t>(y) * src.w_ + s.left], sizeof(Color) * rowLen);
+        } else {
+            for (int y = s.top; y < s.bottom; ++y)
+                std::memmove(&px_[static_cast<size_t>(y + dy) * w_ + s.left + dx],
+                             &src.px_[static_cast<size_t>(y) * src.w_ + s.left], sizeof(Color) * rowLen);
+        }
+        markDirty(Rect{s.left + dx, s.top + dy, s.right + dx, s.bottom + dy});
+        return;
+    }
+    // Stretch, nearest pixel; source pixels outside src read as black.
+    const Rect d = intersect(dst, Rect{0, 0, w_, h_});
+    if (d.empty()) return;
+    const Bitmap* from = &src;
+    Bitmap copy;
+    if (&src == this) {
+        copy = src;
+        from = &copy;
+    }
+    const long long dw = dst.width(), dh = dst.height(), sw = srcRect.width(), sh = srcRect.height();
+    for (int y = d.top; y < d.bottom; ++y) {
+        const int sy = srcRect.top + static_cast<int>((y - dst.top) * sh / dh);
+        for (int x = d.left; x < d.right; ++x) {
+            const int sx = srcRect.left + static_cast<int>((x - dst.left) * sw / dw);
+            px_[static_cast<size_t>(y) * w_ + x] = from->pixel(sx, sy);
+        }
+    }
+    markDirty(d);
+}
+
+void Bitmap::stretchDraw(const Rect& dst, const Bitmap& src) {
+    copyRect(dst, src, Rect{0, 0, src.w_, src.h_});
+}
+
+void Bitmap::fillRect(const Rect& r, Color c) {
+    const Rect d = intersect(r, Rect{0, 0, w_, h_});
+    if (d.empty()) return;
+    for (int y = d.top; y < d.bottom; ++y)
+        std::fill_n(&px_[static_cast<size_t>(y) * w_ + d.left], d.width(), c & 0x00FFFFFFu);
+    markDirty(d);
+}
+
+}  // namespace plat

@@ -1,0 +1,66 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace plat {
+
+// A 32-bit picture with the canvas operations the game draws with. Every operation clips:
+// nothing ever reads or writes outside a bitmap, and a read outside gives 0.
+class Bitmap {
+public:
+    Bitmap() = default;
+    Bitmap(int w, int h) { setSize(w, h); }
+
+    int width() const { return w_; }
+    int height() const { return h_; }
+    bool empty() const { return w_ <= 0 || h_ <= 0; }
+
+    // Resizing keeps the overlapping top-left part and fills new area with black.
+    void setSize(int w, int h);
+
+    // Loads a BMP file given by its design name ("graphics\\1024x768\\ball1.bmp").
+    // On failure the bitmap is unchanged and `error` says why ("Cannot open file ...").
+    bool loadFromFile(const std::string& designName, std::string* error);
+    // Same, from a real filesystem path.
+    bool loadFromPath(const std::string& path, std::string* error);
+
+    Color pixel(int x, int y) const {
+        return (x >= 0 && y >= 0 && x < w_ && y < h_) ? px_[static_cast<size_t>(y) * w_ + x] : 0;
+    }
+    void setPixel(int x, int y, Color c) {
+        if (x >= 0 && y >= 0 && x < w_ && y < h_) {
+            px_[static_cast<size_t>(y) * w_ + x] = c & 0x00FFFFFFu;
+            markDirty(Rect{x, y, x + 1, y + 1});
+        }
+    }
+
+    // Canvas.Draw: the whole of src with its top-left at (x, y), opaque.
+    void draw(int x, int y, const Bitmap& src);
+    // Canvas.CopyRect: srcRect of src onto dst of this bitmap; stretched when the sizes differ.
+    void copyRect(const Rect& dst, const Bitmap& src, const Rect& srcRect);
+    // Canvas.StretchDraw: the whole of src stretched onto dst.
+    void stretchDraw(const Rect& dst, const Bitmap& src);
+    void fillRect(const Rect& r, Color c);
+
+    // Raw rows, width() pixels each, for fast paths that keep the clipping themselves.
+    const Color* data() const { return px_.data(); }
+    Color* data() { return px_.data(); }
+
+    // Bounding box of everything written since the last takeDirty(); the presenter uploads only that.
+    Rect takeDirty() {
+        Rect d = dirty_;
+        dirty_ = Rect{};
+        return d;
+    }
+    void markDirty(const Rect& r);
+    void markAllDirty() { markDirty(Rect{0, 0, w_, h_}); }
+
+private:
+    int w_ = 0, h_ = 0;
+    std::vector<Color> px_;
+    Rect dirty_{};
+};
+
+}  // namespace plat

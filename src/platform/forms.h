@@ -1,0 +1,140 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/bitmap.h"
+
+namespace plat {
+
+enum class MouseButton { Left, Right, Middle };
+
+// Shift-state bits of mouse events: the keys and the mouse buttons held during the event.
+enum ShiftBits : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+
+class Form;
+
+// A child control of a form. Positions are relative to the parent control (or the form).
+class Control {
+public:
+    Control(Form& owner, Control* parent = nullptr);
+    virtual ~Control();
+    Control(const Control&) = delete;
+    Control& operator=(const Control&) = delete;
+
+    Form& owner() { return owner_; }
+    Control* parent() const { return parent_; }
+
+    void setBounds(int left, int top, int width, int height);
+    Rect bounds() const { return Rect{left_, top_, left_ + width_, top_ + height_}; }
+    Rect formBounds() const;  // in the form's client coordinates
+    int left() const { return left_; }
+    int top() const { return top_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool e);
+
+    // Draws the control onto the form's surface; `clip` is the control's form rectangle.
+    virtual void paint(Bitmap& surface) { (void)surface; }
+
+    // Mouse events in control coordinates. The default versions call the std::function hooks.
+    virtual void mouseDown(MouseButton b, unsigned shift, int x, int y);
+    virtual void mouseUp(MouseButton b, unsigned shift, int x, int y);
+    virtual void mouseMove(unsigned shift, int x, int y);
+    virtual void click();
+    virtual void mouseLeave() {}
+
+    std::function<void()> onClick;
+    std::function<void(MouseButton, unsigned, int, int)> onMouseDown, onMouseUp;
+    std::function<void(unsigned, int, int)> onMouseMove;
+
+protected:
+    void invalidate();
+
+private:
+    Form& owner_;
+    Control* parent_;
+    int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    bool visible_ = true, enabled_ = true;
+};
+
+// The image control: a picture with a canvas that the game draws on directly.
+class Image : public Control {
+public:
+    using Control::Control;
+    Bitmap& canvas() { return picture_; }
+    const Bitmap& canvas() const { return picture_; }
+    // Sizes the control and its picture together (new area black).
+    void setImageSize(int w, int h);
+    void paint(Bitmap& surface) override;
+
+private:
+    Bitmap picture_;
+};
+
+// A top-level window. The backend creates the real window when the form is first shown.
+class Form {
+public:
+    Form();
+    virtual ~Form();
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    std::string caption;
+    bool borderless = true;
+    bool stayOnTop = false;
+    bool centred = true;
+    bool pointerHidden = false;
+    Color color = rgb(212, 208, 200);  // the client area's own colour, under the controls
+
+    int clientWidth() const { return clientW_; }
+    int clientHeight() const { return clientH_; }
+    void setClientSize(int w, int h);
+    // Window position on the desktop, set by the backend when it places the window.
+    int left = 0, top = 0;
+
+    bool visible() const { return visible_; }
+    void setVisible(bool v);
+    void show() { setVisible(true); }
+    void hide() { setVisible(false); }
+
+    std::function<void()> onShow, onPaint;
+    std::function<void(unsigned, int, int)> onMouseMove;  // over the form where no control is
+
+    const std::vector<Control*>& controls() const { return controls_; }
+
+    // Composes the client area (colour, then the visible controls in creation order) into `surface`
+    // and returns the region that changed since the last call.
+    Rect render(Bitmap& surface);
+    void invalidate() { needsFullRender_ = true; }
+    // The single control that covers the whole client area, or null: such forms present its picture directly.
+    Image* fullImage() const;
+
+    // Mouse input in client coordinates, from the backend or a test.
+    void mouseDown(MouseButton b, int x, int y);
+    void mouseUp(MouseButton b, int x, int y);
+    void mouseMove(int x, int y);
+    unsigned shiftState() const { return buttons_; }
+
+    void* backendData = nullptr;  // the backend's window record
+
+private:
+    friend class Control;
+    Control* controlAt(int x, int y) const;
+    void localPoint(Control* c, int x, int y, int& lx, int& ly) const;
+
+    int clientW_ = 0, clientH_ = 0;
+    bool visible_ = false;
+    bool needsFullRender_ = true;
+    std::vector<Control*> controls_;
+    Control* captured_ = nullptr;  // control under the press, gets moves and the release
+    Control* pressedLeft_ = nullptr;
+    Control* hover_ = nullptr;
+    unsigned buttons_ = 0;
+};
+
+}  // namespace plat

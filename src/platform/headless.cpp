@@ -1,0 +1,82 @@
+#include "platform/headless.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/media_length.h"
+
+namespace plat {
+
+namespace {
+
+// A device that only knows its length: the media bookkeeping runs on the virtual clock.
+class SilentDevice : public MediaDevice {
+public:
+    explicit SilentDevice(int ms) : ms_(ms) {}
+    int durationMs() const override { return ms_; }
+    void start(int) override {}
+    void halt() override {}
+
+private:
+    int ms_;
+};
+
+bool endsWith(const std::string& s, const char* suffix) {
+    const std::string suf(suffix);
+    if (s.size() < suf.size()) return false;
+    for (size_t i = 0; i < suf.size(); ++i) {
+        char a = s[s.size() - suf.size() + i];
+        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
+        if (a != suf[i]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+double HeadlessBackend::now() {
+    // A fixed day in 2026 plus the virtual clock, in days.
+    return 46000.0 + static_cast<double>(tick_) / 86400000.0;
+}
+
+void HeadlessBackend::messageBox(const std::string&, const std::string& text) { messages.push_back(text); }
+
+void HeadlessBackend::waitEvents(std::uint64_t until) {
+    if (until != UINT64_MAX && until > tick_) tick_ = until;
+}
+
+std::unique_ptr<MediaDevice> HeadlessBackend::openMedia(DeviceType, const std::string& path, std::string* error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        if (error) *error = "no such file " + path;
+        return nullptr;
+    }
+    int ms = -1;
+    if (endsWith(path, ".wav")) ms = wavDurationMs(path);
+    else if (endsWith(path, ".mid")) ms = midiDurationMs(path);
+    else if (endsWith(path, ".avi")) ms = videoDurationMs(path);
+    if (ms < 0) {
+        if (error) *error = "cannot read " + path;
+        return nullptr;
+    }
+    return std::make_unique<SilentDevice>(ms);
+}
+
+void HeadlessBackend::playVideo(MediaDevice& device, Form*, Rect) {
+    if (videoTakesTime) tick_ += static_cast<std::uint64_t>(device.durationMs());
+}
+
+void HeadlessBackend::advance(Application& a, std::uint64_t ms) {
+    const std::uint64_t target = tick_ + ms;
+    a.processPending();
+    while (!a.terminated()) {
+        const std::uint64_t due = a.nextDue();
+        if (due > target) break;
+        if (due > tick_) tick_ = due;
+        a.processPending();
+    }
+    if (tick_ < target) tick_ = target;  // a handler may have moved the clock past it
+    a.processPending();
+}
+
+}  // namespace plat

@@ -1,0 +1,39 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+
+namespace plat {
+
+// The backend for tests, benchmarks and soak runs: no window, no sound card, a virtual clock.
+class HeadlessBackend : public Backend {
+public:
+    explicit HeadlessBackend(Size desktop) : desktop_(desktop) {}
+
+    std::uint64_t ticks() override { return tick_; }
+    double now() override;
+    Size desktopSize() override { return desktop_; }
+    void messageBox(const std::string& caption, const std::string& text) override;
+    void formChanged(Form&) override {}
+    void formDestroyed(Form&) override {}
+    void present() override {}
+    void waitEvents(std::uint64_t until) override;
+    std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path,
+                                           std::string* error) override;
+    void playVideo(MediaDevice& device, Form* form, Rect area) override;
+
+    // Moves the virtual clock forward, firing timers and media ends in time order.
+    void advance(Application& a, std::uint64_t ms);
+    void setTicks(std::uint64_t t) { tick_ = t; }
+
+    std::vector<std::string> messages;  // message boxes shown, in order
+    bool videoTakesTime = false;        // when set, a played video advances the clock by its length
+
+private:
+    Size desktop_;
+    std::uint64_t tick_ = 1000;
+};
+
+}  // namespace plat

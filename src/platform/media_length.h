@@ -1,0 +1,23 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace plat {
+
+// Playing lengths of the game's media files in milliseconds, read from the files themselves so
+// that every backend times a track the same way. Each returns -1 for a file that cannot be
+// read or is not of its kind; damaged files never crash or hang them.
+
+// RIFF/WAVE: the data chunk's whole frames at the fmt chunk's rate.
+int wavDurationMs(const std::string& path);
+
+// Standard MIDI file (format 0, 1 or 2, optionally in a RIFF RMID wrapper): the time of the
+// latest event over all tracks, End-of-Track included, under the file's tempo map.
+int midiDurationMs(const std::string& path);
+int midiDurationMsFromBytes(const std::uint8_t* data, std::size_t size);
+
+// Any container FFmpeg can open (the game's AVI intro).
+int videoDurationMs(const std::string& path);
+
+}  // namespace plat

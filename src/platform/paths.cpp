@@ -1,0 +1,65 @@
+#include "platform/paths.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace plat {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string g_dataDir = ".";
+std::string g_userDir = ".";
+}  // namespace
+
+void setDataDir(const std::string& dir) { g_dataDir = dir; }
+void setUserDir(const std::string& dir) { g_userDir = dir; }
+const std::string& dataDir() { return g_dataDir; }
+const std::string& userDir() { return g_userDir; }
+
+std::string resolvePath(const std::string& designName) {
+    std::string rel = designName;
+    for (char& c : rel)
+        if (c == '\\') c = '/';
+    while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
+    const auto slash = rel.find('/');
+    const std::string first = rel.substr(0, slash);
+    // Pictures, sounds and the video ship with the game; every other name is a file the player owns.
+    const bool shipped = (first == "graphics" || first == "Sounds");
+    return (fs::path(shipped ? g_dataDir : g_userDir) / rel).string();
+}
+
+std::string findDataDir(const std::string& exeDir) {
+    std::error_code ec;
+    const fs::path exe(exeDir);
+    for (const fs::path& candidate : {exe / "data", exe / ".." / "share" / "zorblix"}) {
+        if (fs::is_directory(candidate / "graphics", ec)) return fs::weakly_canonical(candidate, ec).string();
+    }
+    return {};
+}
+
+bool seedUserFile(const std::string& name, std::string* error) {
+    std::error_code ec;
+    const fs::path target = fs::path(g_userDir) / name;
+    if (fs::exists(target, ec)) return true;
+    const fs::path source = fs::path(g_dataDir) / name;
+    if (!fs::exists(source, ec)) return true;  // nothing shipped to seed from
+    fs::create_directories(target.parent_path(), ec);
+    // Copy to a temporary name first so a half-copied file never poses as the player's.
+    const fs::path tmp = target.string() + ".new";
+    if (!fs::copy_file(source, tmp, fs::copy_options::overwrite_existing, ec)) {
+        if (error) *error = "cannot copy " + source.string() + " to " + tmp.string() + ": " + ec.message();
+        return false;
+    }
+    fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                             fs::perms::others_read, ec);
+    fs::rename(tmp, target, ec);
+    if (ec) {
+        if (error) *error = "cannot create " + target.string() + ": " + ec.message();
+        fs::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace plat

@@ -1,0 +1,24 @@
+#pragma once
+#include <string>
+
+namespace plat {
+
+// Where the design's file names live: "graphics\..." and "Sounds\..." in the read-only data
+// directory, everything else (levels.dat, highscores.dat) in the user's data directory.
+void setDataDir(const std::string& dir);
+void setUserDir(const std::string& dir);
+const std::string& dataDir();
+const std::string& userDir();
+
+// "graphics\\1024x768\\ball1.bmp" -> "<dataDir>/graphics/1024x768/ball1.bmp".
+std::string resolvePath(const std::string& designName);
+
+// Finds the data directory from the executable's directory: the build tree's "data" beside it,
+// else "../share/zorblix". Empty if neither holds the game's pictures.
+std::string findDataDir(const std::string& exeDir);
+
+// Copies the shipped levels.dat into the user directory when the player has none yet.
+// Never overwrites an existing file. Returns false (with a reason) only when a copy failed.
+bool seedUserFile(const std::string& name, std::string* error);
+
+}  // namespace plat

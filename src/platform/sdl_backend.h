@@ -1,0 +1,15 @@
+#pragma once
+#include <memory>
+
+#include "platform/app.h"
+
+namespace plat {
+
+// The real game's backend: SDL2 windows and input, SDL2_mixer sound and MIDI, FFmpeg video.
+// Audio that cannot be opened leaves the game silent (one line on stderr).
+std::unique_ptr<Backend> makeSdlBackend();
+
+// The directory of the running executable (with a trailing slash), or "" if unknown.
+std::string executableDir();
+
+}  // namespace plat

@@ -1,0 +1,9 @@
+#pragma once
+
+// Lays out the current level: with load, reads record `level` of levels.dat first (wrapping to
+// level 1 past the end of the file). Draws the bricks, counts bricksLeft, draws the level caption.
+void layBricks(bool load);
+// Erases the brick in a cell, may release a bonus, and clears the cell's kind and hits.
+void removeBrick(int col, int row);
+// The level caption with its number, in the score panel.
+void drawLevelCaption();

@@ -1,0 +1,57 @@
+#include "shell/frame.h"
+
+#include "bonuses/bonuses.h"
+#include "bonuses/missiles.h"
+#include "playfield/balls.h"
+#include "playfield/level.h"
+#include "playfield/paddle.h"
+#include "shell/unit1.h"
+
+void stopSounds() {
+    TForm1& f = *gs.Form1;
+    f.brick1Player.stop();
+    f.brick2Player.stop();
+    f.brick3Player.stop();
+    f.paddlePlayer.stop();
+    f.wallPlayer.stop();
+}
+
+void playCue(plat::MediaPlayer& player) {
+    stopSounds();
+    if (gs.soundOn) player.play();
+}
+
+plat::MediaPlayer& brickPlayer(int kind) {
+    TForm1& f = *gs.Form1;
+    if (kind <= 2) return f.brick1Player;
+    if (kind <= 8) return f.brick2Player;
+    return f.brick3Player;
+}
+
+void TForm1::updateScreen() {
+    if (gs.demoMode && gs.paddleKind >= 4 && gs.paddleKind <= 6 && gs.missileY == 0) launchMissile();
+    moveMissile();
+    moveBalls();
+    movePaddle();
+    moveBonuses();
+}
+
+void TForm1::rebuildScreen() {
+    if (gs.missileY != 0) {
+        const Bitmap& m = gs.missileBitmap[static_cast<size_t>(gs.missileKind)];
+        const plat::Rect r{gs.missileX, gs.missileY, gs.missileX + m.width() / 4, gs.missileY + m.height()};
+        screen().copyRect(r, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)], r);
+    }
+    gs.missileY = 0;
+    layBricks(false);
+    invisibleTimer.setEnabled(false);
+}
+
+void TForm1::resetBall6() {
+    if (gs.ballKind == 6) gs.ballKind = 1;
+    ball6Timer.setEnabled(false);
+}
+
+void TForm1::playAgain() {
+    if (gs.musicOn) musicPlayer.play();
+}

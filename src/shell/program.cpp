@@ -1,0 +1,28 @@
+#include "shell/program.h"
+
+#include <memory>
+
+#include "platform/app.h"
+#include "shell/unit1.h"
+
+namespace {
+std::unique_ptr<TForm1> g_form1;
+}
+
+bool createWindows() {
+    plat::app().title = "Zorblix";
+    g_form1 = std::make_unique<TForm1>();
+    return !plat::app().terminated();
+}
+
+int runProgram() {
+    if (createWindows()) plat::app().run();
+    const int code = plat::app().exitCode();
+    destroyWindows();
+    return code;
+}
+
+void destroyWindows() {
+    g_form1.reset();
+    gs.Form1 = nullptr;
+}

@@ -1,0 +1,229 @@
+#include "shell/unit1.h"
+
+#include <cstdio>
+
+#include "bonuses/missiles.h"
+#include "frontend/cursor.h"
+#include "frontend/highscores.h"
+#include "playfield/level.h"
+#include "platform/rng.h"
+#include "shell/bitmap_text.h"
+#include "shell/frame.h"
+
+namespace {
+
+void setUpPlayer(plat::MediaPlayer& p, const char* file, plat::DeviceType type) {
+    p.fileName = file;
+    p.deviceType = type;
+    p.open();
+}
+
+}  // namespace
+
+TForm1::TForm1() {
+    gs.Form1 = this;
+    caption = "Zorblix";
+    borderless = true;
+    stayOnTop = true;
+    centred = true;
+    setClientSize(640, 480);  // design size until Initialise picks the mode
+
+    gameTimer.setInterval(100);
+    demoTimer.setInterval(30000);
+    testTimer.setInterval(1);
+    invisibleTimer.setInterval(10000);
+    ball6Timer.setInterval(20000);
+    gameTimer.onTimer = [this] { updateScreen(); };
+    demoTimer.onTimer = [this] { StartDemo(); };
+    testTimer.onTimer = [this] { frameTest(); };
+    invisibleTimer.onTimer = [this] { rebuildScreen(); };
+    ball6Timer.onTimer = [this] { resetBall6(); };
+
+    using plat::DeviceType;
+    setUpPlayer(musicPlayer, "Sounds\\Groovtun.mid", DeviceType::Sequencer);
+    musicPlayer.onNotify = [this] { playAgain(); };
+    setUpPlayer(wallPlayer, "Sounds\\wall.wav", DeviceType::WaveAudio);
+    setUpPlayer(paddlePlayer, "Sounds\\paddle.wav", DeviceType::WaveAudio);
+    setUpPlayer(lostBallPlayer, "Sounds\\lostball.wav", DeviceType::WaveAudio);
+    setUpPlayer(brick1Player, "Sounds\\brick01.wav", DeviceType::WaveAudio);
+    setUpPlayer(brick2Player, "Sounds\\brick02.wav", DeviceType::WaveAudio);
+    setUpPlayer(brick3Player, "Sounds\\brick03.wav", DeviceType::WaveAudio);
+    setUpPlayer(bonusPlayer, "Sounds\\bonus.wav", DeviceType::WaveAudio);
+    setUpPlayer(introPlayer, "graphics\\introduction.avi", DeviceType::AVIVideo);
+    setUpPlayer(missilePlayer, "Sounds\\missile.wav", DeviceType::AVIVideo);
+    setUpPlayer(missileHitPlayer, "Sounds\\missilehit.wav", DeviceType::AVIVideo);
+
+    Image.onClick = [this] { mouseClick(); };
+    Image.onMouseDown = [this](plat::MouseButton b, unsigned s, int x, int y) { mouseDown(b, s, x, y); };
+    Image.onMouseMove = [this](unsigned s, int x, int y) { mouseMove(s, x, y); };
+    Image.onMouseUp = [this](plat::MouseButton b, unsigned s, int x, int y) { mouseUp(b, s, x, y); };
+    onPaint = [this] { checkhalt(); };
+
+    Initialise();
+}
+
+bool TForm1::loadPicture(Bitmap& bitmap, const std::string& file) {
+    std::string error;
+    if (bitmap.loadFromFile(file, &error)) return true;
+    // The game cannot start without its pictures: say which one, and end with a failure code.
+    std::fprintf(stderr, "zorblix: %s\n", error.c_str());
+    plat::app().messageBox(error);
+    plat::app().terminate(1);
+    return false;
+}
+
+void TForm1::Initialise() {
+    plat::randomize();
+    pointerHidden = true;
+    for (int k = 0; k <= 33; ++k) gs.letterTable[k] = 10 + k;
+
+    gs.centreX = 9999;
+    gs.fieldArea = 1;
+    gs.panelArea = 0;
+    gs.panelTextTop = 90;
+    gs.demoMode = false;
+    gs.menuActive = true;
+    gs.nameEntryActive = false;
+    gs.newEntryRank = 0;
+    gs.level = 1;
+    gs.nudgeCount = 0;
+
+    readHighScores();
+
+    for (auto& d : gs.score) d = 0;
+
+    gs.screenTooSmall = false;
+    const plat::Size desk = plat::app().desktopSize();
+    if (desk.width >= 1024 && desk.height >= 768) {
+        gs.W = 1024, gs.H = 768, gs.graphicsDir = "graphics\\1024x768\\";
+    } else if (desk.width >= 800 && desk.height >= 600) {
+        gs.W = 800, gs.H = 600, gs.graphicsDir = "graphics\\800x600\\";
+    } else if (desk.width < 640 || desk.height < 480) {
+        plat::app().messageBox("Screen size must be at least 640 x 480 pixels");
+        gs.screenTooSmall = true;
+        return;
+    } else {
+        gs.W = 640, gs.H = 480, gs.graphicsDir = "graphics\\640x480\\";
+    }
+    const int W = gs.W, H = gs.H;
+
+    gs.scale = 102400 / W;
+    Image.setImageSize(W, H);
+    setClientSize(W, H);
+
+    const int scale = gs.scale;
+    gs.minBallSpeed = 1800 / scale;
+    gs.maxBallSpeed = 12000 / scale;
+    gs.minSlant = 27;
+    gs.cornerJitter = 15;
+    gs.startBallSpeed = 4500 / scale;
+    gs.maxStartSlant = 36;
+    gs.ballKind = 1;
+    gs.drawnBallKind = 1;
+    gs.ballCount = 0;
+    gs.nudgePeriod = 500;
+    gs.paddleSpin = 12;
+    gs.paddleStep = 0;
+    gs.maxPaddleStep = 15000 / scale;
+    gs.bonusCount = 0;
+    gs.minBonusLife = 100;
+    gs.maxBonusLife = 600;
+    gs.minBonusSpeed = 600 / scale;
+    gs.maxBonusSpeed = 3000 / scale;
+    gs.bonusChance = 12;
+    const int bx[9] = {0, 1300 / scale, 14100 / scale, 1300 / scale, 9999, 6600 / scale, 9999, 14100 / scale, 1800 / scale};
+    const int by[9] = {0, 65000 / scale, 65000 / scale, 2500 / scale, 2500 / scale, 2500 / scale, 2500 / scale, 2500 / scale, 70800 / scale};
+    for (int n = 1; n <= 8; ++n) {
+        gs.buttonX[n] = bx[n];
+        gs.buttonY[n] = by[n];
+    }
+    gs.ballLaunched = true;
+    gs.backgroundIndex = 1;
+    for (int n = 1; n <= 8; ++n) gs.buttonState[n] = 1;
+    gs.soundOn = true;
+    gs.musicOn = true;
+    gs.missileY = 0;
+    gs.missileFrame = 0;
+    gs.missileSpeed = 3000 / scale;
+
+    const std::string& dir = gs.graphicsDir;
+    gs.cursorUpFile = dir + "cursorup.bmp";
+    gs.cursorDownFile = dir + "cursordown.bmp";
+    gs.scorePanelFile = dir + "scorepanel.bmp";
+    gs.charsetFile = dir + "charset.bmp";
+    gs.bigCharsetFile = dir + "bigcharset.bmp";
+    gs.testImageFile = dir + "testimage.bmp";
+    for (int n = 1; n <= 6; ++n) {
+        gs.backgroundFile[n] = dir + "background" + std::to_string(n) + ".bmp";
+        gs.ballFile[n] = dir + "ball" + std::to_string(n) + ".bmp";
+        gs.paddleFile[n] = dir + "paddle" + std::to_string(n) + ".bmp";
+    }
+    for (int n = 1; n <= 9; ++n) gs.brickFile[n] = dir + "brick" + std::to_string(n) + ".bmp";
+    for (int n = 1; n <= 24; ++n) gs.bonusFile[n] = dir + "bonus" + std::to_string(n) + ".bmp";
+    for (int n = 1; n <= 8; ++n)
+        for (int m = 1; m <= 2; ++m) gs.buttonFile[n][m] = dir + "button" + std::to_string(n) + std::to_string(m) + ".bmp";
+    for (int n = 1; n <= 3; ++n) gs.missileFile[n] = dir + "missile" + std::to_string(n) + ".bmp";
+
+    // The bitmaps exist (empty) as members of the game state; only the cursor reference is set here.
+    gs.cursorBitmap = &gs.cursorUpBitmap;
+
+    if (!loadPicture(gs.cursorUpBitmap, gs.cursorUpFile) || !loadPicture(gs.cursorDownBitmap, gs.cursorDownFile) ||
+        !loadPicture(gs.charsetBitmap, gs.charsetFile) || !loadPicture(gs.bigCharsetBitmap, gs.bigCharsetFile) ||
+        !loadPicture(gs.testImageBitmap, gs.testImageFile))
+        return;
+    for (int n = 1; n <= 6; ++n)
+        if (!loadPicture(gs.backgroundBitmap[n], gs.backgroundFile[n])) return;
+    for (int n = 1; n <= 6; ++n)
+        if (!loadPicture(gs.ballBitmap[n], gs.ballFile[n])) return;
+    for (int n = 1; n <= 6; ++n)
+        if (!loadPicture(gs.paddleBitmap[n], gs.paddleFile[n])) return;
+    for (int n = 1; n <= 9; ++n)
+        if (!loadPicture(gs.brickBitmap[n], gs.brickFile[n])) return;
+    for (int n = 1; n <= 24; ++n)
+        if (!loadPicture(gs.bonusBitmap[n], gs.bonusFile[n])) return;
+    for (int n = 1; n <= 8; ++n)
+        for (int m = 1; m <= 2; ++m)
+            if (!loadPicture(gs.buttonBitmap[n][m], gs.buttonFile[n][m])) return;
+    for (int n = 1; n <= 3; ++n)
+        if (!loadPicture(gs.missileBitmap[n], gs.missileFile[n])) return;
+
+    const int ph1 = gs.paddleBitmap[1].height();
+    gs.paddleMinY = H - 7 * ph1;
+    gs.paddleMaxY = H - 2 * ph1;
+    gs.paddleKind = 1;
+    gs.drawnPaddleKind = 0;
+    gs.paddleX = (H - gs.paddleBitmap[1].width()) / 2;
+    gs.paddleY = H - 4 * ph1;
+    gs.paddleHomeY = gs.paddleY;
+    gs.drawnPaddleY = gs.paddleY;
+    gs.drawnPaddleX = gs.paddleX;
+
+    introPlayer.setDisplay(this, plat::Rect{0, 0, W, H});
+
+    Bitmap& out = Image.canvas();
+    out.draw(0, 0, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]);
+
+    if (!loadPicture(gs.scorePanelBitmap, gs.scorePanelFile)) return;
+    gs.fontBitmap = &gs.charsetBitmap;
+    out.draw(H, 0, gs.scorePanelBitmap);
+
+    drawHighScoreList(0);
+    // From here on the clean panel that text erases to includes the high-score table.
+    gs.scorePanelBitmap.copyRect(plat::Rect{0, 0, gs.scorePanelBitmap.width(), H}, out, plat::Rect{H, 0, W, H});
+
+    for (int n = 1; n <= 8; ++n) out.draw(H + gs.buttonX[n], gs.buttonY[n], gs.buttonBitmap[n][1]);
+
+    gs.fontBitmap = &gs.bigCharsetBitmap;
+    paintstring(glyphs("TESTING"), gs.centreX, 50, gs.fieldArea, false);
+    paintstring(glyphs("SYSTEM"), gs.centreX, 150, gs.fieldArea, false);
+    paintstring(glyphs("PLEASE"), gs.centreX, 300, gs.fieldArea, false);
+    paintstring(glyphs("WAIT..."), gs.centreX, 400, gs.fieldArea, false);
+
+    musicPlayer.play();
+    gs.testFrames = 0;
+    testTimer.setEnabled(true);
+}
+
+void TForm1::checkhalt() {
+    if (gs.screenTooSmall) plat::app().terminate(0);
+}

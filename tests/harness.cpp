@@ -1,0 +1,79 @@
+#include "harness.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include <gtest/gtest.h>
+
+#include "platform/paths.h"
+#include "platform/rng.h"
+#include "shell/program.h"
+
+namespace fs = std::filesystem;
+
+std::filesystem::path testDataDir() { return ZORBLIX_TEST_DATA_DIR; }
+
+Harness::Harness() : dataDir_(testDataDir()) {
+    char tmpl[] = "/tmp/zorblix-test-XXXXXX";
+    if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+    userDir_ = tmpl;
+}
+
+Harness::~Harness() {
+    if (started_) destroyWindows();
+    plat::setApp(nullptr);
+    resetGameState();
+    std::error_code ec;
+    fs::remove_all(userDir_, ec);
+}
+
+void Harness::writeUserFile(const std::string& name, const std::string& bytes) {
+    std::ofstream(userDir_ / name, std::ios::binary) << bytes;
+}
+
+std::string Harness::readUserFile(const std::string& name) const {
+    std::ifstream in(userDir_ / name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool Harness::userFileExists(const std::string& name) const { return fs::exists(userDir_ / name); }
+
+void Harness::start(int desktopW, int desktopH, std::uint32_t seed) {
+    resetGameState();
+    plat::setDataDir(dataDir_.string());
+    plat::setUserDir(userDir_.string());
+    auto backend = std::make_unique<plat::HeadlessBackend>(plat::Size{desktopW, desktopH});
+    backend_ = backend.get();
+    plat::setApp(std::make_unique<plat::Application>(std::move(backend)));
+    plat::app().recordMedia = true;
+    started_ = true;
+    createWindows();
+    plat::setRandSeed(seed);
+}
+
+void Harness::showMainWindow() {
+    if (plat::app().mainForm) plat::app().mainForm->show();
+    plat::app().processPending();
+}
+
+void Harness::advance(std::uint64_t ms) { backend_->advance(plat::app(), ms); }
+
+void Harness::mouseMove(int x, int y) {
+    static_cast<plat::Form&>(form()).mouseMove(x, y);
+    plat::app().processPending();
+}
+void Harness::mouseDown(plat::MouseButton b, int x, int y) {
+    static_cast<plat::Form&>(form()).mouseDown(b, x, y);
+    plat::app().processPending();
+}
+void Harness::mouseUp(plat::MouseButton b, int x, int y) {
+    static_cast<plat::Form&>(form()).mouseUp(b, x, y);
+    plat::app().processPending();
+}
+void Harness::click(int x, int y) {
+    mouseDown(plat::MouseButton::Left, x, y);
+    mouseUp(plat::MouseButton::Left, x, y);
+}

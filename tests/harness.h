@@ -1,0 +1,55 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/app.h"
+#include "platform/headless.h"
+#include "shell/game_state.h"
+#include "shell/unit1.h"
+
+// Starts the game on the headless backend: a given desktop size and random seed, a fresh user
+// directory, a virtual clock, injected mouse events, and the canvas and media log to look at.
+class Harness {
+public:
+    Harness();
+    ~Harness();
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
+
+    // Files the player would have, written before start().
+    void writeUserFile(const std::string& name, const std::string& bytes);
+    std::string readUserFile(const std::string& name) const;
+    bool userFileExists(const std::string& name) const;
+    std::filesystem::path userDir() const { return userDir_; }
+    // Use another data directory (e.g. one with a picture missing).
+    void setDataDir(const std::filesystem::path& dir) { dataDir_ = dir; }
+
+    // Creates the windows as the program block does (Initialise runs), then seeds the generator.
+    void start(int desktopW = 1280, int desktopH = 1024, std::uint32_t seed = 1);
+    // The message loop's first turn: the main window is shown and painted.
+    void showMainWindow();
+
+    void advance(std::uint64_t ms);
+    TForm1& form() { return *gs.Form1; }
+    plat::Bitmap& canvas() { return gs.Form1->Image.canvas(); }
+    plat::Color pixel(int x, int y) { return canvas().pixel(x, y); }
+    plat::Application& application() { return plat::app(); }
+    plat::HeadlessBackend& backend() { return *backend_; }
+    std::vector<plat::MediaEvent>& media() { return plat::app().mediaLog; }
+
+    void mouseMove(int x, int y);
+    void mouseDown(plat::MouseButton b, int x, int y);
+    void mouseUp(plat::MouseButton b, int x, int y);
+    void click(int x, int y);
+
+private:
+    std::filesystem::path userDir_;
+    std::filesystem::path dataDir_;
+    plat::HeadlessBackend* backend_ = nullptr;
+    bool started_ = false;
+};
+
+// The data directory the build generated.
+std::filesystem::path testDataDir();
