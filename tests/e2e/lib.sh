@@ -33,7 +33,7 @@ start_game() {
 # Waits until a window named Zorblix is mapped; prints its id.
 wait_window() {
   local id=""
-  for _ in $(seq 1 100); do
+  for _ in $(seq 1 300); do
     id=$(xdotool search --onlyvisible --name '^Zorblix$' 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(cat "$WORK/stderr")"

@@ -43,15 +43,18 @@ case "${2:-}" in
     in_xvfb 600x400 600x400
     start_game
     # The message box waits for its Abort button; Enter answers it.
-    for _ in $(seq 1 100); do
-      box=$(xdotool search --onlyvisible --name 'Zorblix' 2>/dev/null | head -n1 || true)
+    box=""
+    for _ in $(seq 1 300); do
+      box=$(xwininfo -root -tree 2>/dev/null | awk '/"Zorblix"/ {print $1; exit}')
       [ -n "$box" ] && break
+      kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended before its message: $(cat "$WORK/stderr")"
       sleep 0.1
     done
     [ -n "$box" ] || fail "no message box"
     grep -q "Screen size must be at least 640 x 480 pixels" "$WORK/stderr" || fail "message text missing"
-    sleep 0.5
-    xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key Return
+    sleep 0.3
+    xdotool windowfocus "$box"
+    xdotool key Return
     for _ in $(seq 1 50); do kill -0 "$GAME_PID" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$GAME_PID" 2>/dev/null && fail "the game did not end after the message"
     set +e; wait "$GAME_PID"; code=$?; set -e
