@@ -4,3 +4,5 @@
 void addBonus(int col, int row);
 // The frame's bonus step.
 void moveBonuses();
+// Takes the bonus of a slot out of the table, erases it and repairs its neighbours in the column.
+void removeBonus(int index);

@@ -1,0 +1,4 @@
+#pragma once
+
+// Starts a new game from the title menu.
+void startGame();

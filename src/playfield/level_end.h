@@ -1,0 +1,12 @@
+#pragma once
+
+// What a ball's turn in moveBalls can lead to: the level end, a lost ball, the game over.
+void levelEnd();
+// The ball of slot i has dropped out of the field. Returns true when balls remain in play.
+bool lostBall(int i);
+void gameOver();
+// Erases the missile in flight, if any, and ends its flight.
+void eraseMissile();
+// The life icons in the score panel, life 1 the lowest.
+void drawLifeIcon(int n);
+void eraseLifeIcon(int n);

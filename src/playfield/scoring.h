@@ -1,0 +1,9 @@
+#pragma once
+#include <cstdint>
+#include <span>
+
+// Adds a row of decimal digits (most significant first, aligned on the units) to the score and
+// repaints exactly the score digits that changed.
+void increaseScore(std::span<const std::int32_t> digits);
+// Compares two eight-digit scores digit by digit: <0, 0, >0.
+int compareScores(const std::int32_t* a, const std::int32_t* b);
