@@ -19,6 +19,11 @@ void RecordFile::assign(const std::string& designName) {
     path_ = resolvePath(designName);
 }
 
+void RecordFile::assignPath(const std::string& realPath) {
+    close();
+    path_ = realPath;
+}
+
 bool RecordFile::fail(const char* what) {
     error_ = std::string(what) + " " + path_ + ": " + std::strerror(errno);
     return false;

@@ -15,6 +15,7 @@ public:
 
     // Binds a design file name ("levels.dat"); nothing is opened yet.
     void assign(const std::string& designName);
+    void assignPath(const std::string& realPath);
     const std::string& path() const { return path_; }
 
     bool reset(int recordSize, bool readOnly = false);  // open an existing file at record 0

@@ -1,4 +1,201 @@
 #include "playfield/balls.h"
 
-// Ball motion and collisions arrive with the play field; until then a frame moves no ball.
-void moveBalls() {}
+#include <cstdlib>
+
+#include "playfield/collision.h"
+#include "playfield/geometry.h"
+#include "playfield/level_end.h"
+#include "playfield/scoring.h"
+#include "platform/rng.h"
+#include "shell/frame.h"
+#include "shell/unit1.h"
+
+namespace {
+
+int g_subSteps = 0;
+
+void eraseRect(int x, int y, int w, int h) {
+    const plat::Rect r{x, y, x + w, y + h};
+    screen().copyRect(r, background(), r);
+}
+
+// Slants leave 27..73 only through the nudge; keep them where the sub-step walk can end.
+void nudge(int i) {
+    const int step = (plat::Random(2) * 2 - 1) * 3;
+    const int slant = gs.ballSlant[i] + step;
+    if (std::abs(slant) >= 1 && std::abs(slant) <= 99) gs.ballSlant[i] = slant;
+}
+
+void paddleBounce(int index, int& t, int& cx, int& cy) {
+    t = 9999;
+    playCue(gs.Form1->paddlePlayer);
+    const std::int32_t one = 1;
+    increaseScore(std::span<const std::int32_t>(&one, 1));
+    const int half = ballW() / 2;
+    int& slant = gs.ballSlant[index];
+    if ((cx < gs.paddleX + half && slant > 0) || (cx > gs.paddleX + padW(gs.paddleKind) - half && slant < 0))
+        slant = -slant + gs.paddleStep / 2;  // caught on an end while heading for the middle: sent back
+    else
+        slant = slant - gs.paddleStep * gs.paddleSpin / 100;
+    clampSlant(slant);
+    int& speed = gs.ballSpeed[index];
+    if (speed > gs.maxBallSpeed) speed = gs.maxBallSpeed;
+    else if (speed < gs.minBallSpeed) speed = gs.minBallSpeed;
+    cy = gs.paddleY - ballH();
+    gs.ballDirY[index] = -1;
+}
+
+}  // namespace
+
+int lastSubStepCount() { return g_subSteps; }
+
+void clampSlant(int& s) {
+    const int m = gs.minSlant;
+    if (s > 100 - m) s = 100 - m;
+    else if (s < m - 100) s = m - 100;
+    else if (s >= 0 && s <= m - 1) s = m;
+    else if (s >= -m + 1 && s <= 0) s = -m;
+}
+
+void addBall() {
+    if (gs.ballCount < 6) {
+        const int n = ++gs.ballCount;
+        gs.ballX[n] = (padW(gs.paddleKind) - ballW()) / 2 + gs.paddleX;
+        gs.ballY[n] = gs.paddleY - ballH() - 1;
+        gs.ballDirY[n] = -1;
+        gs.ballSpeed[n] = gs.startBallSpeed;
+        const int m = plat::Random(gs.maxStartSlant - gs.minSlant + 1) + gs.minSlant;
+        const int s = plat::Random(2) * 2 - 1;
+        gs.ballSlant[n] = m * s;
+    }
+    paintBall(gs.ballCount);
+}
+
+void removeBall(int index) {
+    const int x = gs.ballX[index], y = gs.ballY[index];
+    for (int s = index + 1; s <= gs.ballCount; ++s) {
+        gs.ballX[s - 1] = gs.ballX[s];
+        gs.ballY[s - 1] = gs.ballY[s];
+        gs.ballSpeed[s - 1] = gs.ballSpeed[s];
+        gs.ballSlant[s - 1] = gs.ballSlant[s];
+        gs.ballDirY[s - 1] = gs.ballDirY[s];
+    }
+    --gs.ballCount;
+    eraseRect(x, y, ballW(), ballH());
+}
+
+void paintBall(int index) {
+    const Bitmap& ball = gs.ballBitmap[static_cast<size_t>(gs.ballKind)];
+    Bitmap& s = gs.scratchBitmap;
+    s.setSize(ball.width(), ball.height());
+    s.draw(0, 0, ball);
+    const int bx = gs.ballX[index], by = gs.ballY[index];
+    const int cw = cellW(), ch = cellH();
+    const bool bricksShown = !gs.Form1->invisibleTimer.enabled();
+    const Bitmap& bg = background();
+    plat::Color* px = s.data();
+    for (int j = 0; j < s.height(); ++j) {
+        for (int i = 0; i < s.width(); ++i) {
+            plat::Color& p = px[static_cast<size_t>(j) * s.width() + i];
+            if (p != 0) continue;
+            // The grid cell under each transparent pixel decides: a brick's pixel or the background's.
+            const int c = (bx + i) / cw, r = (by + j) / ch;
+            const int k = cellKind(c, r);
+            if (k >= 1 && bricksShown)
+                p = gs.brickBitmap[static_cast<size_t>(k)].pixel(bx + i - c * cw, by + j - r * ch);
+            else
+                p = bg.pixel(bx + i, by + j);
+        }
+    }
+    screen().draw(bx, by, s);
+}
+
+void moveBalls() {
+    const Bitmap& drawn = gs.ballBitmap[static_cast<size_t>(gs.drawnBallKind)];
+    for (int i = 1; i <= gs.ballCount; ++i) eraseRect(gs.ballX[i], gs.ballY[i], drawn.width(), drawn.height());
+
+    if (!gs.Form1->invisibleTimer.enabled()) {
+        // The erase above cut holes into the bricks the balls touched last frame.
+        for (int c = 0; c <= 11; ++c)
+            for (int r = 0; r <= 19; ++r) {
+                const int k = gs.levelData.brickKind[c][r];
+                if (gs.touchedCells[c][r] && k > 0)
+                    screen().draw(c * gs.H / 12, r * gs.H / 24, gs.brickBitmap[static_cast<size_t>(k)]);
+            }
+    }
+
+    const int n = gs.ballCount;
+    int removed = 0;
+    for (int j = 1; j <= n; ++j) {
+        const int i = j - removed;
+        gs.drawnBallKind = gs.ballKind;
+        gs.moveStartX = gs.ballX[i];
+        gs.moveStartY = gs.ballY[i];
+        if (++gs.nudgeCount == gs.nudgePeriod) {
+            nudge(i);
+            gs.nudgeCount = 0;
+        }
+        if (gs.ballLaunched) testBall(i);
+        // The end-level bonus can take the count below zero before this test sees it.
+        if (gs.bricksLeft <= 0) {
+            levelEnd();
+            return;
+        }
+        if (gs.ballY[i] >= gs.H) {
+            lostBall(i);
+            if (gs.ballCount > 0) ++removed;
+        } else if (!gs.ballLaunched) {
+            const int last = gs.ballCount;
+            gs.ballX[last] = (padW(gs.paddleKind) - ballW()) / 2 + gs.drawnPaddleX;
+            gs.ballY[last] = gs.paddleY - ballH() - 1;
+        }
+        const int p = j - removed;
+        if (p >= 1 && p <= gs.ballCount) paintBall(p);
+    }
+}
+
+void testBall(int index) {
+    for (auto& col : gs.touchedCells)
+        for (bool& cell : col) cell = false;
+    const int x0 = gs.moveStartX, y0 = gs.moveStartY, scale = gs.scale;
+    auto xAt = [&](int t) { return x0 + (gs.ballSlant[index] * t * scale) / 10000; };
+    auto yAt = [&](int t) { return y0 + ((100 - std::abs(gs.ballSlant[index])) * t * scale / 10000) * gs.ballDirY[index]; };
+    int t = 0;
+    int cx = x0, cy = y0;
+    g_subSteps = 0;
+    const int H = gs.H;
+    while (t <= gs.ballSpeed[index]) {
+        // One sub-step: on to the first t at which both coordinates have changed.
+        while (xAt(t) == cx || yAt(t) == cy) ++t;
+        ++g_subSteps;
+        cx = xAt(t);
+        cy = yAt(t);
+        bool leftBounce = false;
+        if (cx <= 0 && gs.ballSlant[index] < 0) {
+            t = 9999;
+            playCue(gs.Form1->wallPlayer);
+            cx = 0;
+            gs.ballSlant[index] = -gs.ballSlant[index];
+            leftBounce = true;
+        }
+        if (!leftBounce && cx >= H - ballW() - 1 && gs.ballSlant[index] > 0) {
+            t = 9999;
+            playCue(gs.Form1->wallPlayer);
+            cx = H - ballW() - 1;
+            gs.ballSlant[index] = -gs.ballSlant[index];
+        }
+        if (cy <= 0 && gs.ballDirY[index] == -1) {
+            t = 9999;
+            playCue(gs.Form1->wallPlayer);
+            cy = 0;
+            gs.ballDirY[index] = 1;
+        }
+        // The vertical window uses paddle 1's height whatever the kind; the horizontal one the kind's width.
+        if (gs.ballDirY[index] == 1 && gs.paddleY - ballH() <= cy && cy <= gs.paddleY + padH(1) - ballH() &&
+            gs.paddleX - ballW() <= cx && cx <= gs.paddleX + padW(gs.paddleKind))
+            paddleBounce(index, t, cx, cy);
+        brickTest(index, t, cx, cy);
+    }
+    gs.ballX[index] = cx;
+    gs.ballY[index] = cy;
+}

@@ -10,3 +10,7 @@ void paintBall(int index);
 void moveBalls();
 // One ball's move for this frame from (moveStartX, moveStartY), with every bounce.
 void testBall(int index);
+// The slant clamps of a paddle hit: into 27..73 either way, 0 becoming +27.
+void clampSlant(int& slant);
+// Sub-steps the last collision pass took (the cost of a move; tests and benchmarks read it).
+int lastSubStepCount();

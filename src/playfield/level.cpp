@@ -1,9 +1,11 @@
 #include "playfield/level.h"
 
+#include <cstdio>
 #include <string>
 
 #include "bonuses/bonuses.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "platform/rng.h"
 #include "shell/bitmap_text.h"
 #include "shell/unit1.h"
@@ -14,17 +16,71 @@ constexpr int kLevelRecordSize = static_cast<int>(sizeof(LevelRecord));
 
 bool isBrick(int kind) { return kind >= 1 && kind <= 9; }
 
+// A damaged file may hold kinds without a picture, or bricks outside the 12 x 20 field; both
+// are empty cells to every rule of the game.
+void sanitize(LevelRecord& rec) {
+    for (int c = 0; c < 13; ++c)
+        for (int r = 0; r < 25; ++r)
+            if (c > 11 || r > 19 || rec.brickKind[c][r] < 0 || rec.brickKind[c][r] > 9) {
+                rec.brickKind[c][r] = 0;
+                rec.brickHits[c][r] = 0;
+            }
+}
+
+bool playable(const LevelRecord& rec) {
+    for (int c = 0; c <= 11; ++c)
+        for (int r = 0; r <= 19; ++r)
+            if (isBrick(rec.brickKind[c][r]) && rec.brickHits[c][r] > 0) return true;
+    return false;
+}
+
+// Opens the player's levels.dat, or the shipped levels when the player's file has no level with a
+// brick to destroy: such a file would otherwise end a level every frame, forever.
+void openLevels(plat::RecordFile& file) {
+    file.assign("levels.dat");
+    if (file.reset(kLevelRecordSize, /*readOnly=*/true)) {
+        LevelRecord rec;
+        for (std::int64_t n = 0; file.seek(n) && file.read(&rec); ++n) {
+            sanitize(rec);
+            if (playable(rec)) return;
+        }
+    }
+    static bool told = false;
+    if (!told) {
+        std::fprintf(stderr, "zorblix: %s has no level with a brick to destroy; playing the shipped levels\n",
+                     file.path().c_str());
+        told = true;
+    }
+    file.assignPath(plat::dataDir() + "/levels.dat");
+    file.reset(kLevelRecordSize, /*readOnly=*/true);
+}
+
 }  // namespace
 
 void drawLevelCaption() {
     const int y = gs.panelTextTop + 50;
-    paintstring(glyphs("LEVEL:"), 30, y, gs.panelArea, false);
-    // One call per digit, 30 units apart; the units digit carries three blanks that wipe the digits
-    // of a longer number drawn before. Numbers past 999 simply get more digits.
     const std::string digits = std::to_string(gs.level);
+    const int n = static_cast<int>(digits.size());
+    if (n >= 4) {
+        // Past 999 the number does not fit behind "LEVEL:" where it belongs: the caption moves to
+        // the panel's left edge and the digits close up so that the whole number shows.
+        paintstring(glyphs("LEVEL:"), 0, y, gs.panelArea, false);
+        GlyphString g;
+        for (char ch : digits) g.push_back(ch - '0');
+        paintstring(g, (gs.W / 4) * gs.scale / 100 - 25 * n - 3, y, gs.panelArea, false);
+        gs.levelCaptionMoved = true;
+        return;
+    }
+    if (gs.levelCaptionMoved) {
+        paintstring(glyphs(" "), 0, y, gs.panelArea, false);  // wipe the moved caption's first letter
+        gs.levelCaptionMoved = false;
+    }
+    paintstring(glyphs("LEVEL:"), 30, y, gs.panelArea, false);
+    // One call per digit, 30 units apart; the units digit carries three blanks that wipe the
+    // digits of a longer number drawn there before.
     int x = 180;
-    for (size_t i = 0; i + 1 < digits.size(); ++i, x += 30) {
-        const std::int32_t d = digits[i] - '0';
+    for (int i = 0; i + 1 < n; ++i, x += 30) {
+        const std::int32_t d = digits[static_cast<size_t>(i)] - '0';
         paintstring(std::span<const std::int32_t>(&d, 1), x, y, gs.panelArea, false);
     }
     const std::int32_t last[4] = {digits.back() - '0', 10, 10, 10};
@@ -36,15 +92,17 @@ void layBricks(bool load) {
     if (load) {
         // The game only reads levels.dat, so a read-only file plays as well.
         plat::RecordFile levelFile;
-        levelFile.assign("levels.dat");
-        levelFile.reset(kLevelRecordSize, /*readOnly=*/true);
+        openLevels(levelFile);
         if (levelFile.fileSize() < gs.level) {
             gs.level = 1;
             gs.backgroundIndex = 1;
             screen().draw(0, 0, gs.backgroundBitmap[1]);
         }
         LevelRecord record;
-        if (levelFile.seek(gs.level - 1) && levelFile.read(&record)) gs.levelData = record;
+        if (levelFile.seek(gs.level - 1) && levelFile.read(&record)) {
+            sanitize(record);
+            gs.levelData = record;
+        }
         levelFile.close();
     }
     Bitmap& out = screen();

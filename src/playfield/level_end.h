@@ -2,8 +2,8 @@
 
 // What a ball's turn in moveBalls can lead to: the level end, a lost ball, the game over.
 void levelEnd();
-// The ball of slot i has dropped out of the field. Returns true when balls remain in play.
-bool lostBall(int i);
+// The ball of slot i has dropped out of the field.
+void lostBall(int i);
 void gameOver();
 // Erases the missile in flight, if any, and ends its flight.
 void eraseMissile();

@@ -1,4 +1,51 @@
 #include "playfield/paddle.h"
 
-// The paddle arrives with the play field; until then a frame leaves it alone.
-void movePaddle() {}
+#include "playfield/geometry.h"
+#include "shell/unit1.h"
+
+void movePaddle() {
+    const int kind = gs.paddleKind;
+    const Bitmap& pic = gs.paddleBitmap[static_cast<size_t>(kind)];
+    Bitmap& s = gs.scratchBitmap;
+    s.setSize(pic.width(), pic.height());
+    s.draw(0, 0, pic);
+
+    if (gs.demoMode) {
+        // Under the lowest falling ball that has not yet passed the paddle; the earlier slot wins a tie.
+        int best = 0;
+        for (int b = 1; b <= gs.ballCount; ++b) {
+            if (gs.ballDirY[b] == 1 && gs.ballY[b] > best && gs.ballY[b] < gs.paddleY + padH(kind) + gs.ballSpeed[b]) {
+                gs.paddleX = gs.ballX[b] - (padW(kind) - ballW()) / 2;
+                best = gs.ballY[b];
+            }
+        }
+    }
+
+    // Clamp to the field first, then limit the speed: a paddle inside the field stays inside.
+    if (gs.paddleX < 0) gs.paddleX = 0;
+    else if (gs.paddleX > gs.H - padW(kind)) gs.paddleX = gs.H - padW(kind);
+    const int d = gs.paddleX - gs.drawnPaddleX;
+    if (d > gs.maxPaddleStep) gs.paddleX = gs.drawnPaddleX + gs.maxPaddleStep;
+    else if (d < -gs.maxPaddleStep) gs.paddleX = gs.drawnPaddleX - gs.maxPaddleStep;
+    gs.paddleStep = gs.paddleX - gs.drawnPaddleX;
+
+    const bool unchanged =
+        gs.paddleX == gs.drawnPaddleX && gs.paddleY == gs.drawnPaddleY && gs.drawnPaddleKind == kind;
+    if (!unchanged && !gs.nameEntryActive) {
+        const plat::Rect r{gs.drawnPaddleX, gs.drawnPaddleY, gs.drawnPaddleX + padW(gs.drawnPaddleKind),
+                           gs.drawnPaddleY + padH(gs.drawnPaddleKind)};
+        screen().copyRect(r, background(), r);
+    }
+    gs.drawnPaddleKind = kind;
+
+    const Bitmap& bg = background();
+    plat::Color* px = s.data();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            plat::Color& p = px[static_cast<size_t>(y) * s.width() + x];
+            if (p == 0) p = bg.pixel(gs.paddleX + x, gs.paddleY + y);
+        }
+    if (gs.Form1->gameTimer.enabled()) screen().draw(gs.paddleX, gs.paddleY, s);
+    gs.drawnPaddleX = gs.paddleX;
+    gs.drawnPaddleY = gs.paddleY;
+}

@@ -71,6 +71,7 @@ struct GameState {
     // Level and bricks
     LevelRecord levelData = {};
     int level = 0;
+    bool levelCaptionMoved = false;  // the caption of a level past 999 stands further left
     int backgroundIndex = 0;
     int bricksLeft = 0;
     int bonusChance = 0;

@@ -1,0 +1,18 @@
+#pragma once
+#include "shell/game_state.h"
+
+// Sizes the play field's rules are written in: the brick cell, and the current ball and paddle pictures.
+inline int cellW() { return gs.H / 12; }
+inline int cellH() { return gs.H / 24; }
+inline int ballW() { return gs.ballBitmap[static_cast<size_t>(gs.ballKind)].width(); }
+inline int ballH() { return gs.ballBitmap[static_cast<size_t>(gs.ballKind)].height(); }
+inline int padW(int k) { return gs.paddleBitmap[static_cast<size_t>(k)].width(); }
+inline int padH(int k) { return gs.paddleBitmap[static_cast<size_t>(k)].height(); }
+
+// The brick kind in a cell of the 13 x 25 grid; anything outside the grid counts as empty.
+inline int cellKind(int c, int r) {
+    return (c >= 0 && c <= 12 && r >= 0 && r <= 24) ? gs.levelData.brickKind[c][r] : 0;
+}
+
+// The clean background picture of the current level.
+inline const Bitmap& background() { return gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]; }

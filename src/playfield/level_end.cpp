@@ -1,0 +1,119 @@
+#include "playfield/level_end.h"
+
+#include "bonuses/bonuses.h"
+#include "frontend/cursor.h"
+#include "frontend/name_entry.h"
+#include "frontend/title.h"
+#include "playfield/balls.h"
+#include "playfield/geometry.h"
+#include "playfield/level.h"
+#include "playfield/scoring.h"
+#include "shell/bitmap_text.h"
+#include "shell/frame.h"
+#include "shell/unit1.h"
+
+namespace {
+
+plat::Rect lifeIconRect(int n) {  // panel coordinates
+    const int pw = padW(1), ph = padH(1);
+    const int x0 = (gs.W / 4 - pw) / 2;
+    const int y0 = gs.H - (ph + gs.H / 100) * n;
+    return plat::Rect{x0, y0, x0 + pw, y0 + ph};
+}
+
+void resetKinds() {
+    gs.ballKind = 1;
+    gs.drawnBallKind = 1;
+    gs.paddleKind = 1;
+    gs.paddleY = gs.paddleHomeY;
+}
+
+}  // namespace
+
+void drawLifeIcon(int n) {
+    const plat::Rect r = lifeIconRect(n);
+    const Bitmap& pic = gs.paddleBitmap[1];
+    Bitmap& s = gs.scratchBitmap;
+    s.setSize(pic.width(), pic.height());
+    s.draw(0, 0, pic);
+    plat::Color* px = s.data();
+    for (int j = 0; j < s.height(); ++j)
+        for (int i = 0; i < s.width(); ++i) {
+            plat::Color& p = px[static_cast<size_t>(j) * s.width() + i];
+            if (p == 0) p = gs.scorePanelBitmap.pixel(r.left + i, r.top + j);
+        }
+    screen().draw(gs.H + r.left, r.top, s);
+}
+
+void eraseLifeIcon(int n) {
+    const plat::Rect r = lifeIconRect(n);
+    screen().copyRect(plat::Rect{r.left + gs.H, r.top, r.right + gs.H, r.bottom}, gs.scorePanelBitmap, r);
+}
+
+void eraseMissile() {
+    if (gs.missileY != 0) {
+        const Bitmap& m = gs.missileBitmap[static_cast<size_t>(gs.missileKind)];
+        const plat::Rect r{gs.missileX, gs.missileY, gs.missileX + m.width() / 4, gs.missileY + m.height()};
+        screen().copyRect(r, background(), r);
+    }
+    gs.missileY = 0;
+}
+
+void levelEnd() {
+    ++gs.level;
+    while (gs.ballCount > 0) removeBall(1);
+    while (gs.bonusCount > 0) removeBonus(1);
+    eraseMissile();
+    if (++gs.backgroundIndex > 6) gs.backgroundIndex = 1;
+    screen().draw(0, 0, background());
+    resetKinds();
+    gs.ballLaunched = gs.demoMode;
+    layBricks(true);
+    addBall();
+}
+
+void lostBall(int i) {
+    playCue(gs.Form1->lostBallPlayer);
+    removeBall(i);
+    if (gs.ballCount > 0) return;
+    if (gs.demoMode) {
+        addBall();
+        paintBall(1);
+        return;
+    }
+    eraseLifeIcon(gs.lives);
+    --gs.lives;
+    if (gs.Form1->invisibleTimer.enabled()) gs.Form1->rebuildScreen();
+    while (gs.ballCount > 0) removeBall(1);
+    while (gs.bonusCount > 0) removeBonus(1);
+    eraseMissile();
+    resetKinds();
+    gs.ballLaunched = false;
+    if (gs.lives > 0) addBall();
+    else gameOver();
+}
+
+void gameOver() {
+    gs.Form1->gameTimer.setEnabled(false);
+    screen().draw(0, 0, background());
+    gs.paddleX = (gs.H - padW(1)) / 2;
+    gs.paddleY = gs.paddleHomeY;
+    // Only a score above the eighth entry enters the table; a tie does not.
+    if (compareScores(gs.score, gs.highScoreTable.scores[7]) > 0) {
+        startNameEntry();
+        return;
+    }
+    gs.newEntryRank = 0;
+    titlePanelList();
+    titlePanelStore();
+    titlePanelButtons();
+    gs.newEntryRank = 0;
+    gs.fontBitmap = &gs.bigCharsetBitmap;
+    paintstring(glyphs("GAME OVER"), gs.centreX, 10, gs.fieldArea, false);
+    paintstring(glyphs("SCORE"), gs.centreX, 250, gs.fieldArea, false);
+    paintstring(gs.score, gs.centreX, 350, gs.fieldArea, true);
+    gs.fontBitmap = &gs.charsetBitmap;
+    paintCursor();
+    gs.menuActive = true;
+    gs.Form1->demoTimer.setEnabled(true);
+}

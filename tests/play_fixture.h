@@ -1,0 +1,39 @@
+#pragma once
+// A started game on an empty field, the paddle out of the way, for the play-field rules.
+#include "harness.h"
+#include "playfield/geometry.h"
+
+struct PlayField : Harness {
+    explicit PlayField(int w = 1024, int h = 768, std::uint32_t seed = 7) {
+        start(w, h, seed);
+        form().testTimer.setEnabled(false);
+        gs.levelData = LevelRecord{};
+        gs.bricksLeft = 99;  // no level end unless a test asks for it
+        gs.soundOn = true;
+    }
+    // One ball in slot 1.
+    void ball(int x, int y, int slant, int dirY, int speed) {
+        gs.ballCount = 1;
+        gs.ballX[1] = x;
+        gs.ballY[1] = y;
+        gs.ballSlant[1] = slant;
+        gs.ballDirY[1] = dirY;
+        gs.ballSpeed[1] = speed;
+    }
+    void brick(int c, int r, int kind, int hits, std::int32_t points = 0) {
+        gs.levelData.brickKind[c][r] = kind;
+        gs.levelData.brickHits[c][r] = hits;
+        for (int d = 7, p = points; d >= 0; --d, p /= 10) gs.levelData.brickScore[c][r][d] = p % 10;
+    }
+    int scoreValue() const {
+        int v = 0;
+        for (int d : gs.score) v = v * 10 + d;
+        return v;
+    }
+    std::vector<std::string> playedSince(size_t from) {
+        std::vector<std::string> out;
+        for (size_t i = from; i < media().size(); ++i)
+            if (media()[i].action == "play") out.push_back(media()[i].player);
+        return out;
+    }
+};
