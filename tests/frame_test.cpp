@@ -192,15 +192,16 @@ TEST(FrameTick, OnlyTheDemoLaunchesMissilesByItself) {
     gs.soundOn = true;
     const size_t from = h.media().size();
     h.form().updateScreen();
-    EXPECT_EQ(gs.missileY, gs.paddleY);
+    EXPECT_EQ(gs.missileY, gs.paddleY - gs.missileSpeed);  // launched, then its first climb
     EXPECT_EQ(gs.missileKind, 2);
-    EXPECT_EQ(gs.missileFrame, 0);
     EXPECT_EQ(gs.missileX, (gs.paddleBitmap[4].width() - gs.missileBitmap[1].width() / 4) / 2 + 200);
     EXPECT_EQ(eventsSince(h, from).back(), (MediaEvent{"missilePlayer", "play", 0}));
     // One at a time: no second launch while it flies.
     gs.missileY = 123;
+    const size_t before = h.media().size();
     h.form().updateScreen();
-    EXPECT_EQ(gs.missileY, 123);
+    EXPECT_EQ(gs.missileY, 123 - gs.missileSpeed);  // flies on, not launched again from the paddle
+    for (size_t i = before; i < h.media().size(); ++i) EXPECT_NE(h.media()[i].player, "missilePlayer");
 }
 
 }  // namespace

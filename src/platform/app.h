@@ -26,7 +26,8 @@ public:
     virtual void formDestroyed(Form& form) = 0;
     // Shows what forms drew since the last call.
     virtual void present() = 0;
-    // Waits for input until the tick `until` (or forever if 0) and hands it to the forms.
+    // Waits for input until the tick `until` (0: do not wait; UINT64_MAX: until input comes) and
+    // hands it to the forms.
     virtual void waitEvents(std::uint64_t until) = 0;
     virtual std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path,
                                                    std::string* error) = 0;

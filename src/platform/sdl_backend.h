@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string>
 
 #include "platform/app.h"
 
@@ -11,5 +12,8 @@ std::unique_ptr<Backend> makeSdlBackend();
 
 // The directory of the running executable (with a trailing slash), or "" if unknown.
 std::string executableDir();
+
+// The player's own data directory ($XDG_DATA_HOME/zorblix), created if missing; "" if none.
+std::string userDataDir();
 
 }  // namespace plat

@@ -4,8 +4,6 @@
 #include <exception>
 #include <filesystem>
 
-#include <SDL.h>
-
 #include "platform/app.h"
 #include "platform/paths.h"
 #include "platform/sdl_backend.h"
@@ -20,13 +18,12 @@ int main(int, char**) {
             return 1;
         }
         plat::setDataDir(data);
-        char* pref = SDL_GetPrefPath(nullptr, "zorblix");
-        if (!pref) {
-            std::fprintf(stderr, "zorblix: no user data directory: %s\n", SDL_GetError());
+        const std::string user = plat::userDataDir();
+        if (user.empty()) {
+            std::fprintf(stderr, "zorblix: no user data directory\n");
             return 1;
         }
-        plat::setUserDir(pref);
-        SDL_free(pref);
+        plat::setUserDir(user);
         // The player's own levels start as a copy of the shipped ones and are never overwritten.
         std::string error;
         if (!plat::seedUserFile("levels.dat", &error)) std::fprintf(stderr, "zorblix: %s\n", error.c_str());

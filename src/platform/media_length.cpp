@@ -1,0 +1,312 @@
+#include "platform/media_length.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <vector>
+
+#include "platform/ffmpeg_util.h"
+
+namespace plat {
+
+namespace {
+
+// Larger files are not the game's media; refusing them keeps a bad path from eating memory.
+constexpr std::size_t kMaxMediaFile = 64u * 1024u * 1024u;
+
+bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxMediaFile) return false;
+    in.seekg(0, std::ios::beg);
+    out.resize(static_cast<std::size_t>(size));
+    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
+    return true;
+}
+
+// Bounds-checked reader over a byte range; every read past the end fails instead of reading.
+class Reader {
+public:
+    Reader(const std::uint8_t* p, std::size_t n) : p_(p), n_(n) {}
+    std::size_t pos() const { return pos_; }
+    std::size_t left() const { return n_ - pos_; }
+    bool atEnd() const { return pos_ >= n_; }
+    bool skip(std::size_t k) {
+        if (k > left()) return false;
+        pos_ += k;
+        return true;
+    }
+    bool u8(std::uint8_t& v) {
+        if (left() < 1) return false;
+        v = p_[pos_++];
+        return true;
+    }
+    bool be16(std::uint32_t& v) { return big(2, v); }
+    bool be32(std::uint32_t& v) { return big(4, v); }
+    bool le16(std::uint32_t& v) { return little(2, v); }
+    bool le32(std::uint32_t& v) { return little(4, v); }
+    bool tag(const char (&t)[5]) const {
+        return left() >= 4 && p_[pos_] == t[0] && p_[pos_ + 1] == t[1] && p_[pos_ + 2] == t[2] && p_[pos_ + 3] == t[3];
+    }
+    // MIDI variable-length quantity: at most four bytes, 28 bits.
+    bool vlq(std::uint32_t& v) {
+        v = 0;
+        for (int i = 0; i < 4; ++i) {
+            std::uint8_t b;
+            if (!u8(b)) return false;
+            v = (v << 7) | (b & 0x7Fu);
+            if (!(b & 0x80u)) return true;
+        }
+        return false;
+    }
+    const std::uint8_t* here() const { return p_ + pos_; }
+
+private:
+    bool big(int k, std::uint32_t& v) {
+        if (left() < static_cast<std::size_t>(k)) return false;
+        v = 0;
+        for (int i = 0; i < k; ++i) v = (v << 8) | p_[pos_ + i];
+        pos_ += k;
+        return true;
+    }
+    bool little(int k, std::uint32_t& v) {
+        if (left() < static_cast<std::size_t>(k)) return false;
+        v = 0;
+        for (int i = k - 1; i >= 0; --i) v = (v << 8) | p_[pos_ + i];
+        pos_ += k;
+        return true;
+    }
+    const std::uint8_t* p_;
+    std::size_t n_;
+    std::size_t pos_ = 0;
+};
+
+int clampMs(double ms) {
+    if (!(ms >= 0.0) || ms > static_cast<double>(std::numeric_limits<int>::max())) return -1;
+    return static_cast<int>(std::llround(ms));
+}
+
+struct TempoChange {
+    std::uint64_t tick;
+    std::uint32_t usPerQuarter;
+};
+
+// Walks one track's events, collecting tempo changes; returns the tick of its last event.
+// A damaged event ends the track where it is, as a player would stop reading there.
+std::uint64_t scanTrack(Reader r, std::vector<TempoChange>& tempos) {
+    std::uint64_t tick = 0;
+    std::uint8_t running = 0;
+    while (!r.atEnd()) {
+        std::uint32_t delta;
+        if (!r.vlq(delta)) break;
+        std::uint8_t status;
+        if (!r.u8(status)) break;
+        const std::uint64_t at = tick + delta;
+        if (status < 0x80) {
+            // Running status: this byte is the first data byte of a repeated channel message.
+            if (running == 0) break;
+            const std::size_t more = (running >= 0xC0 && running < 0xE0) ? 0 : 1;
+            if (!r.skip(more)) break;
+            tick = at;
+            continue;
+        }
+        if (status < 0xF0) {
+            running = status;
+            const std::size_t data = (status >= 0xC0 && status < 0xE0) ? 1 : 2;
+            if (!r.skip(data)) break;
+            tick = at;
+            continue;
+        }
+        if (status == 0xF0 || status == 0xF7) {
+            running = 0;
+            std::uint32_t len;
+            if (!r.vlq(len) || !r.skip(len)) break;
+            tick = at;
+            continue;
+        }
+        if (status == 0xFF) {
+            running = 0;
+            std::uint8_t type;
+            std::uint32_t len;
+            if (!r.u8(type) || !r.vlq(len)) break;
+            const std::uint8_t* body = r.here();
+            if (!r.skip(len)) break;
+            tick = at;
+            if (type == 0x51 && len >= 3) {
+                const std::uint32_t us = (std::uint32_t{body[0]} << 16) | (std::uint32_t{body[1]} << 8) | body[2];
+                if (us > 0) tempos.push_back({at, us});
+            } else if (type == 0x2F) {
+                break;
+            }
+            continue;
+        }
+        // System common and real-time bytes have no place in a file: treat as damage.
+        break;
+    }
+    return tick;
+}
+
+}  // namespace
+
+int wavDurationMs(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(path, bytes)) return -1;
+    Reader r(bytes.data(), bytes.size());
+    std::uint32_t riffSize;
+    if (!r.tag("RIFF") || !r.skip(4) || !r.le32(riffSize) || !r.tag("WAVE") || !r.skip(4)) return -1;
+
+    bool haveFmt = false;
+    std::uint32_t format = 0, channels = 0, rate = 0, byteRate = 0, blockAlign = 0;
+    std::uint32_t factFrames = 0;
+    bool haveFact = false;
+    std::uint64_t dataBytes = 0;
+    bool haveData = false;
+    while (r.left() >= 8 && !haveData) {
+        const bool isFmt = r.tag("fmt "), isData = r.tag("data"), isFact = r.tag("fact");
+        r.skip(4);
+        std::uint32_t size;
+        r.le32(size);
+        const std::size_t start = r.pos();
+        if (isData) {
+            // Truncated files (or streamed ones with a placeholder size) hold what is there.
+            dataBytes = std::min<std::uint64_t>(size, r.left());
+            haveData = true;
+            break;
+        }
+        if (isFmt) {
+            Reader f(r.here(), std::min<std::size_t>(size, r.left()));
+            std::uint32_t bits;
+            if (!f.le16(format) || !f.le16(channels) || !f.le32(rate) || !f.le32(byteRate) || !f.le16(blockAlign) ||
+                !f.le16(bits))
+                return -1;
+            haveFmt = true;
+        } else if (isFact && size >= 4) {
+            Reader f(r.here(), r.left());
+            haveFact = f.le32(factFrames);
+        }
+        if (!r.skip(std::min<std::size_t>(std::size_t{size} + (size & 1u), r.left()))) return -1;
+        if (r.pos() == start && size != 0) return -1;
+    }
+    if (!haveFmt || !haveData || rate == 0 || channels == 0) return -1;
+
+    constexpr std::uint32_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
+    double ms;
+    if (format == kPcm || format == kFloat || format == kExtensible) {
+        if (blockAlign == 0) return -1;
+        const std::uint64_t frames = dataBytes / blockAlign;
+        ms = static_cast<double>(frames) * 1000.0 / rate;
+    } else if (haveFact) {
+        ms = static_cast<double>(factFrames) * 1000.0 / rate;
+    } else {
+        if (byteRate == 0) return -1;
+        ms = static_cast<double>(dataBytes) * 1000.0 / byteRate;
+    }
+    return clampMs(ms);
+}
+
+int midiDurationMsFromBytes(const std::uint8_t* data, std::size_t size) {
+    if (!data) return -1;
+    Reader file(data, size);
+
+    // An RMID file wraps the standard file in a RIFF "data" chunk.
+    if (file.tag("RIFF")) {
+        std::uint32_t riffSize;
+        if (!file.skip(4) || !file.le32(riffSize) || !file.tag("RMID") || !file.skip(4)) return -1;
+        for (;;) {
+            if (file.left() < 8) return -1;
+            const bool isData = file.tag("data");
+            file.skip(4);
+            std::uint32_t len;
+            file.le32(len);
+            if (isData) {
+                file = Reader(file.here(), std::min<std::size_t>(len, file.left()));
+                break;
+            }
+            if (!file.skip(std::min<std::size_t>(std::size_t{len} + (len & 1u), file.left()))) return -1;
+        }
+    }
+
+    std::uint32_t headerLen, format, trackCount, division;
+    if (!file.tag("MThd") || !file.skip(4) || !file.be32(headerLen) || headerLen < 6) return -1;
+    if (!file.be16(format) || !file.be16(trackCount) || !file.be16(division)) return -1;
+    if (format > 2 || trackCount == 0) return -1;
+    if (!file.skip(std::min<std::size_t>(headerLen - 6, file.left()))) return -1;
+
+    // Ticks to microseconds: by quarter notes under the tempo map, or fixed SMPTE frames.
+    double smpteTicksPerSecond = 0.0;
+    if (division & 0x8000u) {
+        const int fps = -static_cast<int>(static_cast<std::int8_t>(division >> 8));
+        const int perFrame = static_cast<int>(division & 0xFFu);
+        if (fps <= 0 || perFrame == 0) return -1;
+        smpteTicksPerSecond = (fps == 29 ? 30000.0 / 1001.0 : fps) * perFrame;
+    } else if (division == 0) {
+        return -1;
+    }
+
+    std::vector<TempoChange> tempos;
+    std::uint64_t lastTick = 0;
+    std::uint32_t tracksRead = 0;
+    while (tracksRead < trackCount && file.left() >= 8) {
+        const bool isTrack = file.tag("MTrk");
+        file.skip(4);
+        std::uint32_t len;
+        file.be32(len);
+        const std::size_t avail = std::min<std::size_t>(len, file.left());
+        if (isTrack) {
+            lastTick = std::max(lastTick, scanTrack(Reader(file.here(), avail), tempos));
+            ++tracksRead;
+        }
+        // Unknown chunk types are skipped, as the format asks of readers.
+        file.skip(avail);
+    }
+    if (tracksRead == 0) return -1;
+
+    double us;
+    if (smpteTicksPerSecond > 0.0) {
+        us = static_cast<double>(lastTick) * 1e6 / smpteTicksPerSecond;
+    } else {
+        // Tracks merge into one timeline; at equal ticks the later track's tempo wins.
+        std::stable_sort(tempos.begin(), tempos.end(),
+                         [](const TempoChange& a, const TempoChange& b) { return a.tick < b.tick; });
+        double quarterUs = 0.0;  // sum of ticks x microseconds-per-quarter
+        std::uint64_t at = 0;
+        std::uint32_t tempo = 500000;
+        for (const TempoChange& t : tempos) {
+            if (t.tick >= lastTick) break;
+            quarterUs += static_cast<double>(t.tick - at) * tempo;
+            at = t.tick;
+            tempo = t.usPerQuarter;
+        }
+        quarterUs += static_cast<double>(lastTick - at) * tempo;
+        us = quarterUs / division;
+    }
+    return clampMs(us / 1000.0);
+}
+
+int midiDurationMs(const std::string& path) {
+    std::vector<std::uint8_t> bytes;
+    if (!readWholeFile(path, bytes)) return -1;
+    return midiDurationMsFromBytes(bytes.data(), bytes.size());
+}
+
+int videoDurationMs(const std::string& path) {
+    ff::FormatContext fmt;
+    std::string error;
+    if (!fmt.open(path, &error)) return -1;
+    const AVFormatContext* ctx = fmt.get();
+    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
+        return clampMs(static_cast<double>(ctx->duration) * 1000.0 / AV_TIME_BASE);
+    // Some containers only know the length per stream.
+    const int best = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (best < 0) return -1;
+    const AVStream* st = ctx->streams[best];
+    if (st->duration == AV_NOPTS_VALUE || st->duration <= 0) return -1;
+    return clampMs(static_cast<double>(st->duration) * av_q2d(st->time_base) * 1000.0);
+}
+
+}  // namespace plat

@@ -1,0 +1,29 @@
+#pragma once
+// The sound side of the SDL backend (SDL_mixer), private to src/platform.
+#include <memory>
+#include <string>
+
+#include "platform/media.h"
+
+namespace plat::sdl {
+
+class AudioSession;
+
+// Opens the sound device and the mixer once. Never fails: without a sound device the session
+// is silent and says so on stderr. Devices share it, so it lives as long as the last of them.
+std::shared_ptr<AudioSession> openAudio();
+
+// To be called when the game has handled what was due (once per turn of the message loop):
+// music that reached its end and was not started again stops here.
+void settleAudio(AudioSession& session);
+
+// A device for the file at `path`, chosen by its extension first (a .wav is a wave device
+// whatever the declared type) and by `type` otherwise. Null with `*error` set when the file
+// cannot be read. A silent session still gives devices with the file's true length.
+std::unique_ptr<MediaDevice> openMediaDevice(const std::shared_ptr<AudioSession>& session, DeviceType type,
+                                             const std::string& path, std::string* error);
+
+// The file a video device plays, or null when `device` is a sound device.
+const std::string* videoFileOf(const MediaDevice& device);
+
+}  // namespace plat::sdl

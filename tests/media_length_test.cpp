@@ -1,0 +1,405 @@
+#include "platform/media_length.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// ---- building standard MIDI files ----
+
+void put16(Bytes& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+    b.push_back(static_cast<std::uint8_t>(v));
+}
+void put32(Bytes& b, std::uint32_t v) {
+    put16(b, v >> 16);
+    put16(b, v & 0xFFFF);
+}
+void putVlq(Bytes& b, std::uint32_t v) {
+    std::uint8_t tmp[4];
+    int n = 0;
+    do {
+        tmp[n++] = static_cast<std::uint8_t>(v & 0x7F);
+        v >>= 7;
+    } while (v && n < 4);
+    while (n > 1) b.push_back(static_cast<std::uint8_t>(tmp[--n] | 0x80));
+    b.push_back(tmp[0]);
+}
+void append(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
+
+// One track's events, written as the file holds them.
+struct Track {
+    Bytes ev;
+    Track& delta(std::uint32_t d) {
+        putVlq(ev, d);
+        return *this;
+    }
+    Track& raw(const Bytes& bytes) {
+        append(ev, bytes);
+        return *this;
+    }
+    Track& tempo(std::uint32_t at, std::uint32_t usPerQuarter) {
+        return delta(at).raw({0xFF, 0x51, 0x03, static_cast<std::uint8_t>(usPerQuarter >> 16),
+                              static_cast<std::uint8_t>(usPerQuarter >> 8), static_cast<std::uint8_t>(usPerQuarter)});
+    }
+    Track& noteOn(std::uint32_t at, std::uint8_t key) { return delta(at).raw({0x90, key, 100}); }
+    Track& noteOff(std::uint32_t at, std::uint8_t key) { return delta(at).raw({0x80, key, 0}); }
+    Track& end(std::uint32_t at) { return delta(at).raw({0xFF, 0x2F, 0x00}); }
+};
+
+Bytes smf(unsigned format, unsigned division, const std::vector<Track>& tracks) {
+    Bytes b{'M', 'T', 'h', 'd'};
+    put32(b, 6);
+    put16(b, format);
+    put16(b, static_cast<unsigned>(tracks.size()));
+    put16(b, division);
+    for (const Track& t : tracks) {
+        append(b, {'M', 'T', 'r', 'k'});
+        put32(b, static_cast<std::uint32_t>(t.ev.size()));
+        append(b, t.ev);
+    }
+    return b;
+}
+
+int midiMs(const Bytes& b) { return plat::midiDurationMsFromBytes(b.data(), b.size()); }
+
+struct MidiCase {
+    const char* name;
+    Bytes file;
+    int expectedMs;
+};
+
+TEST(MidiDuration, WellFormedFiles) {
+    // Division 480: at the default tempo (0.5 s a quarter) one tick is 1/960 s.
+    const std::vector<MidiCase> cases = {
+        {"one note, default tempo", smf(0, 480, {Track{}.noteOn(0, 60).noteOff(960, 60).end(0)}), 1000},
+        {"tempo halves mid-way",
+         smf(0, 480, {Track{}.noteOn(0, 60).tempo(480, 250000).noteOff(960, 60).end(0)}), 1000},
+        {"tempo set before the first note", smf(0, 96, {Track{}.tempo(0, 1000000).noteOn(0, 60).end(96)}), 1000},
+        {"End-of-Track after a long rest counts", smf(0, 480, {Track{}.noteOn(0, 60).noteOff(480, 60).end(1440)}),
+         2000},
+        {"running status continues note messages",
+         smf(0, 480,
+             {Track{}.noteOn(0, 60).raw({0x00, 64, 100, 0x83, 0x60, 60, 0, 0x00, 64, 0}).end(0)}),
+         500},
+        {"running status of one-byte messages (program change)",
+         smf(0, 480, {Track{}.delta(0).raw({0xC0, 5}).raw({0x83, 0x60, 7}).noteOn(0, 60).noteOff(480, 60).end(0)}),
+         1000},
+        {"events after End-of-Track are not played", smf(0, 480, {Track{}.noteOn(0, 60).end(480).noteOn(960, 60)}),
+         500},
+        {"sysex and meta text are skipped by their lengths",
+         smf(0, 480,
+             {Track{}
+                  .delta(0)
+                  .raw({0xF0, 0x05, 0x7E, 0x7F, 0x09, 0x01, 0xF7})
+                  .delta(480)
+                  .raw({0xFF, 0x01, 0x04, 'a', 0x2F, 'c', 'd'})  // a text byte that looks like End-of-Track
+                  .noteOn(480, 60)
+                  .end(0)}),
+         1000},
+        {"format 1: conductor track's tempo applies to the others",
+         smf(1, 480, {Track{}.tempo(0, 1000000).end(0), Track{}.noteOn(0, 60).noteOff(960, 60).end(0)}), 2000},
+        {"format 1: the longest track decides", smf(1, 480, {Track{}.end(1920), Track{}.noteOn(0, 60).end(480)}),
+         2000},
+        {"format 1: tempo change in a later track", smf(1, 480, {Track{}.end(0), Track{}.tempo(480, 250000).end(960)}),
+         1000},
+        {"format 1: tempo changes merged in time order across tracks",
+         smf(1, 480, {Track{}.end(0), Track{}.tempo(960, 1000000).end(0), Track{}.tempo(480, 250000).end(960)}),
+         500 + 250 + 1000},
+        {"format 1: at the same tick the later track's tempo wins",
+         smf(1, 480, {Track{}.tempo(0, 1000000).end(0), Track{}.tempo(0, 250000).end(480)}), 250},
+        {"tempo change at the very end changes nothing",
+         smf(1, 480, {Track{}.end(960), Track{}.tempo(960, 100000).end(0)}), 1000},
+        {"SMPTE 25 fps x 40 ticks = 1000 ticks a second", smf(0, 0xE728, {Track{}.noteOn(0, 60).end(2500)}), 2500},
+    };
+    for (const MidiCase& c : cases) EXPECT_EQ(midiMs(c.file), c.expectedMs) << c.name;
+}
+
+TEST(MidiDuration, ContainersAroundTheTracks) {
+    const Bytes plain = smf(1, 480, {Track{}.end(0), Track{}.noteOn(0, 60).end(960)});
+    ASSERT_EQ(midiMs(plain), 1000);
+
+    // Unknown chunks between the tracks are skipped.
+    Bytes alien = smf(1, 480, {Track{}.end(0)});
+    append(alien, {'X', 'Y', 'Z', 'W', 0, 0, 0, 3, 1, 2, 3});
+    append(alien, {'M', 'T', 'r', 'k'});
+    const Track second = Track{}.noteOn(0, 60).end(960);
+    put32(alien, static_cast<std::uint32_t>(second.ev.size()));
+    append(alien, second.ev);
+    alien[11] = 2;  // two tracks declared; the alien chunk is not one
+    EXPECT_EQ(midiMs(alien), 1000);
+
+    // A longer header than six bytes is allowed.
+    Bytes longHeader{'M', 'T', 'h', 'd', 0, 0, 0, 8, 0, 1, 0, 2, 0x01, 0xE0, 0xAA, 0xBB};
+    longHeader.insert(longHeader.end(), plain.begin() + 14, plain.end());
+    EXPECT_EQ(midiMs(longHeader), 1000);
+
+    // RIFF RMID wrapper.
+    Bytes rmid{'R', 'I', 'F', 'F', 0, 0, 0, 0, 'R', 'M', 'I', 'D', 'd', 'a', 't', 'a'};
+    const auto n = static_cast<std::uint32_t>(plain.size());
+    append(rmid, {static_cast<std::uint8_t>(n), static_cast<std::uint8_t>(n >> 8), static_cast<std::uint8_t>(n >> 16),
+                  static_cast<std::uint8_t>(n >> 24)});
+    append(rmid, plain);
+    EXPECT_EQ(midiMs(rmid), 1000);
+}
+
+TEST(MidiDuration, RejectsWhatIsNotAMidiFile) {
+    const Bytes good = smf(0, 480, {Track{}.noteOn(0, 60).end(960)});
+    Bytes zeroDivision = good;
+    zeroDivision[12] = zeroDivision[13] = 0;
+    Bytes zeroTracks = good;
+    zeroTracks[10] = zeroTracks[11] = 0;
+    Bytes format3 = good;
+    format3[9] = 3;
+    Bytes badMagic = good;
+    badMagic[0] = 'X';
+    Bytes shortHeader{'M', 'T', 'h', 'd', 0, 0, 0, 4, 0, 0, 0, 1};
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"empty", {}},
+        {"header tag only", {'M', 'T', 'h', 'd'}},
+        {"header without tracks", Bytes(good.begin(), good.begin() + 14)},
+        {"division 0", zeroDivision},
+        {"no tracks declared", zeroTracks},
+        {"format 3", format3},
+        {"not MThd", badMagic},
+        {"header length below six", shortHeader},
+        {"RIFF that is not RMID", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+    };
+    for (const auto& [name, bytes] : cases) EXPECT_EQ(midiMs(bytes), -1) << name;
+    EXPECT_EQ(plat::midiDurationMsFromBytes(nullptr, 0), -1);
+}
+
+TEST(MidiDuration, DamagedTracksEndWhereTheDamageIs) {
+    // A data byte with no status before it: nothing after it can be read. Meta and sysex events end
+    // running status.
+    for (const Bytes& cancel : {Bytes{0x00, 0xFF, 0x01, 0x00}, Bytes{0x00, 0xF0, 0x01, 0xF7}, Bytes{0x00, 0xF7, 0x00}})
+        EXPECT_EQ(midiMs(smf(0, 480, {Track{}.noteOn(480, 60).raw(cancel).raw({0x00, 0x40, 0x40}).end(480)})), 500);
+    const Bytes orphan = smf(0, 480, {Track{}.raw({0x00, 0x40, 0x40}).noteOn(480, 60).end(0)});
+    EXPECT_EQ(midiMs(orphan), 0);
+    // A five-byte delta is not a valid quantity.
+    EXPECT_EQ(midiMs(smf(0, 480, {Track{}.noteOn(960, 60).raw({0x81, 0x81, 0x81, 0x81, 0x01, 0x90, 60, 1})})), 1000);
+    // System real-time bytes do not belong in a file.
+    EXPECT_EQ(midiMs(smf(0, 480, {Track{}.noteOn(960, 60).raw({0x00, 0xF8}).end(960)})), 1000);
+    // A meta event whose length runs past the track.
+    EXPECT_EQ(midiMs(smf(0, 480, {Track{}.noteOn(480, 60).raw({0x00, 0xFF, 0x01, 0x7F, 'x'})})), 500);
+}
+
+TEST(MidiDuration, TruncationNeverLengthensAndNeverCrashes) {
+    const Bytes full = smf(1, 480,
+                           {Track{}.tempo(0, 400000).tempo(960, 800000).end(0),
+                            Track{}.noteOn(0, 60).raw({0x83, 0x60, 62, 90}).noteOff(960, 60).end(1920)});
+    const int fullMs = midiMs(full);
+    ASSERT_GT(fullMs, 0);
+    for (size_t n = 0; n < full.size(); ++n) {
+        const int ms = plat::midiDurationMsFromBytes(full.data(), n);
+        EXPECT_GE(ms, -1) << n;
+        EXPECT_LE(ms, fullMs) << "prefix of " << n << " bytes";
+    }
+}
+
+TEST(MidiDuration, LongestPossibleDeltasStayFinite) {
+    // 100 maximal deltas at the slowest tempo: far too long for an int, so the length is refused.
+    Track t;
+    t.tempo(0, 0xFFFFFF);
+    for (int i = 0; i < 100; ++i) t.delta(0x0FFFFFFF).raw({0x90, 60, 1});
+    EXPECT_EQ(midiMs(smf(0, 1, {t})), -1);
+}
+
+TEST(MidiDuration, RandomBytesAfterAValidHeader) {
+    // Garbage tracks must give an answer (any) without reading past the buffer; ASan checks the rest.
+    std::uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<std::uint8_t>(state >> 24);
+    };
+    for (int round = 0; round < 2000; ++round) {
+        Bytes b = smf(1, 480, {});
+        b[11] = 3;
+        const int len = 1 + round % 97;
+        for (int t = 0; t < 3; ++t) {
+            append(b, {'M', 'T', 'r', 'k'});
+            put32(b, static_cast<std::uint32_t>(len + (round % 5 == 0 ? 1000 : 0)));
+            for (int i = 0; i < len; ++i) b.push_back(next());
+        }
+        const int ms = midiMs(b);
+        EXPECT_GE(ms, -1);
+    }
+}
+
+// ---- WAVE files ----
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = std::filesystem::temp_directory_path() /
+                ("zorblix-media-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string write(const std::string& name, const Bytes& bytes) const {
+        const std::filesystem::path p = path_ / name;
+        std::ofstream out(p, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return p.string();
+    }
+
+private:
+    std::filesystem::path path_;
+};
+
+void le16(Bytes& b, unsigned v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void le32(Bytes& b, std::uint32_t v) {
+    le16(b, v & 0xFFFF);
+    le16(b, v >> 16);
+}
+void chunk(Bytes& b, const char* id, const Bytes& body, std::uint32_t declared) {
+    b.insert(b.end(), id, id + 4);
+    le32(b, declared);
+    append(b, body);
+    if (body.size() % 2) b.push_back(0);
+}
+void chunk(Bytes& b, const char* id, const Bytes& body) { chunk(b, id, body, static_cast<std::uint32_t>(body.size())); }
+
+Bytes fmtBody(unsigned format, unsigned channels, std::uint32_t rate, unsigned bits) {
+    Bytes f;
+    const unsigned align = channels * bits / 8;
+    le16(f, format);
+    le16(f, channels);
+    le32(f, rate);
+    le32(f, rate * align);
+    le16(f, align);
+    le16(f, bits);
+    return f;
+}
+
+Bytes riff(const Bytes& chunks) {
+    Bytes b{'R', 'I', 'F', 'F'};
+    le32(b, static_cast<std::uint32_t>(chunks.size() + 4));
+    append(b, {'W', 'A', 'V', 'E'});
+    append(b, chunks);
+    return b;
+}
+
+TEST(WavDuration, LengthsOfGeneratedFiles) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        Bytes file;
+        int expectedMs;
+    };
+    std::vector<Case> cases;
+    {
+        Bytes c;
+        chunk(c, "fmt ", fmtBody(1, 2, 1000, 16));
+        chunk(c, "data", Bytes(1234 * 4 + 3, 0));  // a frame a millisecond; the partial last frame is not played
+        cases.push_back({"1 kHz stereo, whole frames only", riff(c), 1234});
+    }
+    {
+        Bytes c;
+        chunk(c, "fmt ", fmtBody(1, 1, 8000, 16));
+        chunk(c, "data", Bytes(8000, 0));  // 4000 frames
+        cases.push_back({"8 kHz mono 16-bit", riff(c), 500});
+    }
+    {
+        Bytes c;
+        chunk(c, "fmt ", fmtBody(1, 2, 44100, 16));
+        chunk(c, "LIST", Bytes(7, 'x'));  // odd size: a pad byte follows
+        chunk(c, "data", Bytes(44100 * 4 / 4, 0));
+        cases.push_back({"44.1 kHz stereo after an odd-sized chunk", riff(c), 250});
+    }
+    {
+        Bytes c;
+        chunk(c, "fmt ", fmtBody(1, 1, 11025, 8));
+        chunk(c, "data", Bytes(11025 + 1, 0));  // the odd last byte is a whole frame at 8-bit mono
+        cases.push_back({"11 kHz 8-bit, rounded to the nearest ms", riff(c), 1000});
+    }
+    {
+        Bytes c;
+        chunk(c, "fmt ", fmtBody(1, 2, 22050, 16));
+        chunk(c, "data", Bytes(22050, 0), 22050 * 4);  // header promises a second, file holds a quarter
+        cases.push_back({"truncated data counts what is there", riff(c), 250});
+    }
+    {
+        Bytes c;
+        chunk(c, "fmt ", fmtBody(1, 2, 22050, 16));
+        chunk(c, "data", Bytes(22050 + 3, 0));  // a partial frame at the end is not played
+        cases.push_back({"partial last frame dropped", riff(c), 250});
+    }
+    {
+        Bytes f = fmtBody(1, 1, 8000, 16);
+        f.push_back(0);
+        f.push_back(0);  // cbSize of an extended fmt chunk
+        Bytes c;
+        chunk(c, "fmt ", f);
+        chunk(c, "data", Bytes(16000, 0));
+        cases.push_back({"18-byte fmt chunk", riff(c), 1000});
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string path = dir.write("case" + std::to_string(i) + ".wav", cases[i].file);
+        EXPECT_EQ(plat::wavDurationMs(path), cases[i].expectedMs) << cases[i].name;
+    }
+}
+
+TEST(WavDuration, RejectsBrokenFiles) {
+    TempDir dir;
+    Bytes noFmt;
+    chunk(noFmt, "data", Bytes(100, 0));
+    Bytes noData;
+    chunk(noData, "fmt ", fmtBody(1, 1, 8000, 16));
+    Bytes zeroRate;
+    chunk(zeroRate, "fmt ", fmtBody(1, 1, 0, 16));
+    chunk(zeroRate, "data", Bytes(100, 0));
+    Bytes zeroAlign;
+    chunk(zeroAlign, "fmt ", fmtBody(1, 0, 8000, 16));
+    chunk(zeroAlign, "data", Bytes(100, 0));
+    Bytes hugeChunk;
+    chunk(hugeChunk, "fmt ", fmtBody(1, 1, 8000, 16));
+    chunk(hugeChunk, "junk", {}, 0xFFFFFFFFu);
+    Bytes shortFmt;
+    chunk(shortFmt, "fmt ", Bytes(6, 1));
+    chunk(shortFmt, "data", Bytes(100, 0));
+    const std::vector<std::pair<const char*, Bytes>> cases = {
+        {"empty", {}},
+        {"not RIFF", {'R', 'I', 'F', 'X', 4, 0, 0, 0, 'W', 'A', 'V', 'E'}},
+        {"RIFF but not WAVE", {'R', 'I', 'F', 'F', 4, 0, 0, 0, 'A', 'V', 'I', ' '}},
+        {"no fmt chunk", riff(noFmt)},
+        {"no data chunk", riff(noData)},
+        {"rate 0", riff(zeroRate)},
+        {"no channels", riff(zeroAlign)},
+        {"chunk size past the end", riff(hugeChunk)},
+        {"fmt chunk too short", riff(shortFmt)},
+    };
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::string path = dir.write("bad" + std::to_string(i) + ".wav", cases[i].second);
+        EXPECT_EQ(plat::wavDurationMs(path), -1) << cases[i].first;
+    }
+    EXPECT_EQ(plat::wavDurationMs((std::filesystem::temp_directory_path() / "zorblix-no-such.wav").string()), -1);
+}
+
+TEST(MediaFiles, ReadFromDisk) {
+    TempDir dir;
+    const std::string mid = dir.write("tune.mid", smf(0, 480, {Track{}.noteOn(0, 60).end(1920)}));
+    EXPECT_EQ(plat::midiDurationMs(mid), 2000);
+    EXPECT_EQ(plat::midiDurationMs(mid + ".missing"), -1);
+
+    // Files FFmpeg cannot make sense of, or that are not there, have no length.
+    const std::string junk = dir.write("intro.avi", Bytes(300, 0x5A));
+    EXPECT_EQ(plat::videoDurationMs(junk), -1);
+    EXPECT_EQ(plat::videoDurationMs(junk + ".missing"), -1);
+}
+
+}  // namespace
