@@ -4,7 +4,6 @@
 #include <sstream>
 #include <stdexcept>
 
-#include <gtest/gtest.h>
 
 #include "platform/paths.h"
 #include "platform/rng.h"

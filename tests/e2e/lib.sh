@@ -50,3 +50,29 @@ window_geometry() {
 screenshot() { import -window root "$1"; }
 
 bmp_pixel() { pixel "$DATA/graphics/$1" "$2" "$3"; }
+
+# bmp_glyph_ink FONT.bmp GLYPH -> "x y r,g,b" of an ink pixel near the middle of the glyph's cell
+bmp_glyph_ink() {
+  python3 - "$1" "$2" <<'PY'
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+off, w, h, bpp = struct.unpack_from('<I', data, 10)[0], *struct.unpack_from('<iiHH', data, 18)[0:2], struct.unpack_from('<H', data, 28)[0]
+stride = (w * bpp // 8 + 3) & ~3
+def px(x, y):
+    row = (h - 1 - y) if h > 0 else y
+    b, g, r = data[off + row * stride + x * 3: off + row * stride + x * 3 + 3]
+    return r, g, b
+cw = w // 44
+g = int(sys.argv[2])
+for y in range(abs(h) // 2, abs(h)):
+    for x in range(cw):
+        r, gg, b = px(g * cw + x, y)
+        if (r, gg, b) != (0, 0, 0):
+            print(x, y, f"{r},{gg},{b}")
+            sys.exit(0)
+sys.exit(1)
+PY
+}
+
+# tint "r,g,b" -> the highlighted ink the game draws
+tint() { IFS=, read -r r g b <<<"$1"; echo "$((r | 128)),$((g | 64)),$b"; }

@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# A whole game in the real window: start it from the title menu, launch, lose every life, spell a
+# name into the high-score table, and see it saved and shown on the title panel.
+source "$(dirname "$0")/lib.sh"
+in_xvfb 1280x1024
+
+start_game
+id=$(wait_window)
+read -r wx wy _ _ < <(window_geometry "$id")
+sleep 6  # intro video and the drawing test
+
+at() { xdotool mousemove $((wx + $1)) $((wy + $2)); }
+
+# The START button: the cursor's x is a quarter of the mouse's, so x 200 puts its tip on it.
+at 150 660; sleep 0.3; at 200 670; sleep 0.5
+screenshot "$WORK/menu.png"
+xdotool click 1
+sleep 5  # the intro video plays before the first frame
+at 20 700; sleep 0.3
+xdotool click 1  # launch; the paddle stays parked at the far left and misses most balls
+screenshot "$WORK/play.png"
+
+# Name entry shows "HIGH-SCORE" highlighted in the big font at the top: watch for the H's ink.
+read -r hx hy hrgb < <(bmp_glyph_ink "$DATA/graphics/1024x768/bigcharset.bmp" 18)
+want=$(tint "$hrgb")
+left=$(((768 - 10 * 75) / 2))
+found=""
+for _ in $(seq 1 240); do
+  sleep 1
+  at 20 700
+  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during play: $(cat "$WORK/stderr")"
+  screenshot "$WORK/now.png"
+  if [ "$(pixel "$WORK/now.png" $((wx + left + hx)) $((wy + 10 + hy)))" = "$want" ]; then found=1; break; fi
+done
+[ -n "$found" ] || fail "no name entry after losing every life"
+cp "$WORK/now.png" "$WORK/entry.png"
+
+# Spell "Z" with the glyph picker (x div 23 picks the glyph), then click the end mark (glyph 42).
+at $((36 * 23 + 10)) 400; sleep 0.3; xdotool click 1; sleep 0.3
+at $((42 * 23 + 10)) 400; sleep 0.3; xdotool click 1; sleep 1
+screenshot "$WORK/title.png"
+
+file="$XDG_DATA_HOME/zorblix/highscores.dat"
+[ "$(stat -c %s "$file")" = 512 ] || fail "highscores.dat is not one 512-byte record"
+first=$(od -An -tu4 -N8 "$file" | tr -s ' ' | sed 's/^ //')
+[ "$first" = "36 10" ] || fail "first name starts with glyphs '$first', want 36 10 (Z, blank)"
+# Back on the title menu: the START button is drawn again in the panel.
+[ "$(pixel "$WORK/title.png" $((wx + 768 + 13 + 4)) $((wy + 650 + 4)))" = "$(bmp_pixel 1024x768/button11.bmp 4 4)" ] ||
+  [ "$(pixel "$WORK/title.png" $((wx + 768 + 13 + 4)) $((wy + 650 + 4)))" = "$(bmp_pixel 1024x768/button12.bmp 4 4)" ] ||
+  fail "the title menu's buttons are not back"
+cp "$WORK"/*.png "${ZORBLIX_SHOTS:-$WORK}/" 2>/dev/null || true
+kill "$GAME_PID"
+echo PASS

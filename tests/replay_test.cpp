@@ -1,0 +1,76 @@
+// A recorded game — a seed and timed mouse events — replayed headless ends the same every time.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "harness.h"
+
+namespace {
+
+struct Event {
+    int atMs;
+    char what;  // 'm' move, 'c' left click, 'r' right press and release
+    int x, y;
+};
+
+// Start from the title menu, launch, steer left and right for a minute, click now and then.
+std::vector<Event> recording() {
+    std::vector<Event> ev = {{0, 'm', 80, 660}, {100, 'c', 80, 660}, {400, 'm', 500, 700}, {500, 'c', 500, 700}};
+    int x = 500;
+    for (int t = 600; t < 60000; t += 70) {
+        x = (x * 7 + 131) % 1024;
+        ev.push_back({t, 'm', x, 700});
+        if (t % 2170 < 70) ev.push_back({t + 5, 'c', x, 700});
+    }
+    return ev;
+}
+
+// Everything a frame can change, as text, for one comparison.
+std::string state() {
+    std::ostringstream s;
+    s << "level " << gs.level << " bg " << gs.backgroundIndex << " lives " << gs.lives << " left " << gs.bricksLeft
+      << " score ";
+    for (int d : gs.score) s << d;
+    s << " balls " << gs.ballCount << ":";
+    for (int i = 1; i <= gs.ballCount; ++i)
+        s << " (" << gs.ballX[i] << "," << gs.ballY[i] << "," << gs.ballSlant[i] << "," << gs.ballDirY[i] << ","
+          << gs.ballSpeed[i] << ")";
+    s << " paddle " << gs.paddleX << "," << gs.paddleY << "," << gs.paddleKind << " bonuses " << gs.bonusCount;
+    for (int i = 1; i <= gs.bonusCount; ++i) s << " (" << gs.bonusKind[i] << "," << gs.bonusX[i] << "," << gs.bonusY[i] << ")";
+    s << " missile " << gs.missileX << "," << gs.missileY << " menu " << gs.menuActive << " entry "
+      << gs.nameEntryActive;
+    for (int c = 0; c < 12; ++c)
+        for (int r = 0; r < 20; ++r) s << (gs.levelData.brickKind[c][r] ? 'x' : '.');
+    return s.str();
+}
+
+std::string play(std::uint32_t seed, std::uint64_t* pixelsHash) {
+    Harness h;
+    h.start(1280, 1024, seed);
+    h.advance(200);  // the start-up test
+    std::uint64_t now = 0;
+    for (const Event& e : recording()) {
+        h.advance(static_cast<std::uint64_t>(e.atMs) - now);
+        now = static_cast<std::uint64_t>(e.atMs);
+        if (e.what == 'm') h.mouseMove(e.x, e.y);
+        else if (e.what == 'c') h.click(e.x, e.y);
+    }
+    h.advance(5000);
+    std::uint64_t hash = 1469598103934665603ull;
+    for (int y = 0; y < gs.H; y += 3)
+        for (int x = 0; x < gs.W; x += 3) hash = (hash ^ h.pixel(x, y)) * 1099511628211ull;
+    *pixelsHash = hash;
+    return state();
+}
+
+TEST(Replay, TheSameRecordingEndsInTheSameState) {
+    std::uint64_t p1 = 0, p2 = 0;
+    const std::string a = play(2024, &p1);
+    const std::string b = play(2024, &p2);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(p1, p2);
+    // The recording really played: the game started and scored.
+    EXPECT_EQ(a.find("score 00000000"), std::string::npos) << a;
+}
+
+}  // namespace
