@@ -1,13 +1,107 @@
 #include "frontend/cursor.h"
 
+#include "frontend/name_entry.h"
 #include "shell/unit1.h"
 
-// The drawn cursor and the menu's mouse handling arrive with the title menu; until then the
-// handlers take no action.
-void paintCursor() {}
-void removeCursor() {}
+namespace {
 
-void TForm1::mouseClick() {}
-void TForm1::mouseDown(plat::MouseButton, unsigned, int, int) {}
-void TForm1::mouseMove(unsigned, int, int) {}
-void TForm1::mouseUp(plat::MouseButton, unsigned, int, int) {}
+// The point that counts for the buttons lies this far right of the cursor's left edge.
+int hotSpot() { return 1000 / gs.scale; }
+
+// A button's rectangle is always its normal picture's, whichever picture is showing.
+int bw(int n) { return gs.buttonBitmap[static_cast<size_t>(n)][1].width(); }
+int bh(int n) { return gs.buttonBitmap[static_cast<size_t>(n)][1].height(); }
+
+const Bitmap& buttonPicture(int n, int state) {
+    return gs.buttonBitmap[static_cast<size_t>(n)][static_cast<size_t>(state)];
+}
+
+void drawButton(int n, int state) { screen().draw(gs.H + gs.buttonX[n], gs.buttonY[n], buttonPicture(n, state)); }
+
+// Both edges count, so the hot point on the column just right of a button is still over it.
+bool hotOver(int n, int px, int py) {
+    const int hx = px + hotSpot();
+    return gs.buttonX[n] <= hx && hx <= gs.buttonX[n] + bw(n) && gs.buttonY[n] <= py && py <= gs.buttonY[n] + bh(n);
+}
+
+}  // namespace
+
+void removeCursor() {
+    const int cw = gs.cursorBitmap->width(), ch = gs.cursorBitmap->height();
+    const int uh = gs.cursorUpBitmap.height();
+    const int x = gs.cursorDrawnX, y = gs.cursorDrawnY;
+    screen().copyRect(plat::Rect{gs.H + x, y, gs.H + x + cw, y + uh}, gs.scorePanelBitmap,
+                      plat::Rect{x, y, x + cw, y + uh});
+    // The clean panel has no buttons: put back every one the cursor's rectangle touched.
+    for (int n = 1; n <= 8; ++n)
+        if (x + cw >= gs.buttonX[n] && gs.buttonX[n] + bw(n) >= x && y + ch >= gs.buttonY[n] &&
+            gs.buttonY[n] + bh(n) >= y)
+            drawButton(n, gs.buttonState[n]);
+}
+
+void paintCursor() {
+    removeCursor();
+    Bitmap& s = gs.scratchBitmap;
+    s.setSize(gs.cursorBitmap->width(), gs.cursorBitmap->height());
+    s.draw(0, 0, *gs.cursorBitmap);
+
+    // Highlights follow the cursor's movement: only a button entered or left since the last
+    // drawing changes its state and picture.
+    for (int n = 1; n <= 8; ++n) {
+        const bool now = hotOver(n, gs.cursorX, gs.cursorY);
+        const bool before = hotOver(n, gs.cursorDrawnX, gs.cursorDrawnY);
+        if (now && !before) {
+            gs.buttonState[n] = 2;
+            drawButton(n, 2);
+        } else if (!now && before) {
+            gs.buttonState[n] = 1;
+            drawButton(n, 1);
+        }
+    }
+
+    const int sw = s.width(), sh = s.height();
+    plat::Color* px = s.data();
+    for (int j = 0; j < sh; ++j) {
+        for (int i = 0; i < sw; ++i) {
+            plat::Color& c = px[static_cast<size_t>(j) * sw + i];
+            if (c != 0) continue;
+            const int x = gs.cursorX + i, y = gs.cursorY + j;
+            int cover = 0;
+            for (int n = 1; n <= 8; ++n)
+                if (gs.buttonX[n] <= x && x < gs.buttonX[n] + bw(n) && gs.buttonY[n] <= y && y < gs.buttonY[n] + bh(n))
+                    cover = n;  // the highest-numbered button wins
+            c = cover ? buttonPicture(cover, gs.buttonState[cover]).pixel(x - gs.buttonX[cover], y - gs.buttonY[cover])
+                      : gs.scorePanelBitmap.pixel(x, y);
+        }
+    }
+    screen().draw(gs.H + gs.cursorX, gs.cursorY, s);
+    gs.cursorDrawnX = gs.cursorX;
+    gs.cursorDrawnY = gs.cursorY;
+}
+
+void TForm1::mouseMove(unsigned, int X, int Y) {
+    // A drag held beyond the window's left edge reports negative x; it counts as the edge.
+    if (X < 0) X = 0;
+    gs.cursorX = X / 4;
+    if (gs.cursorX > gs.W / 4 - hotSpot()) gs.cursorX = gs.W / 4 - hotSpot();
+    gs.cursorY = Y;
+    if (gs.menuActive && !testTimer.enabled()) {
+        paintCursor();
+    } else if (gs.nameEntryActive) {
+        pickGlyph(X);
+    } else if (!gs.demoMode) {
+        gs.paddleX = 3 * X / 4;
+        const int right = gs.H - gs.paddleBitmap[static_cast<size_t>(gs.paddleKind)].width();
+        if (gs.paddleX > right) gs.paddleX = right;
+    }
+}
+
+void TForm1::mouseDown(plat::MouseButton, unsigned, int, int) {
+    gs.cursorBitmap = &gs.cursorDownBitmap;
+    if (gs.menuActive) paintCursor();
+}
+
+void TForm1::mouseUp(plat::MouseButton, unsigned, int, int) {
+    gs.cursorBitmap = &gs.cursorUpBitmap;
+    if (gs.menuActive) paintCursor();
+}

@@ -1,0 +1,54 @@
+#include "frontend/game_start.h"
+
+#include "bonuses/bonuses.h"
+#include "frontend/cursor.h"
+#include "frontend/highscores.h"
+#include "playfield/balls.h"
+#include "playfield/level.h"
+#include "playfield/level_end.h"
+#include "shell/bitmap_text.h"
+#include "shell/unit1.h"
+
+void startGame() {
+    TForm1& f = *gs.Form1;
+    Bitmap& out = screen();
+    const int H = gs.H;
+
+    removeCursor();
+    gs.backgroundIndex = 1;
+    gs.level = 1;
+    out.draw(0, 0, gs.backgroundBitmap[1]);
+
+    gs.scorePanelBitmap.loadFromFile(gs.scorePanelFile, nullptr);
+    gs.fontBitmap = &gs.charsetBitmap;
+    out.draw(H, 0, gs.scorePanelBitmap);
+    // The game panel's list sits lower than the title's, leaving room for score and level.
+    drawHighScoreList(40);
+    gs.scorePanelBitmap.copyRect(plat::Rect{0, 0, gs.scorePanelBitmap.width(), H}, out, plat::Rect{H, 0, gs.W, H});
+
+    for (auto& d : gs.score) d = 0;
+    // A demo ended by a click leaves its balls and bonuses behind.
+    while (gs.ballCount > 0) removeBall(1);
+    while (gs.bonusCount > 0) removeBonus(1);
+    gs.ballKind = 1;
+    gs.drawnBallKind = 1;
+    gs.paddleKind = 1;
+    gs.drawnPaddleKind = 0;
+    gs.paddleX = (H - gs.paddleBitmap[1].width()) / 2;
+    gs.paddleY = gs.paddleHomeY;
+    gs.menuActive = false;
+
+    paintstring(glyphs("SCORE:"), gs.centreX, gs.panelTextTop - 30, gs.panelArea, false);
+    paintstring(gs.score, gs.centreX, gs.panelTextTop, gs.panelArea, true);
+    gs.missileY = 0;
+    layBricks(true);
+    addBall();
+    gs.ballLaunched = gs.demoMode;
+    gs.lives = 3;
+    for (int n = 1; n <= gs.lives; ++n) drawLifeIcon(n);
+
+    f.demoTimer.setEnabled(false);
+    f.introPlayer.wait = true;
+    f.introPlayer.play();  // returns when the video has ended
+    f.gameTimer.setEnabled(true);
+}

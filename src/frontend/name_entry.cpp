@@ -1,0 +1,125 @@
+#include "frontend/name_entry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <span>
+#include <string>
+
+#include "frontend/cursor.h"
+#include "frontend/title.h"
+#include "platform/app.h"
+#include "platform/files.h"
+#include "playfield/scoring.h"
+#include "shell/bitmap_text.h"
+#include "shell/unit1.h"
+
+namespace {
+
+constexpr std::int32_t kBlank = 10;
+constexpr std::int32_t kColon = 39;
+constexpr std::int32_t kLastTypable = 41;
+constexpr std::int32_t kEndMark = 42;
+constexpr std::int32_t kRubOut = 43;
+// The layout takes a big glyph as 75 reference units wide.
+constexpr int kGlyphStep = 75;
+
+std::int32_t* entryName(int e) { return gs.highScoreTable.names[e - 1]; }
+std::int32_t* entryScore(int e) { return gs.highScoreTable.scores[e - 1]; }
+
+void drawAtNamePlace(std::span<const std::int32_t> g) { paintstring(g, gs.nameX, gs.nameY, gs.fieldArea, true); }
+
+void drawAtNamePlace(std::int32_t g) { drawAtNamePlace(std::span<const std::int32_t>(&g, 1)); }
+
+void finishNameEntry() {
+    titlePanelList();
+    saveHighScores();
+    gs.fontBitmap = &gs.bigCharsetBitmap;
+    titlePanelStore();
+    titlePanelButtons();
+    if (gs.selectedGlyph == kEndMark) drawAtNamePlace(kBlank);
+    gs.fontBitmap = &gs.charsetBitmap;
+    gs.nameEntryActive = false;
+    gs.Form1->demoTimer.setEnabled(true);
+    gs.menuActive = true;
+    paintCursor();
+}
+
+}  // namespace
+
+void startNameEntry() {
+    gs.nameEntryActive = true;
+    // An equal score stays above the new one. The caller only comes with a score above entry 8.
+    int rank = 1;
+    while (rank < 8 && compareScores(entryScore(rank), gs.score) >= 0) ++rank;
+    gs.newEntryRank = rank;
+    for (int e = 8; e > rank; --e) {
+        std::copy_n(entryName(e - 1), 8, entryName(e));
+        std::copy_n(entryScore(e - 1), 8, entryScore(e));
+    }
+    std::fill_n(entryName(rank), 8, kBlank);
+    std::copy_n(gs.score, 8, entryScore(rank));
+
+    int first = rank - 1;
+    if (first < 1) first = 1;
+    if (first > 6) first = 6;
+
+    gs.fontBitmap = &gs.bigCharsetBitmap;
+    paintstring(glyphs("HIGH-SCORE"), gs.centreX, 10, gs.fieldArea, true);
+    gs.fontBitmap = &gs.charsetBitmap;
+    paintstring(glyphs("PLEASE ENTER YOU NAME:"), gs.centreX, 100, gs.fieldArea, false);
+    gs.fontBitmap = &gs.bigCharsetBitmap;
+    gs.nameX = 150;
+    for (int r = first; r <= first + 2; ++r) {
+        const int o = (r - first) * 200;
+        const bool mine = (r == rank);
+        std::int32_t row[10] = {r, kColon};
+        std::copy_n(entryName(r), 8, row + 2);
+        paintstring(row, 0, o + 150, gs.fieldArea, mine);
+        paintstring(std::span<const std::int32_t>(entryScore(r), 8), gs.centreX, o + 250, gs.fieldArea, mine);
+        if (mine) gs.nameY = o + 150;
+    }
+    gs.selectedGlyph = gs.letterTable[13];  // M
+    gs.nameLength = 0;
+    drawAtNamePlace(gs.selectedGlyph);
+}
+
+void pickGlyph(int x) {
+    int g = x / (gs.W / 43);
+    if (g > kRubOut) g = kRubOut;  // the rub-out mark also takes the rest of the width
+    if (g < 0) g = 0;
+    gs.selectedGlyph = g;
+    gs.fontBitmap = &gs.bigCharsetBitmap;
+    drawAtNamePlace(g);
+    // Mouse moves come in floods; show the letter now rather than after the flood.
+    plat::app().backend().present();
+}
+
+void typeGlyph() {
+    std::int32_t* name = entryName(gs.newEntryRank);
+    if (gs.selectedGlyph <= kLastTypable) {
+        name[gs.nameLength] = gs.selectedGlyph;
+        ++gs.nameLength;
+        gs.nameX += kGlyphStep;
+        // The typed glyph stays; the picker shows the same one at the next place.
+        if (gs.nameLength < 8) drawAtNamePlace(gs.selectedGlyph);
+    }
+    if (gs.selectedGlyph == kEndMark || gs.nameLength == 8) {
+        finishNameEntry();
+    } else if (gs.selectedGlyph == kRubOut && gs.nameLength > 0) {
+        --gs.nameLength;
+        name[gs.nameLength] = kBlank;
+        gs.nameX -= kGlyphStep;
+        // The mark steps back one place and blanks the place it left.
+        const std::int32_t marks[2] = {kRubOut, kBlank};
+        drawAtNamePlace(marks);
+    }
+}
+
+bool saveHighScores() {
+    // Written to a new file and renamed over the old one, so a crash or a full disk cannot
+    // leave the table damaged; a file removed since start-up is simply made again.
+    std::string err;
+    if (plat::writeFileAtomically("highscores.dat", &gs.highScoreTable, sizeof gs.highScoreTable, &err)) return true;
+    std::fprintf(stderr, "zorblix: high scores not saved: %s\n", err.c_str());
+    return false;
+}

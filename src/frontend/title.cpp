@@ -1,0 +1,98 @@
+#include "frontend/title.h"
+
+#include "bonuses/missiles.h"
+#include "frontend/game_start.h"
+#include "frontend/highscores.h"
+#include "frontend/name_entry.h"
+#include "platform/app.h"
+#include "shell/unit1.h"
+
+void titlePanelList() {
+    // The stored panel may carry the last game's texts: start again from the file's picture.
+    gs.scorePanelBitmap.loadFromFile(gs.scorePanelFile, nullptr);
+    gs.fontBitmap = &gs.charsetBitmap;
+    screen().draw(gs.H, 0, gs.scorePanelBitmap);
+    drawHighScoreList(0);
+}
+
+void titlePanelStore() {
+    gs.scorePanelBitmap.copyRect(plat::Rect{0, 0, gs.scorePanelBitmap.width(), gs.H}, screen(),
+                                 plat::Rect{gs.H, 0, gs.W, gs.H});
+}
+
+void titlePanelButtons() {
+    for (int n = 1; n <= 8; ++n)
+        screen().draw(gs.H + gs.buttonX[n], gs.buttonY[n], gs.buttonBitmap[static_cast<size_t>(n)][1]);
+}
+
+namespace {
+
+// A switch puts the other button of its pair in the same place, already highlighted: the cursor
+// has not moved, so it is over the new one.
+void swapPair(int from, int to) {
+    TForm1& f = *gs.Form1;
+    // Only the switches count as activity for the idle countdown.
+    f.demoTimer.setEnabled(false);
+    f.demoTimer.setEnabled(true);
+    gs.buttonX[to] = gs.buttonX[from];
+    gs.buttonX[from] = 9999;
+    gs.buttonState[from] = 1;
+    gs.buttonState[to] = 2;
+    screen().draw(gs.H + gs.buttonX[to], gs.buttonY[to], gs.buttonBitmap[static_cast<size_t>(to)][2]);
+}
+
+void menuAction() {
+    TForm1& f = *gs.Form1;
+    int n = 1;
+    while (n <= 8 && gs.buttonState[n] != 2) ++n;
+    switch (n) {
+        case 1:
+            startGame();
+            break;
+        case 2:
+            plat::app().terminate(0);
+            break;
+        case 3:
+            swapPair(3, 4);
+            gs.soundOn = false;
+            break;
+        case 4:
+            swapPair(4, 3);
+            gs.soundOn = true;
+            break;
+        case 5:
+            swapPair(5, 6);
+            f.musicPlayer.stop();
+            gs.musicOn = false;
+            break;
+        case 6:
+            swapPair(6, 5);
+            gs.musicOn = true;
+            f.musicPlayer.play();
+            break;
+        case 8:
+            f.demoTimer.setEnabled(false);
+            f.StartDemo();
+            break;
+        default:  // no button under the cursor; button 7 opens the level editor once it exists
+            break;
+    }
+}
+
+}  // namespace
+
+void TForm1::mouseClick() {
+    if (gs.menuActive) {
+        // While the start-up test runs, a game or demo started now would be painted over and
+        // have the idle countdown switched on under it when the test ends.
+        if (testTimer.enabled()) return;
+        menuAction();
+    } else if (gs.demoMode) {
+        // Ending the demo arrives with the demo itself.
+    } else if (gs.nameEntryActive) {
+        typeGlyph();
+    } else {
+        gs.ballLaunched = true;
+        launchMissile();
+    }
+}
