@@ -1,7 +1,70 @@
 #include "bonuses/missiles.h"
 
+#include "playfield/geometry.h"
+#include "playfield/level.h"
+#include "playfield/scoring.h"
 #include "shell/frame.h"
 #include "shell/unit1.h"
+
+namespace {
+
+const Bitmap& missilePicture() { return gs.missileBitmap[static_cast<size_t>(gs.missileKind)]; }
+
+// A missile destroys what it meets outright, whatever the hits left; bricks that never counted
+// toward the level end go all the same.
+void destroyBrick(int c, int r) {
+    if (gs.levelData.brickHits[c][r] > 0) --gs.bricksLeft;
+    increaseScore(gs.levelData.brickScore[c][r]);
+    removeBrick(c, r);
+}
+
+struct Probe {
+    bool hit = false;
+    int hitKind = 0;
+};
+
+void hitBrick(int c, int r, Probe& probe) {
+    playCue(gs.missileKind == 3 ? gs.Form1->missileHitPlayer : brickPlayer(gs.levelData.brickKind[c][r]));
+    probe.hitKind = gs.levelData.brickKind[c][r];
+    destroyBrick(c, r);
+    probe.hit = true;
+}
+
+// The top edge alone is tested, at the given column's pixel, and only inside the field.
+void probeAt(int x, Probe& probe) {
+    if (gs.missileY <= 0) return;
+    const int c = x / cellW(), r = gs.missileY / cellH();
+    if (holdsBrick(c, r)) hitBrick(c, r, probe);
+}
+
+// A kind-3 missile is the paddle's one shot: the paddle goes back to kind 1 while it flies, and a
+// hit takes every other brick of the same kind with it, silently.
+void kindThreeStep(const Probe& probe) {
+    if (gs.missileKind != 3) return;
+    if (gs.paddleKind == 6) gs.paddleKind = 1;
+    if (!probe.hit) return;
+    for (int c = 0; c <= 11; ++c)
+        for (int r = 0; r <= 19; ++r)
+            if (gs.levelData.brickKind[c][r] == probe.hitKind) destroyBrick(c, r);
+}
+
+void drawMissile(int fw, int mh) {
+    Bitmap& s = gs.scratchBitmap;
+    s.setSize(fw, mh);
+    const int f = gs.missileFrame;
+    s.copyRect(plat::Rect{0, 0, fw, mh}, missilePicture(), plat::Rect{fw * f, 0, fw * (f + 1), mh});
+    gs.missileFrame = f >= 3 ? 0 : f + 1;
+    const Bitmap& bg = background();
+    plat::Color* px = s.data();
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) {
+            plat::Color& p = px[static_cast<size_t>(y) * s.width() + x];
+            if (p == 0) p = bg.pixel(gs.missileX + x, gs.missileY + y);
+        }
+    screen().draw(gs.missileX, gs.missileY, s);
+}
+
+}  // namespace
 
 void launchMissile() {
     if (gs.paddleKind < 4 || gs.paddleKind > 6 || gs.missileY != 0) return;
@@ -13,5 +76,28 @@ void launchMissile() {
     playCue(gs.Form1->missilePlayer);
 }
 
-// Missile flight arrives with the launcher paddles; until then a frame moves no missile.
-void moveMissile() {}
+void moveMissile() {
+    if (gs.missileY == 0) return;
+    const int fw = missilePicture().width() / 4, mh = missilePicture().height();
+    const plat::Rect old{gs.missileX, gs.missileY, gs.missileX + fw, gs.missileY + mh};
+    screen().copyRect(old, background(), old);
+
+    gs.missileY -= gs.missileSpeed;
+    if (gs.missileY == 0) gs.missileY = -1;  // 0 means no missile in flight
+    if (gs.missileY <= -mh) {
+        gs.missileY = 0;
+        return;
+    }
+
+    Probe probe;
+    probeAt(gs.missileX, probe);
+    kindThreeStep(probe);
+    // Just right of the top-right pixel; in the same cell as the left probe it finds it empty.
+    probeAt(gs.missileX + fw, probe);
+    kindThreeStep(probe);
+    if (probe.hit && gs.missileKind != 1) {
+        gs.missileY = 0;
+        return;
+    }
+    drawMissile(fw, mh);
+}

@@ -14,5 +14,9 @@ inline int cellKind(int c, int r) {
     return (c >= 0 && c <= 12 && r >= 0 && r <= 24) ? gs.levelData.brickKind[c][r] : 0;
 }
 
+// Whether a cell of the 12 x 20 brick field holds a brick; cells beyond it are open space (the
+// score digits, for one, exist only for the field's cells).
+inline bool holdsBrick(int c, int r) { return c >= 0 && c <= 11 && r >= 0 && r <= 19 && cellKind(c, r) > 0; }
+
 // The clean background picture of the current level.
 inline const Bitmap& background() { return gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]; }

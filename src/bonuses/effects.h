@@ -1,0 +1,4 @@
+#pragma once
+
+// Applies the effect of a caught bonus of a kind 1..24; any other kind does nothing.
+void processBonus(int kind);
