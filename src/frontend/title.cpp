@@ -1,6 +1,7 @@
 #include "frontend/title.h"
 
 #include "bonuses/missiles.h"
+#include "editor/unit2.h"
 #include "frontend/game_start.h"
 #include "frontend/highscores.h"
 #include "frontend/name_entry.h"
@@ -70,11 +71,14 @@ void menuAction() {
             gs.musicOn = true;
             f.musicPlayer.play();
             break;
+        case 7:
+            showEditor();
+            break;
         case 8:
             f.demoTimer.setEnabled(false);
             f.StartDemo();
             break;
-        default:  // no button under the cursor; button 7 opens the level editor once it exists
+        default:  // no button under the cursor
             break;
     }
 }

@@ -3,15 +3,18 @@
 #include <memory>
 
 #include "platform/app.h"
+#include "editor/unit2.h"
 #include "shell/unit1.h"
 
 namespace {
 std::unique_ptr<TForm1> g_form1;
+std::unique_ptr<TForm2> g_form2;
 }
 
 bool createWindows() {
     plat::app().title = "Zorblix";
     g_form1 = std::make_unique<TForm1>();
+    if (!plat::app().terminated()) g_form2 = std::make_unique<TForm2>();
     return !plat::app().terminated();
 }
 
@@ -23,6 +26,7 @@ int runProgram() {
 }
 
 void destroyWindows() {
+    g_form2.reset();
     g_form1.reset();
     gs.Form1 = nullptr;
 }

@@ -15,8 +15,8 @@ at() { xdotool mousemove $((wx + $1)) $((wy + $2)); }
 at 150 660; sleep 0.3; at 200 670; sleep 0.5
 screenshot "$WORK/menu.png"
 xdotool click 1
-sleep 5  # the intro video plays before the first frame
-at 20 700; sleep 0.3
+sleep 6  # the intro video plays before the first frame; moves during it are not seen
+at 24 700; sleep 0.3; at 20 700; sleep 0.3
 xdotool click 1  # launch; the paddle stays parked at the far left and misses most balls
 screenshot "$WORK/play.png"
 
@@ -25,9 +25,9 @@ read -r hx hy hrgb < <(bmp_glyph_ink "$DATA/graphics/1024x768/bigcharset.bmp" 18
 want=$(tint "$hrgb")
 left=$(((768 - 10 * 75) / 2))
 found=""
-for _ in $(seq 1 240); do
+for i in $(seq 1 240); do
   sleep 1
-  at 20 700
+  at $((20 + i % 2 * 4)) 700  # a real move each time: a move to where the pointer is sends nothing
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during play: $(cat "$WORK/stderr")"
   screenshot "$WORK/now.png"
   if [ "$(pixel "$WORK/now.png" $((wx + left + hx)) $((wy + 10 + hy)))" = "$want" ]; then found=1; break; fi
