@@ -44,13 +44,14 @@ std::string state() {
     return s.str();
 }
 
-std::string play(std::uint32_t seed, std::uint64_t* pixelsHash) {
+std::string play(std::uint32_t seed, std::uint64_t* pixelsHash, std::string* early) {
     Harness h;
     h.start(1280, 1024, seed);
     h.advance(200);  // the start-up test
     std::uint64_t now = 0;
     for (const Event& e : recording()) {
         h.advance(static_cast<std::uint64_t>(e.atMs) - now);
+        if (now < 8000 && static_cast<std::uint64_t>(e.atMs) >= 8000) *early = state();
         now = static_cast<std::uint64_t>(e.atMs);
         if (e.what == 'm') h.mouseMove(e.x, e.y);
         else if (e.what == 'c') h.click(e.x, e.y);
@@ -65,12 +66,15 @@ std::string play(std::uint32_t seed, std::uint64_t* pixelsHash) {
 
 TEST(Replay, TheSameRecordingEndsInTheSameState) {
     std::uint64_t p1 = 0, p2 = 0;
-    const std::string a = play(2024, &p1);
-    const std::string b = play(2024, &p2);
+    std::string early1, early2;
+    const std::string a = play(2024, &p1, &early1);
+    const std::string b = play(2024, &p2, &early2);
     EXPECT_EQ(a, b);
     EXPECT_EQ(p1, p2);
-    // The recording really played: the game started and scored.
-    EXPECT_EQ(a.find("score 00000000"), std::string::npos) << a;
+    EXPECT_EQ(early1, early2);
+    // The recording really played: eight seconds in, a game runs and has scored.
+    EXPECT_NE(early1.find("menu 0 entry 0"), std::string::npos) << early1;
+    EXPECT_EQ(early1.find("score 00000000"), std::string::npos) << early1;
 }
 
 }  // namespace

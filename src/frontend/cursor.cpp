@@ -1,4 +1,5 @@
 #include "frontend/cursor.h"
+#include "frontend/unit3.h"
 
 #include "frontend/name_entry.h"
 #include "shell/unit1.h"
@@ -96,9 +97,10 @@ void TForm1::mouseMove(unsigned, int X, int Y) {
     }
 }
 
-void TForm1::mouseDown(plat::MouseButton, unsigned, int, int) {
+void TForm1::mouseDown(plat::MouseButton, unsigned shift, int, int) {
     gs.cursorBitmap = &gs.cursorDownBitmap;
     if (gs.menuActive) paintCursor();
+    else if (shift & plat::ssRight) openPauseDialog();
 }
 
 void TForm1::mouseUp(plat::MouseButton, unsigned, int, int) {

@@ -1,4 +1,76 @@
+#include "frontend/demo.h"
+
+#include "frontend/title.h"
+#include "playfield/balls.h"
+#include "playfield/geometry.h"
+#include "playfield/level.h"
+#include "shell/bitmap_text.h"
 #include "shell/unit1.h"
 
-// The self-playing demo arrives with the front end; until then the idle countdown starts nothing.
-void TForm1::StartDemo() {}
+namespace {
+
+void panelText(const char* text, int y) { paintstring(glyphs(text), gs.centreX, y, gs.panelArea, false); }
+
+}  // namespace
+
+void TForm1::StartDemo() {
+    Bitmap& out = screen();
+    const int H = gs.H;
+
+    gs.level = 1;
+    gs.ballLaunched = true;
+    gs.backgroundIndex = 1;
+    out.draw(0, 0, gs.backgroundBitmap[1]);
+
+    // The demo's panel has no high-score list, and the stored panel stays the plain picture.
+    gs.scorePanelBitmap.loadFromFile(gs.scorePanelFile, nullptr);
+    out.draw(H, 0, gs.scorePanelBitmap);
+    panelText("SCORE:", gs.panelTextTop - 30);
+    panelText("DEMO", 350);
+    panelText("MODE", 385);
+    panelText("LEFT-CLICK", 600);
+    panelText("TO START", 635);
+
+    gs.demoMode = true;
+    gs.menuActive = false;
+
+    gs.ballKind = 1;
+    gs.drawnBallKind = 1;
+    gs.paddleKind = 1;
+    gs.drawnPaddleKind = 0;
+    // The field has just been redrawn, so the tables are emptied without erasing anything.
+    gs.ballCount = 0;
+    gs.bonusCount = 0;
+
+    gs.paddleX = (H - padW(1)) / 2;
+    gs.paddleY = gs.paddleHomeY;
+    gs.missileY = 0;
+
+    for (auto& d : gs.score) d = 0;
+
+    layBricks(true);
+    addBall();
+    paintstring(gs.score, gs.centreX, gs.panelTextTop, gs.panelArea, true);
+
+    demoTimer.setEnabled(false);
+    introPlayer.wait = true;
+    introPlayer.play();  // returns when the video has ended
+    gameTimer.setEnabled(true);
+}
+
+void endDemo() {
+    TForm1& f = *gs.Form1;
+    gs.menuActive = true;
+    gs.level = 1;
+    // The field keeps the background the demo had reached, cleared of bricks, balls and paddle.
+    screen().draw(0, 0, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]);
+    titlePanelList();
+    titlePanelStore();
+    f.gameTimer.setEnabled(false);
+    // An invisible-bricks period still running would bring the demo's bricks and level caption
+    // back onto the title screen when it ends.
+    f.invisibleTimer.setEnabled(false);
+    f.demoTimer.setEnabled(true);
+    titlePanelButtons();
+    gs.demoMode = false;
+}

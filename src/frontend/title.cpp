@@ -2,6 +2,7 @@
 
 #include "bonuses/missiles.h"
 #include "editor/unit2.h"
+#include "frontend/demo.h"
 #include "frontend/game_start.h"
 #include "frontend/highscores.h"
 #include "frontend/name_entry.h"
@@ -92,7 +93,7 @@ void TForm1::mouseClick() {
         if (testTimer.enabled()) return;
         menuAction();
     } else if (gs.demoMode) {
-        // Ending the demo arrives with the demo itself.
+        endDemo();
     } else if (gs.nameEntryActive) {
         typeGlyph();
     } else {

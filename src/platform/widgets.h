@@ -45,6 +45,8 @@ public:
     void mouseUp(MouseButton b, unsigned shift, int x, int y) override;
     void mouseMove(unsigned shift, int x, int y) override;
     void mouseLeave() override;
+    // A click may hide the window before the release arrives: the button comes up here.
+    void click() override;
     bool pressed() const { return pressed_; }
     bool hovered() const { return hover_; }
 
@@ -64,7 +66,7 @@ public:
     void paint(Bitmap& surface) override;
     void mouseDown(MouseButton b, unsigned shift, int x, int y) override;
     void mouseUp(MouseButton b, unsigned shift, int x, int y) override;
-    void click() override {}  // the halves act on the press, as arrow buttons do
+    void click() override;  // the halves act on the press, as arrow buttons do; this only lets go
 
 private:
     int position_ = 0;
@@ -72,7 +74,13 @@ private:
 };
 
 // Draws text with the widgets' font; used by the controls and available for tests.
+// (x, y) is the top left of the text's line box; the text is blended (anti-aliased) onto the surface.
 void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Color color);
+// The same, drawing only inside `clip` (form coordinates).
+void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Color color, const Rect& clip);
+// Width of the text and height of its line box; 0 x 0 when the font cannot be opened.
 Size textSize(const std::string& text, int px);
+// The font file the widgets draw with (DejaVu Sans unless changed); changing it closes the open sizes.
+void setWidgetFontPath(const std::string& path);
 
 }  // namespace plat

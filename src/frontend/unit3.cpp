@@ -1,0 +1,92 @@
+#include "frontend/unit3.h"
+
+#include "playfield/level.h"
+#include "shell/unit1.h"
+
+TForm3::TForm3() {
+    gs.Form3 = this;
+    caption = "Form3";
+    borderless = true;
+    centred = true;
+    setClientSize(218, 91);
+
+    Label1.autoSize = false;
+    Label1.align = plat::Label::Align::Centre;
+    // DejaVu Sans runs wider and taller than the dialog's original font: at 32 pixels "Game Paused"
+    // would be cut at both ends of its 218 x 37 label; at 30 it fits whole.
+    Label1.fontPx = 30;
+    Label1.textColor = plat::rgb(0, 0, 0);
+    Label1.setBounds(0, 0, 218, 37);
+    Label1.setCaption("Game Paused");
+
+    Button1.fontPx = 16;
+    Button1.setBounds(8, 32, 97, 33);
+    Button1.setCaption("Continue");
+    Button1.onClick = [this] { Button1Click(); };
+
+    Button2.fontPx = 16;
+    Button2.setBounds(120, 32, 89, 33);
+    Button2.setCaption("End Game");
+    Button2.onClick = [this] { Button2Click(); };
+
+    Label2.autoSize = false;
+    Label2.align = plat::Label::Align::Centre;
+    Label2.fontPx = 16;
+    Label2.textColor = plat::rgb(0, 0, 0);
+    Label2.setBounds(0, 71, 218, 20);
+    Label2.setCaption("Zorblix");
+
+    onShow = [this] { storeTimers(); };
+}
+
+TForm3::~TForm3() {
+    if (gs.Form3 == this) gs.Form3 = nullptr;
+}
+
+void openPauseDialog() {
+    // The name entry is left out on purpose: with its game timer already off, End Game there would
+    // repaint the field under the entry and no game over would follow.
+    if (gs.menuActive || gs.demoMode || gs.nameEntryActive || !gs.Form3) return;
+    gs.Form3->show();
+    gs.Form1->hide();
+}
+
+void TForm3::storeTimers() {
+    TForm1& f = *gs.Form1;
+    gs.savedGameTimer = f.gameTimer.enabled();
+    gs.savedBall6Timer = f.ball6Timer.enabled();
+    gs.savedInvisibleTimer = f.invisibleTimer.enabled();
+    f.gameTimer.setEnabled(false);
+    f.ball6Timer.setEnabled(false);
+    f.invisibleTimer.setEnabled(false);
+}
+
+namespace {
+
+// Timers switched back on count their whole interval anew, so a pause lengthens a timed bonus.
+void restoreTimers() {
+    TForm1& f = *gs.Form1;
+    f.gameTimer.setEnabled(gs.savedGameTimer);
+    f.ball6Timer.setEnabled(gs.savedBall6Timer);
+    f.invisibleTimer.setEnabled(gs.savedInvisibleTimer);
+}
+
+}  // namespace
+
+void TForm3::Button1Click() {
+    restoreTimers();
+    gs.Form1->show();
+    hide();
+}
+
+void TForm3::Button2Click() {
+    restoreTimers();
+    // Every ball drops out at its next turn and the last life goes with it: the ordinary game
+    // over follows at the next frame.
+    for (int b = 1; b <= gs.ballCount; ++b) gs.ballY[b] = 9999;
+    gs.lives = 1;
+    screen().draw(0, 0, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]);
+    layBricks(false);
+    gs.Form1->show();
+    hide();
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include "platform/forms.h"
+#include "platform/widgets.h"
+
+// The pause dialog: a small window of its own that freezes the game's timers while it is shown.
+class TForm3 : public plat::Form {
+public:
+    TForm3();  // also makes itself gs.Form3
+    ~TForm3() override;
+
+    plat::Label Label1{*this};
+    plat::Button Button1{*this};
+    plat::Button Button2{*this};
+    plat::Label Label2{*this};
+
+    // Handlers
+    void storeTimers();
+    void Button1Click();
+    void Button2Click();
+};
+
+// The right-press branch of the game window's mouseDown: shows the dialog and hides the game.
+// Only during play: on the title menu, in the demo and during the name entry it does nothing.
+void openPauseDialog();

@@ -1,0 +1,127 @@
+#!/usr/bin/env bash
+# The front end in the real window: the start-up verdict, the demo starting by itself after 30 idle
+# seconds and ending at a click, and the pause dialog during a game with Continue and End Game.
+source "$(dirname "$0")/lib.sh"
+in_xvfb 1280x1024
+
+start_game
+id=$(wait_window)
+read -r wx wy ww wh < <(window_geometry "$id")
+[ "$ww" = 1024 ] && [ "$wh" = 768 ] || fail "window is ${ww}x${wh}, want 1024x768"
+sleep 6  # intro video and the drawing test
+
+at() { xdotool mousemove $((wx + $1)) $((wy + $2)); }
+G=1024x768
+BIG=$DATA/graphics/$G/bigcharset.bmp
+SMALL=$DATA/graphics/$G/charset.bmp
+# glyph_shown SHOT FONT GLYPH X Y [tinted]: is the glyph's ink where text at window (X, Y) puts it?
+glyph_shown() {
+  local ink gx gy rgb
+  ink=$(bmp_glyph_ink "$2" "$3") || fail "glyph $3 has no ink in $(basename "$2")"
+  read -r gx gy rgb <<<"$ink"
+  [ -n "${6:-}" ] && rgb=$(tint "$rgb")
+  [ "$(pixel "$1" $((wx + $4 + gx)) $((wy + $5 + gy)))" = "$rgb" ]
+}
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
+wait_for() {  # wait_for WHAT CONDITION...: up to 10 s
+  local what=$1
+  shift
+  for _ in $(seq 1 100); do
+    "$@" && return 0
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $what: $(cat "$WORK/stderr")"
+    sleep 0.1
+  done
+  fail "$what"
+}
+shown() { [ -n "$(visible_window "$1")" ]; }
+hidden() { [ -z "$(visible_window "$1")" ]; }
+
+# --- The verdict: the start-up words are gone; "SYSTEM" with "FAST" or "SLOW" in the big font, or
+# no text at all for a machine in between.
+screenshot "$WORK/verdict.png"
+verdict_at=$SECONDS  # the title menu is live by now, at most a few seconds earlier
+big=75 small=25
+if glyph_shown "$WORK/verdict.png" "$BIG" 29 $(((768 - 6 * big) / 2)) 50; then  # S of SYSTEM
+  if glyph_shown "$WORK/verdict.png" "$BIG" 16 $(((768 - 4 * big) / 2)) 150; then verdict=FAST
+  elif glyph_shown "$WORK/verdict.png" "$BIG" 29 $(((768 - 4 * big) / 2)) 150; then verdict=SLOW
+  else fail "SYSTEM is shown without FAST or SLOW under it"; fi
+else
+  glyph_shown "$WORK/verdict.png" "$BIG" 30 $(((768 - 7 * big) / 2)) 50 && fail "the start-up test never ended: TESTING is still shown"
+  read -r tx ty _ < <(bmp_glyph_ink "$BIG" 30)
+  [ "$(pixel "$WORK/verdict.png" $((wx + (768 - 7 * big) / 2 + tx)) $((wy + 50 + ty)))" = \
+    "$(bmp_pixel $G/background1.bmp $(((768 - 7 * big) / 2 + tx)) $((50 + ty)))" ] ||
+    fail "no verdict and no clean field after the start-up test"
+  verdict=none
+fi
+echo "verdict: $verdict"
+
+# --- Left alone, the title menu starts the demo 30 s after the test ended: "DEMO" in the panel.
+at 300 300  # a move does not delay it
+demo_shown() {
+  screenshot "$WORK/demo.png"
+  glyph_shown "$WORK/demo.png" "$SMALL" 14 $((768 + (256 - 4 * small) / 2)) 350  # D of DEMO
+}
+sleep $((20 - (SECONDS - verdict_at)))
+demo_shown && fail "the demo started before 30 idle seconds"
+found=""
+for _ in $(seq 1 30); do
+  sleep 1
+  if demo_shown; then found=1; break; fi
+done
+[ -n "$found" ] || fail "no demo 30 s after the title menu became live"
+sleep 2
+screenshot "$WORK/demo-a.png"
+sleep 1
+screenshot "$WORK/demo-b.png"
+[ "$(compare -metric AE "$WORK/demo-a.png" "$WORK/demo-b.png" null: 2>&1 || true)" != 0 ] || fail "the demo does not move"
+
+# --- A left click ends it: the title panel with its buttons is back.
+at 300 300
+xdotool click 1
+sleep 1
+screenshot "$WORK/after-demo.png"
+glyph_shown "$WORK/after-demo.png" "$SMALL" 14 $((768 + (256 - 4 * small) / 2)) 350 && fail "a click did not end the demo"
+b1=$(pixel "$WORK/after-demo.png" $((wx + 768 + 13 + 4)) $((wy + 650 + 4)))
+[ "$b1" = "$(bmp_pixel $G/button11.bmp 4 4)" ] || [ "$b1" = "$(bmp_pixel $G/button12.bmp 4 4)" ] ||
+  fail "after the demo the title menu's buttons are not back"
+
+# --- A game: START, then a right press opens the pause dialog in place of the game window.
+at 150 660; sleep 0.3; at 200 670; sleep 0.5
+xdotool click 1
+sleep 5  # the intro video
+at 300 400; sleep 0.3
+xdotool click 3
+wait_for "no pause dialog after a right press in play" shown '^Form3$'
+wait_for "the game window stays up under the pause dialog" hidden '^Zorblix$'
+did=$(visible_window '^Form3$')
+read -r dx dy dw dh < <(window_geometry "$did")
+[ "$dw" = 218 ] && [ "$dh" = 91 ] || fail "the dialog is ${dw}x${dh}, want 218x91"
+[ "$dx" = $(((1280 - 218) / 2)) ] && [ "$dy" = $(((1024 - 91) / 2)) ] || fail "the dialog at $dx,$dy is not centred"
+xdotool mousemove $((dx + 8 + 48)) $((dy + 32 + 16))
+sleep 0.5
+screenshot "$WORK/paused.png"
+[ "$(pixel "$WORK/paused.png" $((dx + 2)) $((dy + 2)))" = "212,208,200" ] || fail "the dialog is not drawn"
+[ "$(pixel "$WORK/paused.png" $((dx + 120)) $((dy + 32)))" = "255,255,255" ] || fail "End Game is not a raised button"
+
+# Continue: the game window comes back.
+xdotool click 1
+wait_for "Continue did not bring the game back" shown '^Zorblix$'
+wait_for "Continue did not close the dialog" hidden '^Form3$'
+sleep 1
+screenshot "$WORK/continued.png"
+
+# --- Paused again, End Game: the game is over at the next frame, GAME OVER on the title.
+at 300 400; sleep 0.3
+xdotool click 3
+wait_for "no pause dialog at the second right press" shown '^Form3$'
+xdotool mousemove $((dx + 120 + 44)) $((dy + 32 + 16))
+sleep 0.3
+xdotool click 1
+wait_for "End Game did not bring the game window back" shown '^Zorblix$'
+sleep 1.5
+screenshot "$WORK/game-over.png"
+glyph_shown "$WORK/game-over.png" "$BIG" 17 $(((768 - 9 * big) / 2)) 10 || fail "no GAME OVER after End Game"
+
+cp "$WORK"/*.png "${ZORBLIX_SHOTS:-$WORK}/" 2>/dev/null || true
+kill "$GAME_PID"
+echo PASS

@@ -1,0 +1,361 @@
+// The standard controls: text drawing, labels, push buttons and up-down arrows, on a bare form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "platform/widgets.h"
+
+namespace {
+
+using plat::Bitmap;
+using plat::Color;
+using plat::MouseButton;
+using plat::Rect;
+using plat::rgb;
+
+const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+constexpr Color kWhite = rgb(255, 255, 255);
+constexpr Color kFace = rgb(212, 208, 200);  // the form's own colour
+
+// Bounding box of the pixels in `area` for which `is` holds; empty when there are none.
+template <class Pred>
+Rect boxOf(const Bitmap& b, Rect area, Pred is) {
+    Rect box{};
+    bool any = false;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (is(b.pixel(x, y))) {
+                if (!any) box = Rect{x, y, x + 1, y + 1};
+                box = Rect{std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                           std::max(box.bottom, y + 1)};
+                any = true;
+            }
+    return box;
+}
+
+bool dark(Color c) { return plat::redOf(c) < 100 && plat::greenOf(c) < 100 && plat::blueOf(c) < 100; }
+
+Bitmap rendered(plat::Form& f) {
+    Bitmap out;
+    f.invalidate();
+    f.render(out);
+    return out;
+}
+
+Rect shifted(Rect r, int dx, int dy) { return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
+
+// Points the widgets at another font file for one test.
+struct FontPath {
+    explicit FontPath(const std::string& p) { plat::setWidgetFontPath(p); }
+    ~FontPath() { plat::setWidgetFontPath(kDejaVu); }
+};
+
+TEST(Text, BlendsTheInkOntoWhatIsThereInsideTheTextBoxOnly) {
+    Bitmap b(240, 60);
+    const Color under = rgb(0, 0, 255), ink = rgb(255, 0, 0);
+    b.fillRect(Rect{0, 0, 240, 60}, under);
+    const plat::Size size = plat::textSize("Game Paused", 32);
+    ASSERT_GT(size.width, 100);
+    plat::drawText(b, "Game Paused", 10, 5, 32, ink);
+    const Rect box{10, 5, 10 + size.width, 5 + size.height};
+    int solid = 0, partial = 0;
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 240; ++x) {
+            const Color c = b.pixel(x, y);
+            if (c == under) continue;
+            ASSERT_TRUE(box.contains(x, y)) << x << "," << y;
+            // Red over blue: every ink pixel is a mix of the two, with nothing of green.
+            EXPECT_EQ(plat::greenOf(c), 0);
+            EXPECT_NEAR(plat::redOf(c) + plat::blueOf(c), 255, 1);
+            if (c == ink) ++solid;
+            else ++partial;
+        }
+    EXPECT_GT(solid, 100);
+    EXPECT_GT(partial, 50);  // anti-aliased edges
+}
+
+TEST(Text, DrawsOnlyInsideTheClipAndTheBitmap) {
+    Bitmap b(100, 40);
+    b.fillRect(Rect{0, 0, 100, 40}, kWhite);
+    plat::drawText(b, "WWWWWWWW", -20, -5, 16, rgb(0, 0, 0), Rect{0, 0, 30, 40});
+    const Rect ink = boxOf(b, Rect{0, 0, 100, 40}, [](Color c) { return c != kWhite; });
+    ASSERT_FALSE(ink.empty());
+    EXPECT_LE(ink.right, 30);
+}
+
+TEST(Text, SizeFollowsTheTextAndTheFontSize) {
+    const plat::Size s16 = plat::textSize("Continue", 16), s32 = plat::textSize("Continue", 32);
+    EXPECT_GT(s16.width, 40);
+    EXPECT_GE(s16.height, 16);
+    EXPECT_LT(s16.height, 24);
+    EXPECT_GT(s32.width, s16.width * 3 / 2);
+    EXPECT_GT(s32.height, s16.height * 3 / 2);
+    EXPECT_GT(plat::textSize("Continue!", 16).width, s16.width);
+    const plat::Size empty = plat::textSize("", 16);
+    EXPECT_EQ(empty.width, 0);
+    EXPECT_EQ(empty.height, s16.height);  // an empty caption still has a line's height
+}
+
+TEST(Text, AMissingFontDrawsNothingAndSaysSoOnce) {
+    FontPath missing("/nonexistent/zorblix-font.ttf");
+    Bitmap b(100, 40);
+    b.fillRect(Rect{0, 0, 100, 40}, kWhite);
+    plat::Form form;
+    form.setClientSize(100, 40);
+    plat::Label label(form);
+    testing::internal::CaptureStderr();
+    plat::drawText(b, "Zorblix", 0, 0, 16, rgb(0, 0, 0));
+    plat::drawText(b, "Zorblix", 0, 0, 20, rgb(0, 0, 0));
+    label.setCaption("Zorblix");
+    const Bitmap shown = rendered(form);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(boxOf(b, Rect{0, 0, 100, 40}, [](Color c) { return c != kWhite; }), Rect{});
+    EXPECT_EQ(boxOf(shown, Rect{0, 0, 100, 40}, [](Color c) { return c != kFace; }), Rect{});
+    EXPECT_EQ(plat::textSize("Zorblix", 16).width, 0);
+    EXPECT_NE(err.find("/nonexistent/zorblix-font.ttf"), std::string::npos) << err;
+    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
+}
+
+TEST(LabelControl, AutoSizeFitsTheTextAndCentringCentresTheInk) {
+    plat::Form form;
+    form.setClientSize(300, 100);
+    plat::Label fit(form);
+    fit.setBounds(5, 5, 1, 1);
+    fit.setCaption("Zorblix");
+    const plat::Size s = plat::textSize("Zorblix", 16);
+    EXPECT_EQ(fit.bounds(), (Rect{5, 5, 5 + s.width, 5 + s.height}));
+
+    plat::Label centred(form);
+    centred.autoSize = false;
+    centred.align = plat::Label::Align::Centre;
+    centred.setBounds(0, 50, 300, 20);
+    centred.setCaption("Zorblix");
+    const Bitmap b = rendered(form);
+    const Rect left = boxOf(b, Rect{0, 0, 300, 50}, dark);
+    const Rect mid = boxOf(b, Rect{0, 50, 300, 70}, dark);
+    ASSERT_FALSE(left.empty());
+    EXPECT_EQ(mid, shifted(left, (300 - s.width) / 2 - 5, 45));
+}
+
+TEST(LabelControl, ANewCaptionRepaintsTheForm) {
+    plat::Form form;
+    form.setClientSize(100, 30);
+    plat::Label label(form);
+    label.setCaption("One");
+    Bitmap out;
+    form.render(out);
+    EXPECT_TRUE(form.render(out).empty());  // nothing changed since
+    const Rect before = boxOf(out, Rect{0, 0, 100, 30}, dark);
+    label.setCaption("Three");
+    EXPECT_FALSE(form.render(out).empty());
+    EXPECT_GT(boxOf(out, Rect{0, 0, 100, 30}, dark).right, before.right);
+}
+
+struct OneButton {
+    plat::Form form;
+    plat::Button button{form};
+    int clicks = 0;
+    OneButton() {
+        form.setClientSize(200, 100);
+        form.show();
+        button.setBounds(50, 30, 97, 33);
+        button.setCaption("Continue");
+        button.onClick = [this] { ++clicks; };
+    }
+    Bitmap look() { return rendered(form); }
+    Rect captionInk(const Bitmap& b) { return boxOf(b, Rect{54, 34, 143, 59}, dark); }
+};
+
+TEST(ButtonControl, RaisedSunkenWhilePressedAndLitUnderThePointer) {
+    OneButton f;
+    const Bitmap up = f.look();
+    EXPECT_EQ(up.pixel(50, 30), kWhite);              // light top-left edge
+    EXPECT_TRUE(dark(up.pixel(146, 62)));             // dark bottom-right edge
+    EXPECT_EQ(up.pixel(53, 33), kFace);               // the face
+    const Rect inkUp = f.captionInk(up);
+    ASSERT_FALSE(inkUp.empty());
+
+    f.form.mouseMove(60, 40);
+    const Bitmap lit = f.look();
+    EXPECT_NE(lit.pixel(53, 33), kFace);
+    EXPECT_GT(plat::redOf(lit.pixel(53, 33)), plat::redOf(kFace));  // lighter, not another colour scheme
+    EXPECT_EQ(lit.pixel(50, 30), kWhite);
+    f.form.mouseMove(10, 10);
+    EXPECT_EQ(f.look().pixel(53, 33), kFace);  // the light goes when the pointer leaves
+
+    f.form.mouseMove(60, 40);
+    f.form.mouseDown(MouseButton::Left, 60, 40);
+    const Bitmap down = f.look();
+    EXPECT_TRUE(dark(down.pixel(50, 30)));
+    EXPECT_EQ(down.pixel(146, 62), kWhite);
+    EXPECT_EQ(f.captionInk(down), shifted(inkUp, 1, 1));
+
+    f.form.mouseMove(10, 10);  // held, but dragged off: a release here would not click
+    EXPECT_EQ(f.look().pixel(50, 30), kWhite);
+    f.form.mouseMove(60, 40);
+    EXPECT_TRUE(dark(f.look().pixel(50, 30)));
+    f.form.mouseUp(MouseButton::Left, 60, 40);
+    EXPECT_EQ(f.clicks, 1);
+    EXPECT_EQ(f.look().pixel(50, 30), kWhite);
+}
+
+TEST(ButtonControl, ClicksOnlyForALeftPressAndReleaseOnIt) {
+    struct Case {
+        const char* name;
+        MouseButton button;
+        int downX, upX;
+        bool enabled;
+        int clicks;
+    };
+    const Case cases[] = {
+        {"press and release on it", MouseButton::Left, 60, 70, true, 1},
+        {"released off it", MouseButton::Left, 60, 10, true, 0},
+        {"pressed off it", MouseButton::Left, 10, 60, true, 0},
+        {"right button", MouseButton::Right, 60, 60, true, 0},
+        {"disabled", MouseButton::Left, 60, 60, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OneButton f;
+        f.button.setEnabled(c.enabled);
+        f.form.mouseMove(c.downX, 40);
+        f.form.mouseDown(c.button, c.downX, 40);
+        f.form.mouseMove(c.upX, 40);
+        f.form.mouseUp(c.button, c.upX, 40);
+        EXPECT_EQ(f.clicks, c.clicks);
+        EXPECT_FALSE(f.button.pressed());
+    }
+}
+
+TEST(ButtonControl, DisabledShowsAGreyCaptionAndNeverSinks) {
+    OneButton f;
+    f.button.setEnabled(false);
+    f.form.mouseDown(MouseButton::Left, 60, 40);
+    const Bitmap b = f.look();
+    EXPECT_EQ(b.pixel(50, 30), kWhite);  // still raised
+    EXPECT_TRUE(f.captionInk(b).empty());  // no black ink
+    const Rect grey = boxOf(b, Rect{54, 34, 143, 59}, [](Color c) {
+        return c != kFace && c != kWhite && plat::redOf(c) < 180 && plat::redOf(c) > 90;
+    });
+    EXPECT_FALSE(grey.empty());
+}
+
+TEST(ButtonControl, AClickThatHidesItsWindowLeavesTheButtonUpForNextTime) {
+    OneButton f;
+    f.button.onClick = [&] {
+        ++f.clicks;
+        f.form.hide();
+    };
+    f.form.mouseMove(60, 40);
+    f.form.mouseDown(MouseButton::Left, 60, 40);
+    f.form.mouseUp(MouseButton::Left, 60, 40);  // the release never reaches the hidden button
+    EXPECT_EQ(f.clicks, 1);
+    f.form.show();
+    EXPECT_FALSE(f.button.pressed());
+    EXPECT_FALSE(f.button.hovered());
+    EXPECT_EQ(f.look().pixel(50, 30), kWhite);
+}
+
+TEST(UpDownControl, UpperHalfStepsUpLowerHalfDownWithinTheLimits) {
+    struct Case {
+        int start, min, max, y, want;
+    };
+    // The control is 20 high: rows 0..9 are the upper arrow, 10..19 the lower.
+    const Case cases[] = {{5, 0, 9, 2, 6}, {5, 0, 9, 9, 6}, {5, 0, 9, 10, 4}, {5, 0, 9, 18, 4},
+                          {9, 0, 9, 2, 9}, {0, 0, 9, 18, 0}, {1, 1, 1, 2, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " y " << c.y);
+        plat::Form form;
+        form.setClientSize(100, 50);
+        form.show();
+        plat::UpDown ud(form);
+        ud.setBounds(40, 10, 16, 20);
+        ud.min = c.min;
+        ud.max = c.max;
+        ud.setPosition(c.start);
+        std::optional<int> seen;
+        int clicks = 0;
+        ud.onClick = [&] {
+            ++clicks;
+            seen = ud.position();
+        };
+        form.mouseDown(MouseButton::Left, 45, 10 + c.y);
+        EXPECT_EQ(ud.position(), c.want);
+        EXPECT_EQ(clicks, 1);
+        EXPECT_EQ(seen, c.want);  // the handler sees the new position
+        form.mouseUp(MouseButton::Left, 45, 10 + c.y);
+        EXPECT_EQ(clicks, 1);  // the release adds no second click
+    }
+}
+
+TEST(UpDownControl, PositionIsKeptWithinTheLimitsAndDisabledIgnoresPresses) {
+    plat::Form form;
+    form.setClientSize(100, 50);
+    form.show();
+    plat::UpDown ud(form);
+    ud.setBounds(40, 10, 16, 20);
+    ud.min = 1;
+    ud.max = 9;
+    ud.setPosition(42);
+    EXPECT_EQ(ud.position(), 9);
+    ud.setPosition(-3);
+    EXPECT_EQ(ud.position(), 1);
+    int clicks = 0;
+    ud.onClick = [&] { ++clicks; };
+    ud.setEnabled(false);
+    form.mouseDown(MouseButton::Left, 45, 12);
+    form.mouseUp(MouseButton::Left, 45, 12);
+    EXPECT_EQ(ud.position(), 1);
+    EXPECT_EQ(clicks, 0);
+}
+
+TEST(UpDownControl, TwoArrowButtonsThePressedOneSunken) {
+    plat::Form form;
+    form.setClientSize(100, 50);
+    form.show();
+    plat::UpDown ud(form);
+    ud.setBounds(40, 10, 16, 20);
+    const Bitmap up = rendered(form);
+    // Each half is a raised button of its own with a dark arrow in it.
+    EXPECT_EQ(up.pixel(40, 10), kWhite);
+    EXPECT_EQ(up.pixel(40, 20), kWhite);
+    const Rect upper = boxOf(up, Rect{42, 12, 54, 18}, [](Color c) { return c == rgb(0, 0, 0); });
+    const Rect lower = boxOf(up, Rect{42, 22, 54, 28}, [](Color c) { return c == rgb(0, 0, 0); });
+    ASSERT_FALSE(upper.empty());
+    ASSERT_FALSE(lower.empty());
+    // Pointing up: the arrow's top row is its narrowest; pointing down: its bottom row.
+    auto rowWidth = [&](const Bitmap& b, int y) {
+        return boxOf(b, Rect{40, y, 56, y + 1}, [](Color c) { return c == rgb(0, 0, 0); }).width();
+    };
+    EXPECT_LT(rowWidth(up, upper.top), rowWidth(up, upper.bottom - 1));
+    EXPECT_GT(rowWidth(up, lower.top), rowWidth(up, lower.bottom - 1));
+
+    form.mouseDown(MouseButton::Left, 45, 25);
+    const Bitmap down = rendered(form);
+    EXPECT_EQ(down.pixel(40, 10), kWhite);      // upper still raised
+    EXPECT_TRUE(dark(down.pixel(40, 20)));      // lower sunken
+    form.mouseUp(MouseButton::Left, 45, 25);
+    EXPECT_EQ(rendered(form).pixel(40, 20), kWhite);
+}
+
+TEST(PanelControl, FillsItsColourWithAnOptionalRaisedEdge) {
+    plat::Form form;
+    form.setClientSize(100, 50);
+    plat::Panel panel(form);
+    panel.setBounds(10, 10, 30, 20);
+    panel.color = rgb(10, 20, 30);
+    Bitmap b = rendered(form);
+    EXPECT_EQ(b.pixel(10, 10), rgb(10, 20, 30));
+    EXPECT_EQ(b.pixel(39, 29), rgb(10, 20, 30));
+    EXPECT_EQ(b.pixel(40, 30), kFace);
+    panel.bevel = true;
+    b = rendered(form);
+    EXPECT_EQ(b.pixel(10, 10), kWhite);
+    EXPECT_EQ(b.pixel(20, 20), rgb(10, 20, 30));
+    EXPECT_NE(b.pixel(39, 29), rgb(10, 20, 30));
+}
+
+}  // namespace
