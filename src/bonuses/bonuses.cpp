@@ -25,13 +25,7 @@ void drawBonus(int i) {
     Bitmap& s = gs.scratchBitmap;
     s.setSize(pic.width(), pic.height());
     s.draw(0, 0, pic);
-    const Bitmap& bg = background();
-    plat::Color* px = s.data();
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) {
-            plat::Color& p = px[static_cast<size_t>(y) * s.width() + x];
-            if (p == 0) p = bg.pixel(gs.bonusX[i] + x, gs.bonusY[i] + y);
-        }
+    s.showThroughBlack(background(), gs.bonusX[i], gs.bonusY[i]);
     screen().draw(gs.bonusX[i], gs.bonusY[i], s);
 }
 

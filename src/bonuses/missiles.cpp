@@ -54,13 +54,7 @@ void drawMissile(int fw, int mh) {
     const int f = gs.missileFrame;
     s.copyRect(plat::Rect{0, 0, fw, mh}, missilePicture(), plat::Rect{fw * f, 0, fw * (f + 1), mh});
     gs.missileFrame = f >= 3 ? 0 : f + 1;
-    const Bitmap& bg = background();
-    plat::Color* px = s.data();
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) {
-            plat::Color& p = px[static_cast<size_t>(y) * s.width() + x];
-            if (p == 0) p = bg.pixel(gs.missileX + x, gs.missileY + y);
-        }
+    s.showThroughBlack(background(), gs.missileX, gs.missileY);
     screen().draw(gs.missileX, gs.missileY, s);
 }
 

@@ -146,4 +146,13 @@ void Bitmap::fillRect(const Rect& r, Color c) {
     markDirty(d);
 }
 
+void Bitmap::showThroughBlack(const Bitmap& under, int ox, int oy) {
+    for (int y = 0; y < h_; ++y) {
+        Color* row = &px_[static_cast<size_t>(y) * w_];
+        for (int x = 0; x < w_; ++x)
+            if (row[x] == 0) row[x] = under.pixel(ox + x, oy + y);
+    }
+    markAllDirty();
+}
+
 }  // namespace plat

@@ -43,6 +43,9 @@ public:
     // Canvas.StretchDraw: the whole of src stretched onto dst.
     void stretchDraw(const Rect& dst, const Bitmap& src);
     void fillRect(const Rect& r, Color c);
+    // Transparent compositing: every pixel of colour exactly 0 takes the pixel of `under` at
+    // (ox + x, oy + y), the clean picture that lies beneath this sprite.
+    void showThroughBlack(const Bitmap& under, int ox, int oy);
 
     // Raw rows, width() pixels each, for fast paths that keep the clipping themselves.
     const Color* data() const { return px_.data(); }

@@ -36,12 +36,7 @@ void drawLifeIcon(int n) {
     Bitmap& s = gs.scratchBitmap;
     s.setSize(pic.width(), pic.height());
     s.draw(0, 0, pic);
-    plat::Color* px = s.data();
-    for (int j = 0; j < s.height(); ++j)
-        for (int i = 0; i < s.width(); ++i) {
-            plat::Color& p = px[static_cast<size_t>(j) * s.width() + i];
-            if (p == 0) p = gs.scorePanelBitmap.pixel(r.left + i, r.top + j);
-        }
+    s.showThroughBlack(gs.scorePanelBitmap, r.left, r.top);
     screen().draw(gs.H + r.left, r.top, s);
 }
 

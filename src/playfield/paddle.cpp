@@ -38,13 +38,7 @@ void movePaddle() {
     }
     gs.drawnPaddleKind = kind;
 
-    const Bitmap& bg = background();
-    plat::Color* px = s.data();
-    for (int y = 0; y < s.height(); ++y)
-        for (int x = 0; x < s.width(); ++x) {
-            plat::Color& p = px[static_cast<size_t>(y) * s.width() + x];
-            if (p == 0) p = bg.pixel(gs.paddleX + x, gs.paddleY + y);
-        }
+    s.showThroughBlack(background(), gs.paddleX, gs.paddleY);
     if (gs.Form1->gameTimer.enabled()) screen().draw(gs.paddleX, gs.paddleY, s);
     gs.drawnPaddleX = gs.paddleX;
     gs.drawnPaddleY = gs.paddleY;
