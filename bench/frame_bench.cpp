@@ -1,6 +1,7 @@
 // One frame of play: six balls flying through a full brick field at 1024 x 768.
 #include <benchmark/benchmark.h>
 
+#include "bonuses/bonuses.h"
 #include "harness.h"
 
 namespace {
@@ -51,5 +52,36 @@ void BM_UpdateScreen(benchmark::State& state) {
     state.counters["balls"] = gs.ballCount;
 }
 BENCHMARK(BM_UpdateScreen)->Unit(benchmark::kMicrosecond);
+
+// The same with eight bonuses falling and a missile climbing through the field.
+void BM_UpdateScreenBonusesAndMissile(benchmark::State& state) {
+    Harness h;
+    h.start(1280, 1024, 43);
+    TForm1& f = h.form();
+    f.testTimer.setEnabled(false);
+    gs.demoMode = true;  // the frame launches a missile whenever none flies
+    gs.menuActive = false;
+    gs.ballLaunched = true;
+    f.gameTimer.setEnabled(true);
+    for (auto _ : state) {
+        state.PauseTiming();
+        fullField();
+        gs.bricksLeft = 12 * 16;
+        gs.paddleKind = 4;
+        while (gs.ballCount < 6) {
+            const int n = ++gs.ballCount;
+            gs.ballX[n] = 100 + 90 * n;
+            gs.ballY[n] = 600;
+            gs.ballSlant[n] = (n % 2 ? 1 : -1) * 33;
+            gs.ballDirY[n] = -1;
+            gs.ballSpeed[n] = gs.startBallSpeed;
+        }
+        for (int c = 0; gs.bonusCount < 8; c = (c + 1) % 12) addBonus(c, 17);
+        h.media().clear();
+        state.ResumeTiming();
+        f.updateScreen();
+    }
+}
+BENCHMARK(BM_UpdateScreenBonusesAndMissile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
