@@ -10,18 +10,7 @@
 
 namespace {
 
-// A game field with a clean background on screen, no balls, and no bonus released by a brick.
-struct Drops : PlayField {
-    Drops() {
-        form().gameTimer.setEnabled(false);
-        gs.bonusChance = 0;
-        gs.ballCount = 0;
-        gs.fontBitmap = &gs.charsetBitmap;
-        gs.paddleKind = 1;
-        gs.paddleX = 400;
-        gs.paddleY = gs.paddleHomeY;  // 688
-        screen().draw(0, 0, background());
-    }
+struct Drops : QuietField {
     // A bonus in the next free slot.
     int bonus(int kind, int x, int y, int speed, int life = 500) {
         const int n = ++gs.bonusCount;

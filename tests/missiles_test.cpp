@@ -11,20 +11,7 @@
 
 namespace {
 
-// A game field with a clean background on screen, no balls, and no bonus released by a brick.
-struct MissileField : PlayField {
-    MissileField() {
-        form().gameTimer.setEnabled(false);
-        gs.bonusChance = 0;
-        gs.ballCount = 0;
-        gs.fontBitmap = &gs.charsetBitmap;
-        gs.paddleKind = 1;
-        gs.paddleX = 400;
-        gs.paddleY = gs.paddleHomeY;
-        gs.demoMode = false;
-        gs.menuActive = false;
-        screen().draw(0, 0, background());
-    }
+struct MissileField : QuietField {
     void fire(int kind, int x, int y) {
         gs.missileKind = kind;
         gs.missileX = x;

@@ -11,6 +11,7 @@
 
 #include "frontend/name_entry.h"
 #include "harness.h"
+#include "ink_font.h"
 #include "playfield/level_end.h"
 #include "shell/bitmap_text.h"
 
@@ -18,25 +19,10 @@ namespace {
 
 using plat::Color;
 
-// Fonts whose glyph g has ink only in its cell's left column, in a colour that names g; the
-// highlight's tint stays readable. Glyph 10, the blank, has no ink.
 constexpr int kSmallW = 25, kBigW = 75;
-Color inkOf(int g) { return plat::rgb(10 + g, 0x10, 0x20); }
-
-Bitmap makeFont(int cw, int ch) {
-    Bitmap f(44 * cw, ch);
-    for (int g = 0; g < 44; ++g)
-        if (g != 10)
-            for (int y = 0; y < ch; ++y) f.setPixel(g * cw, y, inkOf(g));
-    return f;
-}
-
-struct Seen {
-    int glyph;  // -1: no ink
-    bool lit;
-    friend bool operator==(const Seen&, const Seen&) = default;
-};
-std::ostream& operator<<(std::ostream& o, const Seen& s) { return o << s.glyph << (s.lit ? "*" : ""); }
+using inkfont::inkOf;
+using inkfont::makeFont;
+using inkfont::Seen;
 
 Seen seenAt(Harness& h, int x, int y) {
     const Color c = h.pixel(x, y);

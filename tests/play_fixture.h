@@ -37,3 +37,20 @@ struct PlayField : Harness {
         return out;
     }
 };
+
+// A game field with a clean background on screen, no balls, no game timer, and no bonus released
+// by a brick: bonuses and missiles are placed by the test itself.
+struct QuietField : PlayField {
+    QuietField() {
+        form().gameTimer.setEnabled(false);
+        gs.bonusChance = 0;
+        gs.ballCount = 0;
+        gs.fontBitmap = &gs.charsetBitmap;
+        gs.paddleKind = 1;
+        gs.paddleX = 400;
+        gs.paddleY = gs.paddleHomeY;  // 688 at 1024 x 768
+        gs.demoMode = false;
+        gs.menuActive = false;
+        screen().draw(0, 0, background());
+    }
+};
