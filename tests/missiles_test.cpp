@@ -31,12 +31,6 @@ struct MissileField : QuietField {
         }
         return true;
     }
-    bool bare(int x, int y, int w, int h) {
-        for (int j = 0; j < h; ++j)
-            for (int i = 0; i < w; ++i)
-                if (pixel(x + i, y + j) != background().pixel(x + i, y + j)) return false;
-        return true;
-    }
     int bricksStanding() {
         int n = 0;
         for (int c = 0; c <= 11; ++c)

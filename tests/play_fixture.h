@@ -53,4 +53,11 @@ struct QuietField : PlayField {
         gs.menuActive = false;
         screen().draw(0, 0, background());
     }
+    // The screen shows nothing but the background in a rectangle.
+    bool bare(int x, int y, int w, int h) {
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i)
+                if (pixel(x + i, y + j) != background().pixel(x + i, y + j)) return false;
+        return true;
+    }
 };
