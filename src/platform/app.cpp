@@ -6,12 +6,17 @@
 namespace plat {
 
 namespace {
-std::unique_ptr<Application> g_app;
+// Owned by hand, not by a static smart pointer: an exit() from inside a library (Xlib does that
+// when the display goes away) must never run SDL teardown from a static destructor.
+Application* g_app = nullptr;
 }
 
 Application& app() { return *g_app; }
 bool hasApp() { return g_app != nullptr; }
-void setApp(std::unique_ptr<Application> a) { g_app = std::move(a); }
+void setApp(std::unique_ptr<Application> a) {
+    delete g_app;
+    g_app = a.release();
+}
 
 Application::Application(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 

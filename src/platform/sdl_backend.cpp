@@ -5,12 +5,16 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/display_loss.h"
 #include "platform/ffmpeg_util.h"
 #include "platform/sdl_media.h"
+#include "platform/sdl_message_box.h"
 
 namespace plat {
 
@@ -40,6 +44,30 @@ Rect intersect(const Rect& a, const Rect& b) {
     return r.empty() ? Rect{} : r;
 }
 
+// SDL falls back to drivers that show nothing when no display can be reached; a game that plays
+// invisibly is no use, so those are taken only when SDL_VIDEODRIVER names them (as the tests do).
+bool showsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
+
+bool askedFor(const std::string& driver) {
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    if (!asked) return false;
+    std::istringstream names(asked);
+    std::string name;
+    while (std::getline(names, name, ','))
+        if (name == driver) return true;
+    return false;
+}
+
+std::string noWindowReason() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wl = std::getenv("WAYLAND_DISPLAY");
+    if ((!x || !*x) && (!wl || !*wl)) return "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
+    std::string reason = "cannot reach the display";
+    if (x && *x) reason += std::string(" DISPLAY=") + x;
+    if (wl && *wl) reason += std::string(" WAYLAND_DISPLAY=") + wl;
+    return reason;
+}
+
 Rect shifted(const Rect& r, int dx, int dy) { return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.left, r.top, r.width(), r.height()}; }
@@ -66,9 +94,23 @@ public:
         // A click that activates a window is also a click in the game.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
-        // Without a display there is no game; the caller reports this and ends.
-        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-            throw std::runtime_error(std::string("cannot open the display: ") + SDL_GetError());
+        // Without a display there is no game; the caller reports this and ends. With neither
+        // variable set there is nothing to try (SDL_VIDEODRIVER=kmsdrm still reaches a console).
+        const char* x = std::getenv("DISPLAY");
+        const char* wl = std::getenv("WAYLAND_DISPLAY");
+        if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER"))
+            throw std::runtime_error("cannot open a window: " + noWindowReason());
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+            const std::string reason = SDL_GetError();
+            SDL_Quit();
+            throw std::runtime_error("cannot open a window: " + (reason.empty() ? noWindowReason() : reason));
+        }
+        const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+        if (showsNothing(driver) && !askedFor(driver)) {
+            SDL_Quit();
+            throw std::runtime_error("cannot open a window: " + noWindowReason());
+        }
+        if (driver == "x11") endAtOnceWhenDisplayIsLost();
         SDL_StopTextInput();
         // A damaged video gets one line of ours, not a line from the decoder for every frame.
         av_log_set_level(AV_LOG_FATAL);
@@ -113,20 +155,9 @@ public:
     void messageBox(const std::string& caption, const std::string& text) override {
         std::fprintf(stderr, "zorblix: %s\n", text.c_str());
         present();  // the box is modal: show what the game drew before it
-        SDL_MessageBoxButtonData abort{};
-        abort.flags = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
-        abort.buttonid = 0;
-        abort.text = "Abort";
-        SDL_MessageBoxData box{};
-        box.flags = SDL_MESSAGEBOX_ERROR;
-        box.window = parentWindow();
-        box.title = caption.c_str();
-        box.message = text.c_str();
-        box.numbuttons = 1;
-        box.buttons = &abort;
-        int pressed = -1;
-        if (SDL_ShowMessageBox(&box, &pressed) != 0)
-            std::fprintf(stderr, "zorblix: cannot show a message box (%s)\n", SDL_GetError());
+        std::string error;
+        if (!sdl::showMessageBox(caption, text, parentWindow(), &error))
+            std::fprintf(stderr, "zorblix: cannot show a message box (%s)\n", error.c_str());
         markAllFull();
     }
 

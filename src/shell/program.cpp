@@ -1,23 +1,23 @@
 #include "shell/program.h"
 
-#include <memory>
-
 #include "platform/app.h"
 #include "editor/unit2.h"
 #include "frontend/unit3.h"
 #include "shell/unit1.h"
 
 namespace {
-std::unique_ptr<TForm1> g_form1;
-std::unique_ptr<TForm2> g_form2;
-std::unique_ptr<TForm3> g_form3;
+// Plain pointers, destroyed by destroyWindows: windows must not be torn down by static
+// destructors when something calls exit().
+TForm1* g_form1 = nullptr;
+TForm2* g_form2 = nullptr;
+TForm3* g_form3 = nullptr;
 }
 
 bool createWindows() {
     plat::app().title = "Zorblix";
-    g_form1 = std::make_unique<TForm1>();
-    if (!plat::app().terminated()) g_form2 = std::make_unique<TForm2>();
-    if (!plat::app().terminated()) g_form3 = std::make_unique<TForm3>();
+    g_form1 = new TForm1();
+    if (!plat::app().terminated()) g_form2 = new TForm2();
+    if (!plat::app().terminated()) g_form3 = new TForm3();
     return !plat::app().terminated();
 }
 
@@ -29,8 +29,11 @@ int runProgram() {
 }
 
 void destroyWindows() {
-    g_form3.reset();
-    g_form2.reset();
-    g_form1.reset();
+    delete g_form3;
+    g_form3 = nullptr;
+    delete g_form2;
+    g_form2 = nullptr;
+    delete g_form1;
+    g_form1 = nullptr;
     gs.Form1 = nullptr;
 }

@@ -65,8 +65,8 @@ TForm1::TForm1() {
 bool TForm1::loadPicture(Bitmap& bitmap, const std::string& file) {
     std::string error;
     if (bitmap.loadFromFile(file, &error)) return true;
-    // The game cannot start without its pictures: say which one, and end with a failure code.
-    std::fprintf(stderr, "zorblix: %s\n", error.c_str());
+    // The game cannot start without its pictures: say which one (the box also goes to stderr),
+    // and end with a failure code.
     plat::app().messageBox(error);
     plat::app().terminate(1);
     return false;

@@ -1,33 +1,122 @@
 # Shared helpers of the real-window tests: the game under Xvfb, driven with xdotool and checked
-# from screenshots taken with ImageMagick.
+# from screenshots taken with ImageMagick. Every process a test starts (its X server, the game and
+# anything the game starts) is ended on every way out, pass or fail.
 set -euo pipefail
 
 GAME=${1:?usage: $0 path/to/zorblix}
 DATA=$(cd "$(dirname "$GAME")" && pwd)/data
 WORK=$(mktemp -d /tmp/zorblix-e2e.XXXXXX)
-trap 'kill "${GAME_PID:-}" 2>/dev/null || true; rm -rf "$WORK"' EXIT
+XVFB_PID=""
+GAME_PID=""
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export XDG_DATA_HOME=$WORK/xdg
 
+# end_group PID: ends the process group PID leads (TERM, then KILL after 2 s) and reaps it.
+end_group() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill -TERM -- "-$pid" 2>/dev/null || kill -TERM "$pid" 2>/dev/null || true
+  for _ in $(seq 1 20); do
+    kill -0 -- "-$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL -- "-$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  local code=$?
+  trap - EXIT INT TERM HUP
+  end_group "$GAME_PID"
+  if [ -n "$XVFB_PID" ]; then
+    kill -TERM "$XVFB_PID" 2>/dev/null || true
+    wait "$XVFB_PID" 2>/dev/null || true
+  fi
+  # Anything else this script left in the background (helpers of a test).
+  local rest
+  rest=$(jobs -p)
+  [ -z "$rest" ] || kill -KILL $rest 2>/dev/null || true
+  rm -rf "$WORK"
+  exit "$code"
+}
+trap cleanup EXIT
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# A kill -9 of this script runs no trap: a watchdog ends what it started (recorded in $WORK/pids:
+# "group N" or "process N") once the script is gone.
+mkdir -p "$WORK/pids"
+watchdog() {
+  local parent=$1 work=$2 kind pid
+  while kill -0 "$parent" 2>/dev/null; do sleep 1; done
+  for f in "$work"/pids/*; do
+    [ -f "$f" ] || continue
+    read -r kind pid <"$f" || continue
+    if [ "$kind" = group ]; then kill -KILL -- "-$pid" 2>/dev/null || true; else kill -KILL "$pid" 2>/dev/null || true; fi
+  done
+  rm -rf "$work"
+}
+watchdog $$ "$WORK" </dev/null >/dev/null 2>&1 &
 
 # pixel FILE X Y -> "r,g,b"
 pixel() {
   convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n '2p' | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
 }
 
-# Runs the rest of the test inside an Xvfb screen of the given size: exec's this script again.
+# Starts an X server with a screen of the given size (WxH) for the rest of the test; the display
+# number is the first free one, as the server itself reports it.
 in_xvfb() {
   local size=$1
-  shift
-  if [ -z "${ZORBLIX_IN_XVFB:-}" ]; then
-    ZORBLIX_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 ${size}x24 -nolisten tcp" bash "$0" "$GAME" "$@"
-  fi
+  [ -z "$XVFB_PID" ] || stop_xvfb
+  rm -f "$WORK/display"
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  XVFB_PID=$!
+  echo "process $XVFB_PID" >"$WORK/pids/xvfb"
+  for _ in $(seq 1 300); do
+    if [ -s "$WORK/display" ] && grep -q . "$WORK/display"; then
+      export DISPLAY=":$(head -n1 "$WORK/display")"
+      return 0
+    fi
+    kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
+    sleep 0.1
+  done
+  fail "Xvfb did not report its display"
 }
 
+stop_xvfb() {
+  kill -TERM "$XVFB_PID" 2>/dev/null || true
+  wait "$XVFB_PID" 2>/dev/null || true
+  XVFB_PID=""
+}
+
+# The game runs as the leader of its own process group, so that ending the group also ends
+# anything it started.
 start_game() {
-  "$GAME" >"$WORK/stdout" 2>"$WORK/stderr" &
+  setsid "$GAME" "$@" >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!
+  echo "group $GAME_PID" >"$WORK/pids/game"
+}
+
+# stop_game: ends the game (and its group) and forgets it.
+stop_game() {
+  end_group "$GAME_PID"
+  GAME_PID=""
+}
+
+# wait_for WHAT SECONDS CONDITION...: polls CONDITION every 0.1 s until it holds; fails naming
+# WHAT when it never does, or when the game ends meanwhile.
+wait_for() {
+  local what=$1 seconds=$2
+  shift 2
+  for _ in $(seq 1 $((seconds * 10))); do
+    "$@" && return 0
+    [ -z "$GAME_PID" ] || kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $what: $(cat "$WORK/stderr")"
+    sleep 0.1
+  done
+  fail "$what (after $seconds s)"
 }
 
 # Waits until a window named Zorblix is mapped; prints its id.

@@ -23,16 +23,6 @@ glyph_shown() {
   [ "$(pixel "$1" $((wx + $4 + gx)) $((wy + $5 + gy)))" = "$rgb" ]
 }
 visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
-wait_for() {  # wait_for WHAT CONDITION...: up to 10 s
-  local what=$1
-  shift
-  for _ in $(seq 1 100); do
-    "$@" && return 0
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended while waiting for $what: $(cat "$WORK/stderr")"
-    sleep 0.1
-  done
-  fail "$what"
-}
 shown() { [ -n "$(visible_window "$1")" ]; }
 hidden() { [ -z "$(visible_window "$1")" ]; }
 
@@ -91,8 +81,8 @@ xdotool click 1
 sleep 5  # the intro video
 at 300 400; sleep 0.3
 xdotool click 3
-wait_for "no pause dialog after a right press in play" shown '^Form3$'
-wait_for "the game window stays up under the pause dialog" hidden '^Zorblix$'
+wait_for "no pause dialog after a right press in play" 10 shown '^Form3$'
+wait_for "the game window stays up under the pause dialog" 10 hidden '^Zorblix$'
 did=$(visible_window '^Form3$')
 read -r dx dy dw dh < <(window_geometry "$did")
 [ "$dw" = 218 ] && [ "$dh" = 91 ] || fail "the dialog is ${dw}x${dh}, want 218x91"
@@ -105,19 +95,19 @@ screenshot "$WORK/paused.png"
 
 # Continue: the game window comes back.
 xdotool click 1
-wait_for "Continue did not bring the game back" shown '^Zorblix$'
-wait_for "Continue did not close the dialog" hidden '^Form3$'
+wait_for "Continue did not bring the game back" 10 shown '^Zorblix$'
+wait_for "Continue did not close the dialog" 10 hidden '^Form3$'
 sleep 1
 screenshot "$WORK/continued.png"
 
 # --- Paused again, End Game: the game is over at the next frame, GAME OVER on the title.
 at 300 400; sleep 0.3
 xdotool click 3
-wait_for "no pause dialog at the second right press" shown '^Form3$'
+wait_for "no pause dialog at the second right press" 10 shown '^Form3$'
 xdotool mousemove $((dx + 120 + 44)) $((dy + 32 + 16))
 sleep 0.3
 xdotool click 1
-wait_for "End Game did not bring the game window back" shown '^Zorblix$'
+wait_for "End Game did not bring the game window back" 10 shown '^Zorblix$'
 sleep 1.5
 screenshot "$WORK/game-over.png"
 glyph_shown "$WORK/game-over.png" "$BIG" 17 $(((768 - 9 * big) / 2)) 10 || fail "no GAME OVER after End Game"

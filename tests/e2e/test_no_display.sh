@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# With no display to open, the game says so and ends with code 1 within 5 s, instead of playing
+# on invisibly in one of SDL's off-screen drivers.
+source "$(dirname "$0")/lib.sh"
+
+unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+start_game
+for _ in $(seq 1 50); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs 5 s after starting with no display"
+set +e; wait "$GAME_PID"; code=$?; set -e
+GAME_PID=""
+[ "$code" = 1 ] || fail "exit code $code with no display, want 1"
+grep -q "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)" "$WORK/stderr" ||
+  fail "stderr does not name the missing display: $(cat "$WORK/stderr")"
+
+# A display that cannot be reached is named too.
+DISPLAY=:999 start_game
+for _ in $(seq 1 50); do
+  kill -0 "$GAME_PID" 2>/dev/null || break
+  sleep 0.1
+done
+kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs 5 s after starting with an unreachable display"
+set +e; wait "$GAME_PID"; code=$?; set -e
+GAME_PID=""
+[ "$code" = 1 ] || fail "exit code $code with an unreachable display, want 1"
+grep -q "cannot open a window: .*:999" "$WORK/stderr" || fail "stderr does not name the display: $(cat "$WORK/stderr")"
+echo PASS
