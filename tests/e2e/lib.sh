@@ -36,6 +36,7 @@ cleanup() {
   local rest
   rest=$(jobs -p)
   [ -z "$rest" ] || kill -KILL $rest 2>/dev/null || true
+  kill -KILL "$WATCHDOG_PID" 2>/dev/null || true
   rm -rf "$WORK"
   exit "$code"
 }
@@ -60,6 +61,8 @@ watchdog() {
   rm -rf "$work"
 }
 watchdog $$ "$WORK" </dev/null >/dev/null 2>&1 &
+WATCHDOG_PID=$!
+disown "$WATCHDOG_PID"
 
 # pixel FILE X Y -> "r,g,b"
 pixel() {
@@ -90,6 +93,7 @@ stop_xvfb() {
   kill -TERM "$XVFB_PID" 2>/dev/null || true
   wait "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=""
+  rm -f "$WORK/pids/xvfb"
 }
 
 # The game runs as the leader of its own process group, so that ending the group also ends
@@ -104,6 +108,17 @@ start_game() {
 stop_game() {
   end_group "$GAME_PID"
   GAME_PID=""
+  rm -f "$WORK/pids/game"
+}
+
+# reap_game: waits for the ended game; its exit code is left in GAME_CODE.
+reap_game() {
+  set +e
+  wait "$GAME_PID"
+  GAME_CODE=$?
+  set -e
+  GAME_PID=""
+  rm -f "$WORK/pids/game"
 }
 
 # wait_for WHAT SECONDS CONDITION...: polls CONDITION every 0.1 s until it holds; fails naming

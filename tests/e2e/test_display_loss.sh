@@ -41,13 +41,14 @@ lose_display() {
   kill -KILL "$XVFB_PID"
   wait "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=""
+  rm -f "$WORK/pids/xvfb"
   for _ in $(seq 1 20); do
     kill -0 "$GAME_PID" 2>/dev/null || break
     sleep 0.1
   done
   kill -0 "$GAME_PID" 2>/dev/null && fail "$state: the game still runs 2 s after its display went away"
-  set +e; wait "$GAME_PID"; local code=$?; set -e
-  GAME_PID=""
+  reap_game
+  local code=$GAME_CODE
   if [ "$state" = quitting ] && [ "$code" = 0 ]; then
     return 0  # the quit won the race: it ended normally
   fi

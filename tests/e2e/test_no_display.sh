@@ -10,8 +10,8 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs 5 s after starting with no display"
-set +e; wait "$GAME_PID"; code=$?; set -e
-GAME_PID=""
+reap_game
+code=$GAME_CODE
 [ "$code" = 1 ] || fail "exit code $code with no display, want 1"
 grep -q "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)" "$WORK/stderr" ||
   fail "stderr does not name the missing display: $(cat "$WORK/stderr")"
@@ -23,8 +23,8 @@ for _ in $(seq 1 50); do
   sleep 0.1
 done
 kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs 5 s after starting with an unreachable display"
-set +e; wait "$GAME_PID"; code=$?; set -e
-GAME_PID=""
+reap_game
+code=$GAME_CODE
 [ "$code" = 1 ] || fail "exit code $code with an unreachable display, want 1"
 grep -q "cannot open a window: .*:999" "$WORK/stderr" || fail "stderr does not name the display: $(cat "$WORK/stderr")"
 echo PASS

@@ -54,8 +54,8 @@ check_too_small() {
   grep -q "Screen size must be at least 640 x 480 pixels" "$WORK/stderr" || fail "message text missing on stderr"
   answer_box
   game_ended || fail "the game did not end after the message was answered"
-  set +e; wait "$GAME_PID"; local code=$?; set -e
-  GAME_PID=""
+  reap_game
+  local code=$GAME_CODE
   [ "$code" = 0 ] || fail "exit code $code after the message, want 0: $(cat "$WORK/stderr")"
   [ "$(grep -c "Screen size must be" "$WORK/stderr")" = 1 ] || fail "the message is not on stderr once: $(cat "$WORK/stderr")"
   grep -q "cannot show a message box" "$WORK/stderr" && fail "the box failed: $(cat "$WORK/stderr")"
@@ -76,8 +76,8 @@ check_missing_picture() {
   wait_for "a message box naming the missing picture" 60 box_shown
   answer_box
   game_ended || fail "the game did not end after the missing picture's message"
-  set +e; wait "$GAME_PID"; local code=$?; set -e
-  GAME_PID=""
+  reap_game
+  local code=$GAME_CODE
   [ "$code" = 1 ] || fail "exit code $code for a missing picture, want 1"
   [ "$(grep -c "ball2.bmp" "$WORK/stderr")" = 1 ] || fail "stderr does not name ball2.bmp once: $(cat "$WORK/stderr")"
   stop_xvfb
