@@ -24,15 +24,60 @@ Rect intersect(const Rect& a, const Rect& b) {
 
 }  // namespace
 
+namespace {
+
+Rect unite(const Rect& a, const Rect& b) {
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+long long area(const Rect& r) { return static_cast<long long>(r.width()) * r.height(); }
+bool inside(const Rect& inner, const Rect& outer) {
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+// Sending a rectangle on its own costs about as much as this many pixels more.
+constexpr long long kRectCost = 2048;
+
+}  // namespace
+
 void Bitmap::markDirty(const Rect& r) {
     Rect c = intersect(r, Rect{0, 0, w_, h_});
     if (c.empty()) return;
-    if (dirty_.empty()) {
-        dirty_ = c;
-    } else {
-        dirty_ = Rect{std::min(dirty_.left, c.left), std::min(dirty_.top, c.top),
-                      std::max(dirty_.right, c.right), std::max(dirty_.bottom, c.bottom)};
+    // Text and sprites arrive a pixel or a row at a time: most land in the latest rectangle.
+    if (!dirty_.empty() && inside(c, dirty_.back())) return;
+    // Merge where that sends no more than keeping them apart would cost; otherwise keep it apart
+    // while there is room, and past that merge where the growth is least.
+    size_t best = dirty_.size();
+    long long bestGrowth = 0;
+    for (size_t i = 0; i < dirty_.size(); ++i) {
+        const long long growth = area(unite(dirty_[i], c)) - area(dirty_[i]) - area(c);
+        if (best == dirty_.size() || growth < bestGrowth) {
+            best = i;
+            bestGrowth = growth;
+        }
     }
+    if (best < dirty_.size() && (bestGrowth <= kRectCost || dirty_.size() >= kMaxDirtyRects)) {
+        Rect merged = unite(dirty_[best], c);
+        dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(best));
+        // The grown rectangle may now swallow others.
+        for (size_t i = 0; i < dirty_.size();) {
+            if (area(unite(dirty_[i], merged)) - area(dirty_[i]) - area(merged) <= kRectCost) {
+                merged = unite(merged, dirty_[i]);
+                dirty_.erase(dirty_.begin() + static_cast<std::ptrdiff_t>(i));
+            } else {
+                ++i;
+            }
+        }
+        dirty_.push_back(merged);
+        return;
+    }
+    dirty_.push_back(c);
+}
+
+Rect Bitmap::takeDirty() {
+    Rect d;
+    for (const Rect& r : dirty_) d = d.empty() ? r : unite(d, r);
+    dirty_.clear();
+    return d;
 }
 
 void Bitmap::setSize(int w, int h) {
@@ -46,7 +91,7 @@ void Bitmap::setSize(int w, int h) {
     px_.swap(n);
     w_ = w;
     h_ = h;
-    dirty_ = Rect{};
+    dirty_.clear();
     markAllDirty();
 }
 
@@ -83,7 +128,7 @@ bool Bitmap::loadFromPath(const std::string& path, std::string* error) {
     px_.swap(n);
     w_ = w;
     h_ = h;
-    dirty_ = Rect{};
+    dirty_.clear();
     markAllDirty();
     return true;
 }

@@ -51,19 +51,24 @@ public:
     const Color* data() const { return px_.data(); }
     Color* data() { return px_.data(); }
 
-    // Bounding box of everything written since the last takeDirty(); the presenter uploads only that.
-    Rect takeDirty() {
-        Rect d = dirty_;
-        dirty_ = Rect{};
+    // What was written since the last take: a short list of rectangles, so that a ball at the
+    // top and the paddle at the bottom are shown as two small pieces, not one large one.
+    std::vector<Rect> takeDirtyRects() {
+        std::vector<Rect> d;
+        d.swap(dirty_);
         return d;
     }
+    // The same as one bounding box.
+    Rect takeDirty();
     void markDirty(const Rect& r);
     void markAllDirty() { markDirty(Rect{0, 0, w_, h_}); }
+
+    static constexpr size_t kMaxDirtyRects = 8;
 
 private:
     int w_ = 0, h_ = 0;
     std::vector<Color> px_;
-    Rect dirty_{};
+    std::vector<Rect> dirty_;
 };
 
 }  // namespace plat

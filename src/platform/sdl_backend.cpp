@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -14,6 +16,7 @@
 #include "platform/display_loss.h"
 #include "platform/ffmpeg_util.h"
 #include "platform/sdl_media.h"
+#include "platform/scaling.h"
 #include "platform/sdl_message_box.h"
 
 namespace plat {
@@ -23,25 +26,22 @@ namespace {
 struct WindowFree {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
-struct RendererFree {
-    void operator()(SDL_Renderer* r) const { SDL_DestroyRenderer(r); }
-};
-struct TextureFree {
-    void operator()(SDL_Texture* t) const { SDL_DestroyTexture(t); }
-};
 using WindowPtr = std::unique_ptr<SDL_Window, WindowFree>;
-using RendererPtr = std::unique_ptr<SDL_Renderer, RendererFree>;
-using TexturePtr = std::unique_ptr<SDL_Texture, TextureFree>;
-
-// Matches our colour layout: red in the low byte of each 32-bit pixel.
-constexpr Uint32 kPixelFormat = SDL_PIXELFORMAT_XBGR8888;
 
 // Long waits are cut into slices so that nothing can leave the loop asleep for long.
 constexpr int kMaxWaitMs = 500;
 
-Rect intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    return r.empty() ? Rect{} : r;
+// Tests ask for the pictures the windows are meant to show (ZORBLIX_CANVAS_DUMP=<dir>, then
+// SIGUSR1) to compare them with what the screen shows.
+volatile std::sig_atomic_t g_dumpAsked = 0;
+extern "C" void askForDump(int) { g_dumpAsked = 1; }
+
+void savePicture(const Color* picture, int w, int h, const std::string& path) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(picture), w, h, 32, w * 4, SDL_PIXELFORMAT_XBGR8888);
+    if (!s) return;
+    const std::string tmp = path + ".part";
+    if (SDL_SaveBMP(s, tmp.c_str()) == 0) std::rename(tmp.c_str(), path.c_str());
+    SDL_FreeSurface(s);
 }
 
 // SDL falls back to drivers that show nothing when no display can be reached; a game that plays
@@ -68,29 +68,53 @@ std::string noWindowReason() {
     return reason;
 }
 
+Rect intersect(const Rect& a, const Rect& b) {
+    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+    return r.empty() ? Rect{} : r;
+}
+
 Rect shifted(const Rect& r, int dx, int dy) { return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.left, r.top, r.width(), r.height()}; }
 
-// One form's window and what is needed to show its picture.
+// One form's window and what is needed to show its picture. The picture is scaled into the
+// window's own surface (no renderer: no GL stack is loaded just to copy pixels).
 struct WindowRec {
     WindowPtr window;
-    RendererPtr renderer;
-    TexturePtr texture;
     Uint32 id = 0;
-    int texW = 0, texH = 0;
+    int texW = 0, texH = 0;    // the form's client size: the picture every rule works in
+    Layout layout;             // how that picture lies in the window's pixels
+    Size points;               // the window's size as SDL reports mouse positions in
     Bitmap surface;            // composed client area, for forms that are not a single picture
-    bool full = true;          // the next present uploads and shows everything
+    bool full = true;          // the next present shows everything
+    bool clear = true;         // ... and blacks out the window around the picture first
     bool wasFullImage = false;
     bool shown = false;
 };
 
 WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
 
+// F11 and Alt+Enter switch between a window and the whole screen.
+bool isFullscreenKey(const SDL_Event& ev) {
+    if (ev.type != SDL_KEYDOWN || ev.key.repeat) return false;
+    const SDL_Keycode k = ev.key.keysym.sym;
+    return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT));
+}
+
+// A mouse position in the window (SDL's points) as a point of the form's own picture.
+void toFormPoint(const WindowRec& rec, int x, int y, int& fx, int& fy) {
+    const Layout& l = rec.layout;
+    const int px = rec.points.width > 0 ? static_cast<int>(static_cast<long long>(x) * l.window.width / rec.points.width) : x;
+    const int py = rec.points.height > 0 ? static_cast<int>(static_cast<long long>(y) * l.window.height / rec.points.height) : y;
+    toPicture(l, px, py, fx, fy);
+}
+
 class SdlBackend : public Backend {
 public:
-    SdlBackend() {
-        SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    explicit SdlBackend(const DisplayOptions& options) : options_(options), fullscreen_(options.fullscreen) {
+        // Pictures are copied into the window by the CPU: a GL texture would load a whole GL
+        // stack (and its memory) to do the same copy.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // A click that activates a window is also a click in the game.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -111,6 +135,10 @@ public:
             throw std::runtime_error("cannot open a window: " + noWindowReason());
         }
         if (driver == "x11") endAtOnceWhenDisplayIsLost();
+        if (const char* dir = std::getenv("ZORBLIX_CANVAS_DUMP")) {
+            dumpDir_ = dir;
+            std::signal(SIGUSR1, askForDump);
+        }
         SDL_StopTextInput();
         // A damaged video gets one line of ours, not a line from the decoder for every frame.
         av_log_set_level(AV_LOG_FATAL);
@@ -170,11 +198,10 @@ public:
         }
         const int w = std::max(form.clientWidth(), 1), h = std::max(form.clientHeight(), 1);
         if (w != rec->texW || h != rec->texH) {
-            SDL_SetWindowSize(rec->window.get(), w, h);
-            if (!makeTexture(*rec, w, h)) {
-                fail("cannot create the picture of a window");
-                return;
-            }
+            rec->texW = w;
+            rec->texH = h;
+            if (!fullscreen_) SDL_SetWindowSize(rec->window.get(), w * scale_, h * scale_);
+            updateLayout(*rec);
         }
         const char* title = !form.caption.empty() ? form.caption.c_str() : hasApp() ? app().title.c_str() : "";
         SDL_SetWindowTitle(rec->window.get(), title);
@@ -206,8 +233,12 @@ public:
         if (!hasApp()) return;
         for (Form* f : app().forms()) {
             WindowRec* rec = recOf(*f);
-            if (!rec || !f->visible() || !rec->texture) continue;
+            if (!rec || !f->visible()) continue;
             presentForm(*f, *rec);
+        }
+        if (g_dumpAsked && !dumpDir_.empty()) {
+            g_dumpAsked = 0;
+            dumpPictures();
         }
     }
 
@@ -235,7 +266,7 @@ public:
                 updatePointer();
                 return;
             }
-            if (timeout == 0 || (until != UINT64_MAX && ticks() >= until)) return;
+            if (timeout == 0 || (until != UINT64_MAX && ticks() >= until) || g_dumpAsked) return;
         }
     }
 
@@ -247,8 +278,18 @@ public:
 
 private:
     WindowRec* createWindow(Form& form);
-    bool makeTexture(WindowRec& rec, int w, int h);
+    // Works out how the form's picture lies in the window's real pixels (after a resize, a
+    // fullscreen switch or a new client size); the next present shows it all.
+    void updateLayout(WindowRec& rec);
     void presentForm(Form& f, WindowRec& rec);
+    // Scales the picture rectangles `rects` of `picture` (the form's whole client picture) into
+    // the window and shows them.
+    void showPicture(WindowRec& rec, const Color* picture, const std::vector<Rect>& rects);
+    // Shows the window's surface again as it is (exposure).
+    void reshow(WindowRec& rec);
+    void toggleFullscreen();
+    void applyFullscreen(WindowRec& rec);
+    int chooseScale();
     void dispatch(const SDL_Event& ev);
     void updatePointer();
     Form* formOfWindow(Uint32 id) const;
@@ -263,6 +304,15 @@ private:
     // Clicks made while the game was held up are not meant for what comes after.
     void dropMouseInput();
 
+    void dumpPictures();
+
+    std::string dumpDir_;
+    DisplayOptions options_;
+    bool fullscreen_ = false;
+    int scale_ = 0;  // windowed scale, chosen when the first window is made
+    std::vector<Rect> rects_;
+    std::vector<SDL_Rect> sdlRects_;
+    std::vector<std::uint32_t> converted_;
     std::shared_ptr<sdl::AudioSession> audio_;
     std::vector<Form*> windowed_;  // forms that have a window record
     std::vector<SDL_Event> batch_;
@@ -274,78 +324,175 @@ void SdlBackend::fail(const std::string& what) {
     if (hasApp()) app().terminate(1);
 }
 
+int SdlBackend::chooseScale() {
+    if (scale_ > 0) return scale_;
+    // The game window's mode decides, so that every window of the game shares one scale.
+    Size logical{1024, 768};
+    if (hasApp() && app().mainForm) logical = Size{app().mainForm->clientWidth(), app().mainForm->clientHeight()};
+    SDL_Rect usable{0, 0, logical.width, logical.height};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
+    scale_ = windowedScale(logical, Size{usable.w, usable.h}, options_.scale);
+    return scale_;
+}
+
 WindowRec* SdlBackend::createWindow(Form& form) {
     auto rec = std::make_unique<WindowRec>();
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    const int scale = chooseScale();
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
     if (form.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (form.stayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int x = form.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : form.left;
     const int y = form.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : form.top;
     const int w = std::max(form.clientWidth(), 1), h = std::max(form.clientHeight(), 1);
     const char* title = !form.caption.empty() ? form.caption.c_str() : hasApp() ? app().title.c_str() : "";
-    rec->window.reset(SDL_CreateWindow(title, x, y, w, h, flags));
+    rec->window.reset(SDL_CreateWindow(title, x, y, w * scale, h * scale, flags));
     if (!rec->window) {
         fail("cannot create a window");
         return nullptr;
     }
-    rec->renderer.reset(SDL_CreateRenderer(rec->window.get(), -1, SDL_RENDERER_ACCELERATED));
-    if (!rec->renderer) rec->renderer.reset(SDL_CreateRenderer(rec->window.get(), -1, SDL_RENDERER_SOFTWARE));
-    if (!rec->renderer) {
-        fail("cannot draw into a window");
-        return nullptr;
-    }
-    if (!makeTexture(*rec, w, h)) {
-        fail("cannot create the picture of a window");
-        return nullptr;
-    }
+    rec->texW = w;
+    rec->texH = h;
     rec->id = SDL_GetWindowID(rec->window.get());
     rec->shown = true;
+    updateLayout(*rec);
     form.backendData = rec.get();
     windowed_.push_back(&form);
     return rec.release();
 }
 
-bool SdlBackend::makeTexture(WindowRec& rec, int w, int h) {
-    rec.texture.reset(SDL_CreateTexture(rec.renderer.get(), kPixelFormat, SDL_TEXTUREACCESS_STREAMING, w, h));
-    if (!rec.texture) return false;
-    rec.texW = w;
-    rec.texH = h;
+void SdlBackend::updateLayout(WindowRec& rec) {
+    SDL_GetWindowSize(rec.window.get(), &rec.points.width, &rec.points.height);
+    int pw = 0, ph = 0;
+    SDL_GetWindowSizeInPixels(rec.window.get(), &pw, &ph);
+    const Size logical{rec.texW, rec.texH};
+    if (fullscreen_) {
+        rec.layout = fullscreenLayout(logical, Size{pw, ph});
+    } else {
+        // Windowed, the picture takes the largest whole scale the window's real pixels hold
+        // (more than asked for on a HiDPI screen), centred if the window came out larger.
+        Layout l = windowedLayout(logical, windowedScale(logical, Size{pw, ph}));
+        const int ox = std::max(0, (pw - l.window.width) / 2), oy = std::max(0, (ph - l.window.height) / 2);
+        l.picture = shifted(l.picture, ox, oy);
+        l.window = Size{pw, ph};
+        rec.layout = std::move(l);
+    }
     rec.full = true;
-    return true;
+    rec.clear = true;
 }
 
 void SdlBackend::presentForm(Form& f, WindowRec& rec) {
-    const Rect client{0, 0, rec.texW, rec.texH};
-    bool changed = rec.full;
+    rects_.clear();
+    const bool full = rec.full;
+    rec.full = false;
     if (Image* img = f.fullImage()) {
         // A form that is one picture is shown straight from its canvas, only where it was drawn.
         Bitmap& canvas = img->canvas();
-        Rect dirty = canvas.takeDirty();
-        if (rec.full || !rec.wasFullImage) dirty = Rect{0, 0, canvas.width(), canvas.height()};
-        rec.wasFullImage = true;
         const Rect at = img->formBounds();
-        const Rect up = intersect(shifted(dirty, at.left, at.top), client);
-        if (!up.empty()) {
-            const SDL_Rect r = toSdl(up);
-            const Color* px = canvas.data() + static_cast<size_t>(up.top - at.top) * canvas.width() + (up.left - at.left);
-            SDL_UpdateTexture(rec.texture.get(), &r, px, canvas.width() * 4);
-            changed = true;
-        }
-    } else {
-        if (rec.full || rec.wasFullImage) f.invalidate();
-        rec.wasFullImage = false;
-        const Rect up = intersect(f.render(rec.surface), intersect(client, Rect{0, 0, rec.surface.width(), rec.surface.height()}));
-        if (!up.empty()) {
-            const SDL_Rect r = toSdl(up);
-            const Color* px = rec.surface.data() + static_cast<size_t>(up.top) * rec.surface.width() + up.left;
-            SDL_UpdateTexture(rec.texture.get(), &r, px, rec.surface.width() * 4);
-            changed = true;
+        if (full || !rec.wasFullImage || at.left != 0 || at.top != 0 || canvas.width() != rec.texW ||
+            canvas.height() != rec.texH) {
+            canvas.takeDirtyRects();
+            if (at.left != 0 || at.top != 0 || canvas.width() != rec.texW || canvas.height() != rec.texH) {
+                // A picture that does not fill the client area goes through the composed surface.
+                rec.wasFullImage = false;
+                f.invalidate();
+            } else {
+                rec.wasFullImage = true;
+                rects_.push_back(Rect{0, 0, rec.texW, rec.texH});
+                showPicture(rec, canvas.data(), rects_);
+                return;
+            }
+        } else {
+            rects_ = canvas.takeDirtyRects();
+            if (!rects_.empty()) showPicture(rec, canvas.data(), rects_);
+            return;
         }
     }
-    rec.full = false;
-    if (!changed) return;
-    SDL_RenderCopy(rec.renderer.get(), rec.texture.get(), nullptr, nullptr);
-    SDL_RenderPresent(rec.renderer.get());
+    if (full || rec.wasFullImage) f.invalidate();
+    rec.wasFullImage = false;
+    if (rec.surface.width() != rec.texW || rec.surface.height() != rec.texH) rec.surface.setSize(rec.texW, rec.texH);
+    const Rect up = intersect(f.render(rec.surface), Rect{0, 0, rec.texW, rec.texH});
+    if (!up.empty()) {
+        rects_.push_back(up);
+        showPicture(rec, rec.surface.data(), rects_);
+    }
+}
+
+void SdlBackend::showPicture(WindowRec& rec, const Color* picture, const std::vector<Rect>& rects) {
+    SDL_Surface* target = SDL_GetWindowSurface(rec.window.get());
+    if (!target) return;
+    const std::vector<Rect>* todo = &rects;
+    const std::vector<Rect> everything{Rect{0, 0, rec.texW, rec.texH}};
+    if (target->w != rec.layout.window.width || target->h != rec.layout.window.height) {
+        // The window changed size under us (a window manager, a fullscreen switch): all anew.
+        updateLayout(rec);
+        rec.full = false;
+        todo = &everything;
+    }
+    const Layout& l = rec.layout;
+    sdlRects_.clear();
+    const bool wholeWindow = rec.clear;
+    rec.clear = false;
+    if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+    const Uint32 format = target->format->format;
+    const bool direct32 = target->format->BytesPerPixel == 4 &&
+                          (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ||
+                           format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888);
+    const bool swap = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+    if (wholeWindow) SDL_FillRect(target, nullptr, 0);  // the black around a centred picture
+    for (const Rect& r : *todo) {
+        const Rect w = toWindow(l, r);
+        if (w.empty()) continue;
+        if (direct32) {
+            scaleInto(l, picture, r, static_cast<std::uint32_t*>(target->pixels), target->pitch, swap);
+        } else {
+            // Any other window format: scale into our own layout first, then let SDL convert.
+            converted_.resize(static_cast<size_t>(l.window.width) * l.window.height);
+            scaleInto(l, picture, r, converted_.data(), l.window.width * 4, false);
+            const std::uint32_t* from = converted_.data() + static_cast<size_t>(w.top) * l.window.width + w.left;
+            auto* to = static_cast<std::uint8_t*>(target->pixels) + static_cast<size_t>(w.top) * target->pitch +
+                       static_cast<size_t>(w.left) * target->format->BytesPerPixel;
+            SDL_ConvertPixels(w.width(), w.height(), SDL_PIXELFORMAT_XBGR8888, from, l.window.width * 4, format, to,
+                              target->pitch);
+        }
+        sdlRects_.push_back(toSdl(w));
+    }
+    if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+    if (wholeWindow) {
+        SDL_UpdateWindowSurface(rec.window.get());
+    } else if (!sdlRects_.empty()) {
+        SDL_UpdateWindowSurfaceRects(rec.window.get(), sdlRects_.data(), static_cast<int>(sdlRects_.size()));
+    }
+}
+
+void SdlBackend::dumpPictures() {
+    for (Form* f : windowed_) {
+        WindowRec& rec = *recOf(*f);
+        if (!f->visible()) continue;
+        const std::string name = dumpDir_ + "/" + (f->caption.empty() ? std::string("Zorblix") : f->caption) + ".bmp";
+        if (Image* img = f->fullImage(); img && rec.wasFullImage)
+            savePicture(img->canvas().data(), img->canvas().width(), img->canvas().height(), name);
+        else
+            savePicture(rec.surface.data(), rec.surface.width(), rec.surface.height(), name);
+    }
+}
+
+void SdlBackend::reshow(WindowRec& rec) {
+    if (SDL_GetWindowSurface(rec.window.get())) SDL_UpdateWindowSurface(rec.window.get());
+}
+
+void SdlBackend::applyFullscreen(WindowRec& rec) {
+    SDL_SetWindowFullscreen(rec.window.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!fullscreen_) {
+        SDL_SetWindowSize(rec.window.get(), rec.texW * scale_, rec.texH * scale_);
+        SDL_SetWindowPosition(rec.window.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+    }
+    updateLayout(rec);
+}
+
+void SdlBackend::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    for (Form* f : windowed_) applyFullscreen(*recOf(*f));
 }
 
 Form* SdlBackend::formOfWindow(Uint32 id) const {
@@ -392,9 +539,16 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             switch (ev.window.event) {
                 case SDL_WINDOWEVENT_CLOSE: app().terminate(0); break;
                 case SDL_WINDOWEVENT_SHOWN:
-                case SDL_WINDOWEVENT_EXPOSED:
                     recOf(*f)->full = true;
                     if (f->visible() && f->onPaint) f->onPaint();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    // The window's surface still holds the picture: show it again as it is.
+                    reshow(*recOf(*f));
+                    if (f->visible() && f->onPaint) f->onPaint();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    updateLayout(*recOf(*f));
                     break;
                 case SDL_WINDOWEVENT_MOVED:
                     f->left = ev.window.data1;
@@ -406,7 +560,10 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
         }
         case SDL_MOUSEMOTION: {
             Form* f = formOfWindow(ev.motion.windowID);
-            if (f && f->visible()) f->mouseMove(ev.motion.x, ev.motion.y);
+            if (!f || !f->visible()) break;
+            int x, y;
+            toFormPoint(*recOf(*f), ev.motion.x, ev.motion.y, x, y);
+            f->mouseMove(x, y);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -414,10 +571,15 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             Form* f = formOfWindow(ev.button.windowID);
             MouseButton b;
             if (!f || !f->visible() || !button(ev.button.button, b)) break;
-            if (ev.type == SDL_MOUSEBUTTONDOWN) f->mouseDown(b, ev.button.x, ev.button.y);
-            else f->mouseUp(b, ev.button.x, ev.button.y);
+            int x, y;
+            toFormPoint(*recOf(*f), ev.button.x, ev.button.y, x, y);
+            if (ev.type == SDL_MOUSEBUTTONDOWN) f->mouseDown(b, x, y);
+            else f->mouseUp(b, x, y);
             break;
         }
+        case SDL_KEYDOWN:
+            if (isFullscreenKey(ev)) toggleFullscreen();
+            break;
         default: break;
     }
 }
@@ -442,14 +604,20 @@ bool SdlBackend::waitBlocked(std::uint64_t due, WindowRec* showing) {
                     if (hasApp()) app().terminate(0);
                     return false;
                 }
+                if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    if (Form* f = formOfWindow(ev.window.windowID)) updateLayout(*recOf(*f));
+                }
                 if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
                     if (showing && ev.window.windowID == showing->id) {
-                        SDL_RenderCopy(showing->renderer.get(), showing->texture.get(), nullptr, nullptr);
-                        SDL_RenderPresent(showing->renderer.get());
+                        reshow(*showing);
                     } else if (Form* f = formOfWindow(ev.window.windowID)) {
                         recOf(*f)->full = true;
                     }
                 }
+                break;
+            case SDL_KEYDOWN:
+                // The screen mode is the player's, even while the game holds still.
+                if (isFullscreenKey(ev)) toggleFullscreen();
                 break;
             default: break;  // input is not for the game while it waits
         }
@@ -517,6 +685,15 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
     const int outW = area.width(), outH = area.height();
     std::vector<std::uint32_t> pixels(static_cast<size_t>(outW) * outH);
     const Rect visible = intersect(area, Rect{0, 0, rec->texW, rec->texH});
+    const std::vector<Rect> frameRects{visible};
+    // The window's whole picture, the video's frames over what the form showed when it began.
+    std::vector<Color> picture(static_cast<size_t>(rec->texW) * rec->texH, 0);
+    {
+        const Image* img = form->fullImage();
+        const Bitmap* shown = img ? &img->canvas() : &rec->surface;
+        if (shown->width() == rec->texW && shown->height() == rec->texH)
+            std::copy(shown->data(), shown->data() + picture.size(), picture.begin());
+    }
     ff::Scaler scaler;
 
     const double maxMs = std::max(device.durationMs(), 0) + 2000.0;
@@ -556,12 +733,11 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
             return;
         }
         if (!visible.empty()) {
-            const SDL_Rect r = toSdl(visible);
-            const std::uint32_t* px =
-                pixels.data() + static_cast<size_t>(visible.top - area.top) * outW + (visible.left - area.left);
-            SDL_UpdateTexture(rec->texture.get(), &r, px, outW * 4);
-            SDL_RenderCopy(rec->renderer.get(), rec->texture.get(), nullptr, nullptr);
-            SDL_RenderPresent(rec->renderer.get());
+            for (int y = visible.top; y < visible.bottom; ++y) {
+                const std::uint32_t* from = pixels.data() + static_cast<size_t>(y - area.top) * outW + (visible.left - area.left);
+                std::copy(from, from + visible.width(), picture.begin() + static_cast<std::ptrdiff_t>(y) * rec->texW + visible.left);
+            }
+            showPicture(*rec, picture.data(), frameRects);
         }
     };
     auto drain = [&]() {
@@ -599,7 +775,7 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
 
 }  // namespace
 
-std::unique_ptr<Backend> makeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> makeSdlBackend(const DisplayOptions& options) { return std::make_unique<SdlBackend>(options); }
 
 std::string executableDir() {
     char* base = SDL_GetBasePath();

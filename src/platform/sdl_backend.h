@@ -6,9 +6,15 @@
 
 namespace plat {
 
+// How the windows show the game's pictures on the desktop.
+struct DisplayOptions {
+    int scale = 0;            // windowed whole-number scale, 1..4; 0: the largest the desktop holds
+    bool fullscreen = false;  // start on the whole screen (F11 and Alt+Enter switch at any time)
+};
+
 // The real game's backend: SDL2 windows and input, SDL2_mixer sound and MIDI, FFmpeg video.
 // Audio that cannot be opened leaves the game silent (one line on stderr).
-std::unique_ptr<Backend> makeSdlBackend();
+std::unique_ptr<Backend> makeSdlBackend(const DisplayOptions& options = {});
 
 // The directory of the running executable (with a trailing slash), or "" if unknown.
 std::string executableDir();

@@ -1,0 +1,136 @@
+// Whole-number scaling of the game's pictures into bigger windows, and mouse positions back.
+#include "platform/scaling.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace plat {
+
+namespace {
+
+void buildMaps(Layout& l) {
+    const int pw = l.picture.width(), ph = l.picture.height();
+    l.fromX.resize(static_cast<size_t>(std::max(pw, 0)));
+    l.fromY.resize(static_cast<size_t>(std::max(ph, 0)));
+    for (int x = 0; x < pw; ++x)
+        l.fromX[static_cast<size_t>(x)] = static_cast<int>(static_cast<long long>(x) * l.logical.width / pw);
+    for (int y = 0; y < ph; ++y)
+        l.fromY[static_cast<size_t>(y)] = static_cast<int>(static_cast<long long>(y) * l.logical.height / ph);
+}
+
+// First window column (from the picture's edge) whose picture column is at least `c`.
+int firstShowing(int c, int logical, int scaled) {
+    return static_cast<int>((static_cast<long long>(c) * scaled + logical - 1) / logical);
+}
+
+inline std::uint32_t swapped(Color c) { return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu); }
+
+}  // namespace
+
+int windowedScale(Size logical, Size usable, int forced) {
+    if (forced >= 1) return forced;
+    if (logical.width <= 0 || logical.height <= 0) return 1;
+    return std::max(1, std::min(usable.width / logical.width, usable.height / logical.height));
+}
+
+Layout windowedLayout(Size logical, int scale) {
+    Layout l;
+    l.logical = logical;
+    l.scale = std::max(scale, 1);
+    l.window = Size{logical.width * l.scale, logical.height * l.scale};
+    l.picture = Rect{0, 0, l.window.width, l.window.height};
+    buildMaps(l);
+    return l;
+}
+
+Layout fullscreenLayout(Size logical, Size screen) {
+    Layout l;
+    l.logical = logical;
+    l.window = screen;
+    if (logical.width <= 0 || logical.height <= 0 || screen.width <= 0 || screen.height <= 0) {
+        l.picture = Rect{};
+        return l;
+    }
+    const int whole = std::min(screen.width / logical.width, screen.height / logical.height);
+    int pw = logical.width * whole, ph = logical.height * whole;
+    l.scale = whole;
+    const long long screenArea = static_cast<long long>(screen.width) * screen.height;
+    if (whole < 1 || 3LL * pw * ph < 2 * screenArea) {
+        // Fit the longer side; the other keeps the picture's aspect.
+        if (static_cast<long long>(screen.width) * logical.height >= static_cast<long long>(screen.height) * logical.width) {
+            ph = screen.height;
+            pw = static_cast<int>(static_cast<long long>(logical.width) * screen.height / logical.height);
+        } else {
+            pw = screen.width;
+            ph = static_cast<int>(static_cast<long long>(logical.height) * screen.width / logical.width);
+        }
+        l.scale = (pw % logical.width == 0 && pw / logical.width * logical.height == ph) ? pw / logical.width : 0;
+    }
+    const int ox = (screen.width - pw) / 2, oy = (screen.height - ph) / 2;
+    l.picture = Rect{ox, oy, ox + pw, oy + ph};
+    buildMaps(l);
+    return l;
+}
+
+namespace {
+int floorDiv(long long a, long long b) { return static_cast<int>(a >= 0 ? a / b : -((-a + b - 1) / b)); }
+
+int onePicturePixel(int w, int windowSize, int from, int to, int logical) {
+    if (to <= from) return 0;
+    if (w >= 0 && w < windowSize) w = std::clamp(w, from, to - 1);
+    return floorDiv(static_cast<long long>(w - from) * logical, to - from);
+}
+}  // namespace
+
+void toPicture(const Layout& l, int wx, int wy, int& px, int& py) {
+    px = onePicturePixel(wx, l.window.width, l.picture.left, l.picture.right, l.logical.width);
+    py = onePicturePixel(wy, l.window.height, l.picture.top, l.picture.bottom, l.logical.height);
+}
+
+Rect toWindow(const Layout& l, const Rect& r) {
+    const Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, l.logical.width),
+                 std::min(r.bottom, l.logical.height)};
+    if (c.empty() || l.picture.empty()) return Rect{};
+    const int pw = l.picture.width(), ph = l.picture.height();
+    return Rect{l.picture.left + firstShowing(c.left, l.logical.width, pw),
+                l.picture.top + firstShowing(c.top, l.logical.height, ph),
+                l.picture.left + firstShowing(c.right, l.logical.width, pw),
+                l.picture.top + firstShowing(c.bottom, l.logical.height, ph)};
+}
+
+void scaleInto(const Layout& l, const Color* src, const Rect& r, std::uint32_t* dst, int dstPitchBytes,
+               bool swapRedBlue) {
+    const Rect w = toWindow(l, r);
+    if (w.empty()) return;
+    const int srcW = l.logical.width;
+    const size_t pitch = static_cast<size_t>(dstPitchBytes) / 4;
+    const int x0 = w.left - l.picture.left, x1 = w.right - l.picture.left;
+    int lastRow = -1;
+    std::uint32_t* lastOut = nullptr;
+    for (int y = w.top; y < w.bottom; ++y) {
+        std::uint32_t* out = dst + static_cast<size_t>(y) * pitch + w.left;
+        const int sy = l.fromY[static_cast<size_t>(y - l.picture.top)];
+        if (sy == lastRow) {
+            // A repeated picture row is the row above again.
+            std::memcpy(out, lastOut, static_cast<size_t>(w.width()) * 4);
+            continue;
+        }
+        const Color* in = src + static_cast<size_t>(sy) * srcW;
+        if (l.scale == 1) {
+            const Color* from = in + x0;
+            if (swapRedBlue) {
+                for (int x = 0; x < w.width(); ++x) out[x] = swapped(from[x]);
+            } else {
+                std::memcpy(out, from, static_cast<size_t>(w.width()) * 4);
+            }
+        } else if (swapRedBlue) {
+            for (int x = x0; x < x1; ++x) out[x - x0] = swapped(in[l.fromX[static_cast<size_t>(x)]]);
+        } else {
+            for (int x = x0; x < x1; ++x) out[x - x0] = in[l.fromX[static_cast<size_t>(x)]];
+        }
+        lastRow = sy;
+        lastOut = out;
+    }
+}
+
+}  // namespace plat

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstdint>
+#include <vector>
+
+#include "platform/geometry.h"
+
+namespace plat {
+
+// How a form's picture (its own size, the pixels every rule of the game works in) lies in its
+// window: scaled by a whole number and centred, or in fullscreen possibly fitted to the screen.
+// Window sizes are in real pixels.
+struct Layout {
+    Size logical;         // the picture
+    Size window;          // the window
+    Rect picture;         // where the scaled picture lies in the window
+    int scale = 1;        // the whole-number scale, or 0 when the picture is fitted by a fraction
+    // For each window column / row of `picture`, the picture column / row it shows.
+    std::vector<int> fromX, fromY;
+};
+
+// The largest whole-number scale at which `logical` fits into `usable` (at least 1), unless
+// `forced` (1..4) says which.
+int windowedScale(Size logical, Size usable, int forced = 0);
+// A window exactly the picture's size times `scale`.
+Layout windowedLayout(Size logical, int scale);
+// A screen-filling window: the largest whole-number scale that fits, centred on black; where
+// that would leave more than a third of the screen empty, the largest fit that keeps the aspect.
+Layout fullscreenLayout(Size logical, Size screen);
+
+// A window pixel's picture pixel. Points on the black around the picture are clamped to its
+// edge; points outside the window (a drag that left it) carry on at the same scale.
+void toPicture(const Layout& layout, int wx, int wy, int& px, int& py);
+// The window rectangle that shows the picture rectangle `r` (clipped to the picture).
+Rect toWindow(const Layout& layout, const Rect& r);
+
+// Writes the picture rectangle `r` of `src` (the whole picture, `layout.logical` in size, red in
+// the low byte) into a window's 32-bit pixels, nearest-neighbour. With `swapRedBlue` the window
+// takes red in the high byte (XRGB), as X11 surfaces usually do.
+void scaleInto(const Layout& layout, const Color* src, const Rect& r, std::uint32_t* dst, int dstPitchBytes,
+               bool swapRedBlue);
+
+}  // namespace plat

@@ -1,0 +1,180 @@
+// Showing the game's pictures in bigger windows: the scale chosen, where the picture lies, how
+// mouse positions come back, nearest-neighbour copies, and the short list of changed rectangles.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/bitmap.h"
+#include "platform/scaling.h"
+
+namespace {
+
+using plat::Layout;
+using plat::Rect;
+using plat::Size;
+
+TEST(Scaling, WindowedScaleIsTheLargestWholeNumberThatFits) {
+    struct Case {
+        Size logical, usable;
+        int forced, want;
+    } cases[] = {
+        {{1024, 768}, {1280, 1024}, 0, 1}, {{1024, 768}, {2560, 1600}, 0, 2}, {{1024, 768}, {3840, 2160}, 0, 2},
+        {{1024, 768}, {3840, 2400}, 0, 3}, {{800, 600}, {1920, 1080}, 0, 1},  {{640, 480}, {1920, 1080}, 0, 2},
+        {{1024, 768}, {1000, 700}, 0, 1},  {{1024, 768}, {1280, 1024}, 3, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::windowedScale(c.logical, c.usable, c.forced), c.want)
+            << c.logical.width << "x" << c.logical.height << " in " << c.usable.width << "x" << c.usable.height;
+}
+
+TEST(Scaling, FullscreenCentresAWholeScaleOrFitsWhenAThirdWouldBeEmpty) {
+    struct Case {
+        Size logical, screen;
+        Rect picture;
+        int scale;
+    } cases[] = {
+        {{1024, 768}, {2560, 1600}, {256, 32, 2304, 1568}, 2},   // 23 % empty: whole scale
+        {{1024, 768}, {1920, 1080}, {240, 0, 1680, 1080}, 0},    // 62 % empty at 1: fit the height
+        {{1024, 768}, {3840, 2160}, {480, 0, 3360, 2160}, 0},
+        {{1024, 768}, {1280, 1024}, {0, 32, 1280, 992}, 0},      // fit the width, keeping 4:3
+        {{640, 480}, {1920, 1440}, {0, 0, 1920, 1440}, 3},       // an exact fit is a whole scale
+        {{1024, 768}, {1024, 768}, {0, 0, 1024, 768}, 1},
+    };
+    for (const Case& c : cases) {
+        const Layout l = plat::fullscreenLayout(c.logical, c.screen);
+        EXPECT_EQ(l.picture, c.picture) << c.screen.width << "x" << c.screen.height;
+        EXPECT_EQ(l.scale, c.scale) << c.screen.width << "x" << c.screen.height;
+    }
+}
+
+TEST(Scaling, MousePositionsMapBackAtEveryScale) {
+    // The game window, the editor and the pause dialog share the scale.
+    for (const Size logical : {Size{1024, 768}, Size{640, 480}, Size{218, 91}}) {
+        for (int s = 1; s <= 4; ++s) {
+            const Layout l = plat::windowedLayout(logical, s);
+            ASSERT_EQ(l.window.width, logical.width * s);
+            for (const auto& [x, y] : {std::pair{0, 0}, {1, 1}, {100, 50}, {logical.width - 1, logical.height - 1}}) {
+                for (int dx = 0; dx < s; ++dx) {
+                    int px = -1, py = -1;
+                    plat::toPicture(l, x * s + dx, y * s + (s - 1 - dx), px, py);
+                    EXPECT_EQ(px, x) << "scale " << s;
+                    EXPECT_EQ(py, y) << "scale " << s;
+                }
+            }
+        }
+    }
+}
+
+TEST(Scaling, BordersClampToThePictureAndPointsOutsideTheWindowCarryOn) {
+    const Layout l = plat::fullscreenLayout(Size{1024, 768}, Size{2560, 1600});  // picture at 256, 32, scale 2
+    struct Case {
+        int wx, wy, px, py;
+    } cases[] = {
+        {0, 0, 0, 0},            // top-left border
+        {2559, 1599, 1023, 767}, // bottom-right border
+        {100, 800, 0, 384},      // left border, middle row
+        {2400, 33, 1023, 0},
+        {257, 33, 0, 0},         // just inside
+        {-10, 40, -133, 4},      // a drag that left the window keeps its distance
+    };
+    for (const Case& c : cases) {
+        int px = 0, py = 0;
+        plat::toPicture(l, c.wx, c.wy, px, py);
+        EXPECT_EQ(px, c.px) << c.wx << "," << c.wy;
+        EXPECT_EQ(py, c.py) << c.wx << "," << c.wy;
+    }
+    // At scale 1 in a window the mapping is the identity, outside the window too.
+    const Layout one = plat::windowedLayout(Size{1024, 768}, 1);
+    for (const int x : {-50, -1, 0, 500, 1023, 1030}) {
+        int px = 0, py = 0;
+        plat::toPicture(one, x, x, px, py);
+        EXPECT_EQ(px, x);
+        EXPECT_EQ(py, x);
+    }
+}
+
+// The picture of (x, y): a distinct colour for every pixel, red in the low byte.
+plat::Color colourOf(int x, int y) { return static_cast<plat::Color>(0x010000 * (x + 1) + 0x000100 * (y + 1) + 0x30); }
+
+TEST(Scaling, ScaleIntoCopiesNearestPixelsOnlyWhereAsked) {
+    const Size logical{7, 5};
+    std::vector<plat::Color> picture;
+    for (int y = 0; y < logical.height; ++y)
+        for (int x = 0; x < logical.width; ++x) picture.push_back(colourOf(x, y));
+    struct Case {
+        const char* name;
+        Layout layout;
+        Rect rect;
+        bool swap;
+    } cases[] = {
+        {"scale 1", plat::windowedLayout(logical, 1), {1, 1, 4, 3}, false},
+        {"scale 2, swapped", plat::windowedLayout(logical, 2), {2, 0, 7, 2}, true},
+        {"scale 3", plat::windowedLayout(logical, 3), {0, 0, 7, 5}, false},
+        {"fitted", plat::fullscreenLayout(logical, Size{23, 11}), {0, 1, 5, 5}, true},
+    };
+    constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+    for (const Case& c : cases) {
+        const Layout& l = c.layout;
+        const int pitch = l.window.width + 3;  // rows wider than the window, as surfaces may be
+        std::vector<std::uint32_t> window(static_cast<size_t>(pitch) * l.window.height, kUntouched);
+        plat::scaleInto(l, picture.data(), c.rect, window.data(), pitch * 4, c.swap);
+        const Rect shown = plat::toWindow(l, c.rect);
+        for (int y = 0; y < l.window.height; ++y) {
+            for (int x = 0; x < l.window.width; ++x) {
+                const std::uint32_t got = window[static_cast<size_t>(y) * pitch + x];
+                if (!shown.contains(x, y)) {
+                    ASSERT_EQ(got, kUntouched) << c.name << " wrote outside at " << x << "," << y;
+                    continue;
+                }
+                int px = 0, py = 0;
+                plat::toPicture(l, x, y, px, py);
+                ASSERT_TRUE(c.rect.contains(px, py)) << c.name << " at " << x << "," << y;
+                plat::Color want = colourOf(px, py);
+                if (c.swap) want = ((want & 0xFF) << 16) | (want & 0xFF00) | ((want >> 16) & 0xFF);
+                ASSERT_EQ(got, want) << c.name << " at " << x << "," << y;
+            }
+        }
+        // At a whole scale the rectangle is shown exactly, every pixel as an s x s block.
+        if (l.scale > 0) {
+            const int s = l.scale;
+            EXPECT_EQ(shown, (Rect{l.picture.left + c.rect.left * s, l.picture.top + c.rect.top * s,
+                                   l.picture.left + c.rect.right * s, l.picture.top + c.rect.bottom * s}))
+                << c.name;
+        }
+        EXPECT_FALSE(shown.empty()) << c.name;
+    }
+}
+
+TEST(DirtyRects, FarPiecesStayApartNearOnesMergeAndTheListStaysShort) {
+    plat::Bitmap b(1024, 768);
+    b.takeDirtyRects();
+    b.markDirty(Rect{10, 10, 30, 30});     // a ball near the top
+    b.markDirty(Rect{12, 12, 32, 32});     // the same ball a frame on: merged
+    b.markDirty(Rect{400, 700, 550, 720}); // the paddle: apart
+    b.markDirty(Rect{401, 701, 402, 702}); // a pixel inside the last: nothing new
+    std::vector<Rect> got = b.takeDirtyRects();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0], (Rect{10, 10, 32, 32}));
+    EXPECT_EQ(got[1], (Rect{400, 700, 550, 720}));
+    EXPECT_TRUE(b.takeDirtyRects().empty());
+
+    // Many scattered pieces: never more than the limit, and together they still cover every piece.
+    std::vector<Rect> pieces;
+    for (int i = 0; i < 40; ++i) pieces.push_back(Rect{(i * 97) % 1000, (i * 61) % 740, (i * 97) % 1000 + 8, (i * 61) % 740 + 8});
+    for (const Rect& p : pieces) b.markDirty(p);
+    got = b.takeDirtyRects();
+    EXPECT_LE(got.size(), plat::Bitmap::kMaxDirtyRects);
+    for (const Rect& p : pieces) {
+        bool covered = false;
+        for (const Rect& r : got)
+            covered = covered || (p.left >= r.left && p.top >= r.top && p.right <= r.right && p.bottom <= r.bottom);
+        EXPECT_TRUE(covered) << p.left << "," << p.top;
+    }
+    // The bounding box is still there for those who want one piece.
+    b.markDirty(Rect{5, 5, 6, 6});
+    b.markDirty(Rect{900, 700, 901, 701});
+    EXPECT_EQ(b.takeDirty(), (Rect{5, 5, 901, 701}));
+}
+
+}  // namespace
