@@ -38,17 +38,17 @@ cpu_percent() {
 }
 peak_mb() { awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
 
-# launch NAME COMMAND...: starts it, prints ms from launch to its first visible window.
+# launch NAME COMMAND...: starts it (PID) and sets MS to the time from launch to its first
+# visible window.
 launch() {
-  local name=$1 t0 t1
+  local name=$1 t0
   shift
   t0=$(now_ms)
   "$@" >/dev/null 2>&1 &
   PID=$!
   for _ in $(seq 1 3000); do
-    if xdotool search --onlyvisible --pid "$PID" >/dev/null 2>&1 || xdotool search --onlyvisible --name "$name" >/dev/null 2>&1; then
-      t1=$(now_ms)
-      echo $((t1 - t0))
+    if xdotool search --onlyvisible --name "$name" >/dev/null 2>&1; then
+      MS=$(($(now_ms) - t0))
       return 0
     fi
     sleep 0.005
@@ -69,7 +69,8 @@ stop() {
 zorblix_run() {
   local label=$1 audio=$2 ms idle demo wid x y
   export XDG_DATA_HOME=$WORK/xdg
-  ms=$(SDL_AUDIODRIVER=$audio SDL_DISKAUDIOFILE=/dev/null launch '^Zorblix$' "$GAME")
+  SDL_AUDIODRIVER=$audio SDL_DISKAUDIOFILE=/dev/null launch '^Zorblix$' "$GAME"
+  ms=$MS
   sleep 6  # intro video and the start-up test; then the menu is left untouched
   idle=$(cpu_percent "$PID" "$SECONDS_PER_FIGURE")
   # The DEMO button: the drawn cursor's x is a quarter of the mouse's.
@@ -88,7 +89,12 @@ peer_run() {
   local label=$1 audio=$2 ms idle play
   export HOME=$WORK/home
   mkdir -p "$HOME"
-  ms=$(SDL_AUDIODRIVER=$audio SDL_DISKAUDIOFILE=/dev/null launch 'LBreakout2' "$PEER")
+  if ! SDL_AUDIODRIVER=$audio SDL_DISKAUDIOFILE=/dev/null launch 'LBreakout2' "$PEER"; then
+    printf '%-34s does not start\n' "LBreakout2 ($label)"
+    stop
+    return 0
+  fi
+  ms=$MS
   sleep 3
   idle=$(cpu_percent "$PID" "$SECONDS_PER_FIGURE")
   # Start a game with Enter (the first menu entry) and launch the ball with clicks.
@@ -106,6 +112,7 @@ if [ -x "$PEER" ]; then
   peer_run "sound" disk
   peer_run "no audio device" none
   for audio in disk none; do
+    [ -f "$WORK/peer-$audio" ] || continue
     read -r zl zi zd zp <"$WORK/zorblix-$audio"
     read -r pl pi pd pp <"$WORK/peer-$audio"
     awk -v a="$audio" -v zl="$zl" -v pl="$pl" -v zd="$zd" -v pd="$pd" -v zp="$zp" -v pp="$pp" \

@@ -24,6 +24,9 @@ public:
     // A form was shown, hidden, resized or destroyed.
     virtual void formChanged(Form& form) = 0;
     virtual void formDestroyed(Form& form) = 0;
+    // The form's window may appear now, black, ahead of the form itself (while a slow start-up
+    // loads what the form will show). Nothing else of the form changes.
+    virtual void showEarly(Form& form) { (void)form; }
     // Shows what forms drew since the last call.
     virtual void present() = 0;
     // Waits for input until the tick `until` (0: do not wait; UINT64_MAX: until input comes) and

@@ -90,6 +90,7 @@ struct WindowRec {
     bool clear = true;         // ... and blacks out the window around the picture first
     bool wasFullImage = false;
     bool shown = false;
+    bool early = false;        // shown (black) before its form is visible
 };
 
 WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
@@ -205,17 +206,32 @@ public:
         }
         const char* title = !form.caption.empty() ? form.caption.c_str() : hasApp() ? app().title.c_str() : "";
         SDL_SetWindowTitle(rec->window.get(), title);
-        if (form.visible() && !rec->shown) {
+        if (form.visible() && rec->early) {
+            rec->early = false;
+            rec->full = true;
+        } else if (form.visible() && !rec->shown) {
             SDL_ShowWindow(rec->window.get());
             SDL_RaiseWindow(rec->window.get());
             rec->shown = true;
             rec->full = true;
-        } else if (!form.visible() && rec->shown) {
+        } else if (!form.visible() && rec->shown && !rec->early) {
             SDL_HideWindow(rec->window.get());
             rec->shown = false;
         }
         SDL_GetWindowPosition(rec->window.get(), &form.left, &form.top);
         updatePointer();
+    }
+
+    void showEarly(Form& form) override {
+        if (recOf(form) || form.visible()) return;
+        WindowRec* rec = createWindow(form);
+        if (!rec) return;
+        rec->early = true;
+        if (SDL_Surface* s = SDL_GetWindowSurface(rec->window.get())) {
+            SDL_FillRect(s, nullptr, 0);
+            SDL_UpdateWindowSurface(rec->window.get());
+        }
+        SDL_PumpEvents();  // let the window manager map it now
     }
 
     void formDestroyed(Form& form) override {

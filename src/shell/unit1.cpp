@@ -110,6 +110,8 @@ void TForm1::Initialise() {
     gs.scale = 102400 / W;
     Image.setImageSize(W, H);
     setClientSize(W, H);
+    // The player sees the window while the pictures load.
+    plat::app().backend().showEarly(*this);
 
     const int scale = gs.scale;
     gs.minBallSpeed = 1800 / scale;
