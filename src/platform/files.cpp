@@ -14,6 +14,107 @@
 
 namespace plat {
 
+DiskCalls& diskCalls() {
+    static DiskCalls calls{::pwrite, ::fdatasync};
+    return calls;
+}
+
+namespace {
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// All `size` bytes at `offset`. A short write (the disk filling up) is followed by another,
+// which then says why.
+bool writeAt(int fd, const void* data, std::size_t size, off_t offset) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t n = diskCalls().pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// Up to `size` bytes at `offset`; fewer only at the end of the file. -1 on an error.
+ssize_t readAt(int fd, void* data, std::size_t size, off_t offset) {
+    auto* p = static_cast<unsigned char*>(data);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, p + got, size - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// A new file beside `target` that takes its name only once it is complete and on the disk.
+// Until then it is removed again whatever goes wrong, so no failure leaves it behind.
+class Replacement {
+public:
+    explicit Replacement(const std::string& target)
+        : target_(target), path_(target + ".new-" + std::to_string(::getpid())) {}
+    ~Replacement() {
+        if (fd_ >= 0) ::close(fd_);
+        if (created_) ::unlink(path_.c_str());
+    }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    bool create() {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        created_ = fd_ >= 0;
+        return created_;
+    }
+    bool write(const void* data, std::size_t size) {
+        if (!writeAt(fd_, data, size, size_)) return false;
+        size_ += static_cast<off_t>(size);
+        return true;
+    }
+    // Gives the file its mode and puts it on the disk.
+    bool finish(mode_t mode) {
+        if (::fchmod(fd_, mode) != 0 || diskCalls().fdatasync(fd_) != 0) return false;
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+    bool replaceTarget() {
+        if (::rename(path_.c_str(), target_.c_str()) != 0) return false;
+        created_ = false;
+        return true;
+    }
+
+private:
+    std::string target_, path_;
+    int fd_ = -1;
+    bool created_ = false;
+    off_t size_ = 0;
+};
+
+}  // namespace
+
 void RecordFile::assign(const std::string& designName) {
     close();
     path_ = resolvePath(designName);
@@ -29,50 +130,50 @@ bool RecordFile::fail(const char* what) {
     return false;
 }
 
+bool RecordFile::open(int flags, const char* what) {
+    fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
+    if (fd_ >= 0) return true;
+    return fail(what);
+}
+
 bool RecordFile::reset(int recordSize, bool readOnly) {
     close();
     recordSize_ = recordSize;
     pos_ = 0;
-    f_ = std::fopen(path_.c_str(), readOnly ? "rb" : "r+b");
-    if (!f_) return fail("cannot open");
-    return true;
+    return open(readOnly ? O_RDONLY : O_RDWR, "cannot open");
 }
 
 bool RecordFile::rewrite(int recordSize) {
     close();
     recordSize_ = recordSize;
     pos_ = 0;
-    f_ = std::fopen(path_.c_str(), "w+b");
-    if (!f_) return fail("cannot create");
-    return true;
+    return open(O_RDWR | O_CREAT | O_TRUNC, "cannot create");
 }
 
 std::int64_t RecordFile::fileSize() {
-    if (!f_ || recordSize_ <= 0) return -1;
+    if (fd_ < 0 || recordSize_ <= 0) return -1;
     struct stat st {};
-    if (fstat(fileno(f_), &st) != 0) return -1;
+    if (::fstat(fd_, &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size) / recordSize_;
 }
 
 bool RecordFile::seek(std::int64_t record) {
-    if (!f_) return false;
+    if (fd_ < 0) return false;
     if (record < 0) {
         errno = EINVAL;
         return fail("cannot seek in");
     }
-    if (std::fseek(f_, static_cast<long>(record * recordSize_), SEEK_SET) != 0) return fail("cannot seek in");
     pos_ = record;
     return true;
 }
 
 bool RecordFile::read(void* record) {
-    if (!f_) return false;
+    if (fd_ < 0) return false;
     std::vector<unsigned char> buf(static_cast<size_t>(recordSize_));
-    if (std::fseek(f_, static_cast<long>(pos_ * recordSize_), SEEK_SET) != 0) return fail("cannot seek in");
-    const size_t got = std::fread(buf.data(), 1, buf.size(), f_);
-    if (got != buf.size()) {
-        if (!std::ferror(f_)) errno = EIO;
-        std::clearerr(f_);
+    const ssize_t got = readAt(fd_, buf.data(), buf.size(), static_cast<off_t>(pos_ * recordSize_));
+    if (got < 0) return fail("cannot read");
+    if (static_cast<size_t>(got) != buf.size()) {
+        errno = EIO;
         error_ = "short read from " + path_;
         return false;
     }
@@ -82,15 +183,25 @@ bool RecordFile::read(void* record) {
 }
 
 bool RecordFile::write(const void* record) {
-    if (!f_) return false;
-    if (std::fseek(f_, static_cast<long>(pos_ * recordSize_), SEEK_SET) != 0) return fail("cannot seek in");
-    if (std::fwrite(record, 1, static_cast<size_t>(recordSize_), f_) != static_cast<size_t>(recordSize_)) {
-        std::clearerr(f_);
-        return fail("cannot write");
+    if (fd_ < 0) return false;
+    if (writeAt(fd_, record, static_cast<size_t>(recordSize_), static_cast<off_t>(pos_ * recordSize_))) {
+        ++pos_;
+        return true;
     }
-    // Flush now so that a full disk or a vanished device is reported by this call, not lost at close.
-    if (std::fflush(f_) != 0) return fail("cannot write");
-    ++pos_;
+    // What did reach the file is cut off again, so that no partial record is left at its end.
+    // Should that fail too, the write's own error is the one worth telling.
+    const int e = errno;
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_size % recordSize_ != 0) {
+        [[maybe_unused]] const int rc = ::ftruncate(fd_, st.st_size - st.st_size % recordSize_);
+    }
+    errno = e;
+    return fail("cannot write");
+}
+
+bool RecordFile::flush() {
+    if (fd_ < 0) return false;
+    if (diskCalls().fdatasync(fd_) != 0) return fail("cannot write");
     return true;
 }
 
@@ -100,9 +211,9 @@ bool RecordFile::eof() {
 }
 
 bool RecordFile::close() {
-    if (!f_) return true;
-    const int rc = std::fclose(f_);
-    f_ = nullptr;
+    if (fd_ < 0) return true;
+    const int rc = ::close(fd_);
+    fd_ = -1;
     if (rc != 0) return fail("cannot close");
     return true;
 }
@@ -149,6 +260,26 @@ bool writeFileAtomically(const std::string& designName, const void* data, std::s
         if (error) *error = "cannot replace " + path + ": " + std::strerror(errno);
         return false;
     }
+    return true;
+}
+
+bool copyFileAtomically(const std::string& source, const std::string& target, mode_t mode, std::string* error) {
+    auto bad = [&](const std::string& why) {
+        if (error) *error = "cannot copy " + source + " to " + target + ": " + why;
+        return false;
+    };
+    const Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+    if (in.get() < 0) return bad(std::strerror(errno));
+    Replacement out(target);
+    if (!out.create()) return bad(std::strerror(errno));
+    std::vector<unsigned char> buf(64 * 1024);
+    for (off_t at = 0;;) {
+        const ssize_t n = readAt(in.get(), buf.data(), buf.size(), at);
+        if (n < 0 || !out.write(buf.data(), static_cast<size_t>(n))) return bad(std::strerror(errno));
+        if (static_cast<size_t>(n) < buf.size()) break;
+        at += n;
+    }
+    if (!out.finish(mode) || !out.replaceTarget()) return bad(std::strerror(errno));
     return true;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
 #include <string>
+
+#include <sys/types.h>
 
 namespace plat {
 
@@ -20,19 +21,23 @@ public:
 
     bool reset(int recordSize, bool readOnly = false);  // open an existing file at record 0
     bool rewrite(int recordSize);                       // create (or truncate) and open for writing
-    bool isOpen() const { return f_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
     std::int64_t fileSize();                            // whole records; -1 when not open
     bool seek(std::int64_t record);
     bool read(void* record);  // one whole record; false (and nothing changed) on a short read
+    // One positioned write of the whole record. When it cannot be written whole, the file is cut
+    // back to whole records, so a full disk never leaves a partial record at its end.
     bool write(const void* record);
+    bool flush();             // the written records to the disk itself (fdatasync)
     bool eof();               // at or past the last whole record; true when not open
-    bool close();             // false when the data could not be flushed
+    bool close();
     const std::string& lastError() const { return error_; }
 
 private:
+    bool open(int flags, const char* what);
     bool fail(const char* what);
     std::string path_;
-    std::FILE* f_ = nullptr;
+    int fd_ = -1;
     int recordSize_ = 0;
     std::int64_t pos_ = 0;
     std::string error_;
@@ -44,5 +49,17 @@ bool fileExists(const std::string& designName);
 // old one, so a crash or a full disk never leaves it half written.
 bool writeFileAtomically(const std::string& designName, const void* data, std::size_t size,
                          std::string* error);
+
+// Copies a file to `target` through a temporary file beside it, renamed into place only
+// when complete; a copy that fails leaves nothing behind.
+bool copyFileAtomically(const std::string& source, const std::string& target, mode_t mode, std::string* error);
+
+// The calls by which the file layer's writes reach the disk. Tests replace them to play a full
+// disk or to watch the writes; the defaults are the system's own.
+struct DiskCalls {
+    ssize_t (*pwrite)(int fd, const void* data, std::size_t size, off_t offset);
+    int (*fdatasync)(int fd);
+};
+DiskCalls& diskCalls();
 
 }  // namespace plat
