@@ -21,6 +21,27 @@ DiskCalls& diskCalls() {
 
 namespace {
 
+// Opens without ever waiting (a FIFO would block the open until a writer came) and keeps only a
+// regular file open. On failure errno is set and `why` says what went wrong in words.
+int openRegular(const std::string& path, int flags, std::string* why) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool dir = S_ISDIR(st.st_mode);
+        ::close(fd);
+        errno = dir ? EISDIR : EINVAL;
+        *why = dir ? std::strerror(EISDIR) : "not a regular file";
+        return -1;
+    }
+    // Reads and writes of a regular file do not wait anyway; the flag has done its work.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 class Descriptor {
 public:
     explicit Descriptor(int fd) : fd_(fd) {}
@@ -131,9 +152,11 @@ bool RecordFile::fail(const char* what) {
 }
 
 bool RecordFile::open(int flags, const char* what) {
-    fd_ = ::open(path_.c_str(), flags | O_CLOEXEC, 0666);
+    std::string why;
+    fd_ = openRegular(path_, flags, &why);
     if (fd_ >= 0) return true;
-    return fail(what);
+    error_ = std::string(what) + " " + path_ + ": " + why;
+    return false;
 }
 
 bool RecordFile::reset(int recordSize, bool readOnly) {
@@ -223,6 +246,34 @@ bool fileExists(const std::string& designName) {
     return std::filesystem::is_regular_file(resolvePath(designName), ec);
 }
 
+FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes, std::string* error) {
+    bytes->clear();
+    const std::string path = resolvePath(designName);
+    std::string why;
+    const Descriptor fd(openRegular(path, O_RDONLY, &why));
+    if (fd.get() < 0) {
+        const bool missing = errno == ENOENT;
+        if (error) *error = "cannot open " + path + ": " + why;
+        return missing ? FileState::Missing : FileState::Unreadable;
+    }
+    std::string buf(limit, '\0');
+    const ssize_t got = readAt(fd.get(), buf.data(), buf.size(), 0);
+    if (got < 0) {
+        if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
+        return FileState::Unreadable;
+    }
+    buf.resize(static_cast<size_t>(got));
+    *bytes = std::move(buf);
+    return FileState::Read;
+}
+
+bool createEmptyFile(const std::string& designName) {
+    const int fd = ::open(resolvePath(designName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
 bool writeFileAtomically(const std::string& designName, const void* data, std::size_t size, std::string* error) {
     const std::string path = resolvePath(designName);
     const std::string tmp = path + ".new";
@@ -268,8 +319,9 @@ bool copyFileAtomically(const std::string& source, const std::string& target, mo
         if (error) *error = "cannot copy " + source + " to " + target + ": " + why;
         return false;
     };
-    const Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-    if (in.get() < 0) return bad(std::strerror(errno));
+    std::string why;
+    const Descriptor in(openRegular(source, O_RDONLY, &why));
+    if (in.get() < 0) return bad(why);
     Replacement out(target);
     if (!out.create()) return bad(std::strerror(errno));
     std::vector<unsigned char> buf(64 * 1024);

@@ -6,6 +6,10 @@
 
 namespace plat {
 
+// The player's files are theirs to replace: a symlink to a device, a FIFO or a directory may
+// stand where a file should. Every open here is non-blocking and anything but a regular file
+// (or a symlink to one) counts as unreadable, so no file can stall the game.
+
 // A file of fixed-size records. Every error is a result (false / -1), never an exception.
 class RecordFile {
 public:
@@ -45,12 +49,21 @@ private:
 
 bool fileExists(const std::string& designName);
 
+enum class FileState { Read, Missing, Unreadable };
+
+// Reads at most `limit` bytes from the start of a player's file into `bytes` (empty unless Read).
+FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes,
+                        std::string* error);
+
+// Creates an empty player's file when nothing at all stands at its name; false otherwise.
+bool createEmptyFile(const std::string& designName);
+
 // Writes `size` bytes to the design file atomically: a new file is written and renamed over the
 // old one, so a crash or a full disk never leaves it half written.
 bool writeFileAtomically(const std::string& designName, const void* data, std::size_t size,
                          std::string* error);
 
-// Copies a file to `target` through a temporary file beside it, renamed into place only
+// Copies a regular file to `target` through a temporary file beside it, renamed into place only
 // when complete; a copy that fails leaves nothing behind.
 bool copyFileAtomically(const std::string& source, const std::string& target, mode_t mode, std::string* error);
 
