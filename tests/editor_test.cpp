@@ -9,8 +9,6 @@
 #include <functional>
 #include <optional>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "editor/unit2.h"
@@ -126,28 +124,6 @@ struct Editor : Harness {
         for (int n = 2; n <= 7; ++n) s.push_back(ed().scoreLabel(n).caption());
         return s;
     }
-};
-
-// Root ignores file modes; with CAP_DAC_OVERRIDE out of its effective set it obeys them like anyone.
-class FileModesApply {
-public:
-    FileModesApply() {
-        if (geteuid() != 0) return;
-        if (syscall(SYS_capget, &hdr_, saved_) != 0) return;
-        __user_cap_data_struct less[2] = {saved_[0], saved_[1]};
-        less[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        dropped_ = syscall(SYS_capset, &hdr_, less) == 0;
-    }
-    ~FileModesApply() {
-        if (dropped_) syscall(SYS_capset, &hdr_, saved_);
-    }
-    FileModesApply(const FileModesApply&) = delete;
-    FileModesApply& operator=(const FileModesApply&) = delete;
-
-private:
-    __user_cap_header_struct hdr_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2] = {};
-    bool dropped_ = false;
 };
 
 TEST(EditorWindow, LayoutAsDesigned) {

@@ -7,12 +7,15 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/paths.h"
 
 namespace plat {
+
+namespace fs = std::filesystem;
 
 DiskCalls& diskCalls() {
     static DiskCalls calls{::pwrite, ::fdatasync};
@@ -87,6 +90,19 @@ ssize_t readAt(int fd, void* data, std::size_t size, off_t offset) {
         got += static_cast<std::size_t>(n);
     }
     return static_cast<ssize_t>(got);
+}
+
+// The file a name finally stands for, so that a symlink is replaced at its target rather than
+// turned into a plain file.
+std::string followSymlinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(path, ec)) break;
+        const fs::path link = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = (link.is_absolute() ? link : fs::path(path).parent_path() / link).string();
+    }
+    return path;
 }
 
 // A new file beside `target` that takes its name only once it is complete and on the disk.
@@ -274,44 +290,51 @@ bool createEmptyFile(const std::string& designName) {
     return true;
 }
 
-bool writeFileAtomically(const std::string& designName, const void* data, std::size_t size, std::string* error) {
-    const std::string path = resolvePath(designName);
-    const std::string tmp = path + ".new";
-    auto bad = [&](const char* what) {
-        if (error) *error = std::string(what) + " " + tmp + ": " + std::strerror(errno);
+bool updateFileAtomically(const std::string& designName, std::size_t limit,
+                          const std::function<std::string(const std::string& current)>& change,
+                          std::string* error) {
+    const std::string target = followSymlinks(resolvePath(designName));
+    auto bad = [&](const char* what, const std::string& path) {
+        if (error) *error = std::string(what) + " " + path + ": " + std::strerror(errno);
         return false;
     };
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return bad("cannot create");
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::size_t left = size;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            errno = e;
-            return bad("cannot write");
+    // Each turn either gets the lock on the file that has the name, or finds that another copy
+    // of the game made or replaced it meanwhile and looks again.
+    for (int turn = 0; turn < 100; ++turn) {
+        std::string why;
+        const Descriptor fd(openRegular(target, O_RDONLY, &why));
+        if (fd.get() < 0 && errno == ENOENT) {
+            // Made empty first, so that there is a file to lock whichever copy makes it.
+            const int made = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            if (made < 0 && errno != EEXIST) return bad("cannot create", target);
+            if (made >= 0) ::close(made);
+            continue;
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        if (fd.get() < 0) {
+            if (error) *error = "cannot read " + target + ": " + why;
+            return false;
+        }
+        while (::flock(fd.get(), LOCK_EX) != 0)
+            if (errno != EINTR) return bad("cannot lock", target);
+        struct stat held {}, named {};
+        if (::fstat(fd.get(), &held) != 0) return bad("cannot read", target);
+        if (::stat(target.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+            continue;
+
+        std::string current(limit, '\0');
+        const ssize_t got = readAt(fd.get(), current.data(), current.size(), 0);
+        if (got < 0) return bad("cannot read", target);
+        current.resize(static_cast<size_t>(got));
+        const std::string next = change(current);
+
+        Replacement r(target);
+        if (!r.create()) return bad("cannot create", r.path());
+        if (!r.write(next.data(), next.size()) || !r.finish(held.st_mode & 07777)) return bad("cannot write", r.path());
+        if (!r.replaceTarget()) return bad("cannot replace", target);
+        return true;  // the lock goes with the old file's descriptor
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        errno = e;
-        return bad("cannot write");
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        errno = e;
-        if (error) *error = "cannot replace " + path + ": " + std::strerror(errno);
-        return false;
-    }
-    return true;
+    errno = EAGAIN;
+    return bad("cannot lock", target);
 }
 
 bool copyFileAtomically(const std::string& source, const std::string& target, mode_t mode, std::string* error) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include <sys/types.h>
@@ -58,10 +59,14 @@ FileState readFileStart(const std::string& designName, std::size_t limit, std::s
 // Creates an empty player's file when nothing at all stands at its name; false otherwise.
 bool createEmptyFile(const std::string& designName);
 
-// Writes `size` bytes to the design file atomically: a new file is written and renamed over the
-// old one, so a crash or a full disk never leaves it half written.
-bool writeFileAtomically(const std::string& designName, const void* data, std::size_t size,
-                         std::string* error);
+// Rewrites a player's file under an exclusive lock (flock), so that copies of the game running
+// side by side take turns: `change` gets the first `limit` bytes the file holds at that moment
+// (empty for a missing or empty file) and returns the new contents. They replace the file
+// atomically; a symlink is followed and its target replaced, and the file keeps its mode. A file
+// that exists but cannot be read is never overwritten: false, with the reason.
+bool updateFileAtomically(const std::string& designName, std::size_t limit,
+                          const std::function<std::string(const std::string& current)>& change,
+                          std::string* error);
 
 // Copies a regular file to `target` through a temporary file beside it, renamed into place only
 // when complete; a copy that fails leaves nothing behind.
