@@ -532,17 +532,17 @@ TEST_P(SavedHighScores, KeepWhatIsOnDisk) {
 INSTANTIATE_TEST_SUITE_P(Saving, SavedHighScores, testing::ValuesIn(kKeptOnDisk),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Whether a process waits for a lock on the file with inode `ino` ("->" marks waiters).
-bool lockAwaited(ino_t ino) {
+// Whether /proc/locks lists a lock on the file with inode `ino` that is held, or one that is
+// waited for ("->" marks waiters).
+bool lockListed(ino_t ino, bool waited) {
     std::ifstream locks("/proc/locks");
     const std::string inode = ":" + std::to_string(ino) + " ";
     for (std::string line; std::getline(locks, line);)
-        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos) return true;
+        if ((line.find("->") != std::string::npos) == waited && line.find(inode) != std::string::npos) return true;
     return false;
 }
 
 TEST(Saving, WaitsForAnotherCopySavingAtTheSameMomentAndKeepsItsEntry) {
-    if (!std::ifstream("/proc/locks")) GTEST_SKIP() << "no /proc/locks to see a waiting lock";
     Harness h;
     startEntry(h, 5500);
     pick(h, 42);
@@ -553,12 +553,17 @@ TEST(Saving, WaitsForAnotherCopySavingAtTheSameMomentAndKeepsItsEntry) {
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
     struct stat st {};
     ASSERT_EQ(::fstat(other, &st), 0);
+    // The wait below ends when the save waits for the lock; only /proc/locks can tell.
+    if (!lockListed(st.st_ino, false)) {
+        ::close(other);
+        GTEST_SKIP() << "/proc/locks does not list the locks held here";
+    }
     std::atomic<bool> done{false};
     std::thread finish([&] {
         typeGlyph();
         done = true;
     });
-    while (!done && !lockAwaited(st.st_ino)) std::this_thread::yield();
+    while (!done && !lockListed(st.st_ino, true)) std::this_thread::yield();
     // It puts its table in place as a save does, and then lets go.
     const HighScoreRecord theirs = withEntry(sampleTable(), 3, 12, 6500);
     h.writeUserFile("theirs.new", fileBytes(theirs));
