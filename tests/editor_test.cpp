@@ -9,11 +9,10 @@
 #include <functional>
 #include <optional>
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 #include "editor/unit2.h"
+#include "fake_disk.h"
 #include "harness.h"
 #include "playfield/scoring.h"
 
@@ -125,28 +124,6 @@ struct Editor : Harness {
         for (int n = 2; n <= 7; ++n) s.push_back(ed().scoreLabel(n).caption());
         return s;
     }
-};
-
-// Root ignores file modes; with CAP_DAC_OVERRIDE out of its effective set it obeys them like anyone.
-class FileModesApply {
-public:
-    FileModesApply() {
-        if (geteuid() != 0) return;
-        if (syscall(SYS_capget, &hdr_, saved_) != 0) return;
-        __user_cap_data_struct less[2] = {saved_[0], saved_[1]};
-        less[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
-        dropped_ = syscall(SYS_capset, &hdr_, less) == 0;
-    }
-    ~FileModesApply() {
-        if (dropped_) syscall(SYS_capset, &hdr_, saved_);
-    }
-    FileModesApply(const FileModesApply&) = delete;
-    FileModesApply& operator=(const FileModesApply&) = delete;
-
-private:
-    __user_cap_header_struct hdr_{_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2] = {};
-    bool dropped_ = false;
 };
 
 TEST(EditorWindow, LayoutAsDesigned) {
@@ -630,15 +607,15 @@ int redInk(TForm2& f) {
 TEST(EditorFailures, AWriteThatFailsIsReportedAtOnceAndEditingGoesOn) {
     struct Case {
         const char* what;
-        bool beforeOpen;
-        std::function<void(const fs::path&)> breakIt;
+        bool emptyFile;
+        std::function<void(const fs::path&, FakeDisk&)> breakIt;
         const char* reason;
     };
     const Case cases[] = {
-        {"disk full", true, [](const fs::path& p) { fs::create_symlink("/dev/full", p); }, "No space left on device"},
-        {"file deleted", false, [](const fs::path& p) { fs::remove(p); }, "deleted"},
+        {"disk full", true, [](const fs::path&, FakeDisk& d) { d.setFree(0); }, "No space left on device"},
+        {"file deleted", false, [](const fs::path& p, FakeDisk&) { fs::remove(p); }, "deleted"},
         {"replaced by a directory", false,
-         [](const fs::path& p) {
+         [](const fs::path& p, FakeDisk&) {
              fs::remove(p);
              fs::create_directory(p);
          },
@@ -646,15 +623,13 @@ TEST(EditorFailures, AWriteThatFailsIsReportedAtOnceAndEditingGoesOn) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Editor e(c.beforeOpen ? std::nullopt : std::optional(bytesOf({levelWith({{0, 0, 1, 4, 200}})})));
+        Editor e(c.emptyFile ? std::nullopt : std::optional(bytesOf({levelWith({{0, 0, 1, 4, 200}})})));
+        FakeDisk disk;
         const fs::path file = e.userDir() / "levels.dat";
-        if (c.beforeOpen) c.breakIt(file);
         e.open();
         TForm2& f = e.ed();
-        if (!c.beforeOpen) {
-            e.press(f.nextLevelButton);  // the new level after the last
-            c.breakIt(file);
-        }
+        if (!c.emptyFile) e.press(f.nextLevelButton);  // the new level after the last
+        c.breakIt(file, disk);
         ASSERT_FALSE(f.nextLevelButton.enabled());
         EXPECT_EQ(f.statusText(), "");
         EXPECT_EQ(redInk(f), 0);
@@ -751,6 +726,65 @@ TEST(EditorFailures, ALevelThatCannotBeReadIsReported) {
     EXPECT_NE(status.find("READ ERROR"), std::string::npos) << status;
     EXPECT_NE(status.find("Level 1 could not be read"), std::string::npos) << status;
     EXPECT_GT(redInk(e.ed()), 50);
+}
+
+TEST(EditorFailures, ALevelThatDoesNotFitOnTheDiskLeavesOnlyWholeLevelsInTheFile) {
+    std::vector<LevelRecord> levels;
+    for (int n = 0; n < 16; ++n) levels.push_back(levelWith({{n % 12, n, 1 + n % 9, 1, 10}}));
+    Editor e(bytesOf(levels));
+    e.open();
+    TForm2& f = e.ed();
+    while (f.nextLevelButton.enabled()) e.press(f.nextLevelButton);
+    ASSERT_EQ(gs.editLevel, 17);
+    FakeDisk disk;
+    disk.setFree(3456);  // room for a third of a level
+    e.paint(4, 4);
+    EXPECT_NE(f.statusText().find("NOT SAVED"), std::string::npos) << f.statusText();
+    EXPECT_NE(f.statusText().find("No space left on device"), std::string::npos) << f.statusText();
+    EXPECT_EQ(e.file(), bytesOf(levels));
+    // With room again the level joins the file whole.
+    disk.setUnlimited();
+    e.paint(5, 5);
+    EXPECT_EQ(f.statusText(), "");
+    levels.push_back(levelWith({{4, 4, 3, 1, 10}, {5, 5, 3, 1, 10}}));
+    EXPECT_EQ(e.file(), bytesOf(levels));
+}
+
+TEST(EditorCells, EachRecordIsOneWriteAndReachesTheDiskWhenTheDragEndsOrTheEditorCloses) {
+    Editor e(bytesOf({levelWith({}), levelWith({})}));
+    e.open();
+    FakeDisk disk;
+    using W = FakeDisk::Write;
+    const off_t rec = static_cast<off_t>(kRec);
+    // A drag over three cells: one whole record per cell, and one flush when it ends.
+    e.move(5, 5);
+    e.down(5, 5);
+    e.move(6, 6);
+    e.move(45, 5);
+    e.move(85, 5);
+    EXPECT_EQ(disk.writes(), (std::vector<W>{{kRec, 0}, {kRec, 0}, {kRec, 0}}));
+    EXPECT_EQ(disk.flushes(), 0);
+    e.up(85, 5);
+    EXPECT_EQ(disk.flushes(), 1);
+    // A click on the second level: its record, flushed as the button comes up.
+    e.press(e.ed().nextLevelButton);
+    e.paint(3, 3);
+    EXPECT_EQ(disk.writes().back(), (W{kRec, rec}));
+    EXPECT_EQ(disk.writes().size(), 4u);
+    EXPECT_EQ(disk.flushes(), 2);
+    // A release that never came (the pointer held elsewhere): closing the editor flushes.
+    gs.editMouseX = 205;
+    gs.editMouseY = 45;
+    e.ed().mouseClick();
+    EXPECT_EQ(disk.flushes(), 2);
+    e.press(e.ed().OkayButton);
+    EXPECT_EQ(disk.writes().size(), 5u);
+    EXPECT_EQ(disk.flushes(), 3);
+    // Nothing new written, nothing to flush.
+    e.open();
+    e.clickAt(5, 5);
+    e.press(e.ed().OkayButton);
+    EXPECT_EQ(disk.flushes(), 3);
 }
 
 TEST(EditorPictures, AMissingEditorPictureStopsTheProgramWithItsName) {

@@ -4,6 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "platform/paths.h"
 #include "platform/rng.h"
@@ -75,4 +77,16 @@ void Harness::mouseUp(plat::MouseButton b, int x, int y) {
 void Harness::click(int x, int y) {
     mouseDown(plat::MouseButton::Left, x, y);
     mouseUp(plat::MouseButton::Left, x, y);
+}
+
+FileModesApply::FileModesApply() {
+    if (geteuid() != 0) return;
+    if (syscall(SYS_capget, &hdr_, saved_) != 0) return;
+    __user_cap_data_struct less[2] = {saved_[0], saved_[1]};
+    less[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    dropped_ = syscall(SYS_capset, &hdr_, less) == 0;
+}
+
+FileModesApply::~FileModesApply() {
+    if (dropped_) syscall(SYS_capset, &hdr_, saved_);
 }

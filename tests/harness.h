@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <linux/capability.h>
+
 #include "platform/app.h"
 #include "platform/headless.h"
 #include "shell/game_state.h"
@@ -53,3 +55,18 @@ private:
 
 // The data directory the build generated.
 std::filesystem::path testDataDir();
+
+// Root ignores file modes; with CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH out of its effective set
+// (for this thread) it obeys them like anyone. Elsewhere this does nothing.
+class FileModesApply {
+public:
+    FileModesApply();
+    ~FileModesApply();
+    FileModesApply(const FileModesApply&) = delete;
+    FileModesApply& operator=(const FileModesApply&) = delete;
+
+private:
+    __user_cap_header_struct hdr_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool dropped_ = false;
+};

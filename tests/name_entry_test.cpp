@@ -2,12 +2,19 @@
 // and the saved file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
 
 #include "frontend/name_entry.h"
 #include "harness.h"
@@ -17,6 +24,7 @@
 
 namespace {
 
+namespace fs = std::filesystem;
 using plat::Color;
 
 constexpr int kSmallW = 25, kBigW = 75;
@@ -65,16 +73,30 @@ HighScoreRecord sampleTable() {
     return t;
 }
 
+// The table as highscores.dat holds it.
+std::string fileBytes(const HighScoreRecord& t) {
+    std::string out;
+    auto put = [&](std::int32_t v) {
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
+    };
+    for (int e = 0; e < 8; ++e)
+        for (int k = 0; k < 8; ++k) put(t.names[e][k]);
+    for (int e = 0; e < 8; ++e)
+        for (int d = 0; d < 8; ++d) put(t.scores[e][d]);
+    return out;
+}
+
 void endStartupTest(Harness& h) {
     while (h.form().testTimer.enabled()) h.advance(1);
 }
 
 // The large mode at the moment a game has just ended with `score`: the game over calls the entry.
+// The sample table is the one on disk, unless the test has put something there already.
 void startEntry(Harness& h, int score, int w = 1024, int hgt = 768) {
+    if (!h.userFileExists("highscores.dat")) h.writeUserFile("highscores.dat", fileBytes(sampleTable()));
     h.start(w, hgt);
     h.showMainWindow();
     endStartupTest(h);
-    gs.highScoreTable = sampleTable();
     gs.charsetBitmap = makeFont(kSmallW, 30);
     gs.bigCharsetBitmap = makeFont(kBigW, 80);
     gs.menuActive = false;
@@ -90,18 +112,6 @@ void pick(Harness& h, int g) { h.mouseMove(23 * g + 11, 400); }
 void type(Harness& h, int g) {
     pick(h, g);
     h.click(23 * g + 11, 400);
-}
-
-std::string fileBytes(const HighScoreRecord& t) {
-    std::string out;
-    auto put = [&](std::int32_t v) {
-        for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
-    };
-    for (int e = 0; e < 8; ++e)
-        for (int k = 0; k < 8; ++k) put(t.names[e][k]);
-    for (int e = 0; e < 8; ++e)
-        for (int d = 0; d < 8; ++d) put(t.scores[e][d]);
-    return out;
 }
 
 TEST(Ranking, PlacesTheResultBelowEqualScoresAndMovesTheRestDown) {
@@ -302,10 +312,10 @@ TEST(Finishing, TheEndMarkAtOnceKeepsEightBlanksAndWipesTheMark) {
 TEST(Finishing, TheTitlePanelShowsTheNewRowLitAndKeepsIt) {
     // Through a whole game this time: its panel, with the list lower down, must not show through.
     Harness h;
+    h.writeUserFile("highscores.dat", fileBytes(sampleTable()));
     h.start();
     h.showMainWindow();
     endStartupTest(h);
-    gs.highScoreTable = sampleTable();
     gs.charsetBitmap = makeFont(kSmallW, 10);  // short rows: the gaps between them show
     gs.bigCharsetBitmap = makeFont(kBigW, 80);
     h.mouseMove(4 * (gs.buttonX[1] + 5 - 10), gs.buttonY[1] + 5);
@@ -387,6 +397,180 @@ TEST(Saving, AFileRemovedSinceStartupIsMadeAgain) {
     // Nothing else is left in the player's directory by the save.
     for (const auto& e : std::filesystem::directory_iterator(h.userDir()))
         EXPECT_TRUE(e.path().filename() == "highscores.dat" || e.path().filename() == "levels.dat") << e.path();
+}
+
+// The table with an entry of eight times `glyph` scoring `score` put in at `rank`, the rest moved down.
+HighScoreRecord withEntry(HighScoreRecord t, int rank, std::int32_t glyph, int score) {
+    for (int e = 7; e >= rank; --e) {
+        std::copy_n(t.names[e - 1], 8, t.names[e]);
+        std::copy_n(t.scores[e - 1], 8, t.scores[e]);
+    }
+    std::fill_n(t.names[rank - 1], 8, glyph);
+    setScore(t.scores[rank - 1], score);
+    return t;
+}
+
+// Makes highscores.dat unreadable to the game; `mend` puts the old table back within reach.
+struct Unreadable {
+    const char* name;
+    bool sinceStartup;
+    std::function<void(const fs::path&)> spoil, mend;
+};
+
+const Unreadable kUnreadable[] = {
+    {"ModeZeroSinceStartup", true, [](const fs::path& p) { fs::permissions(p, fs::perms::none); },
+     [](const fs::path& p) { fs::permissions(p, static_cast<fs::perms>(0644)); }},
+    {"FifoSinceTheEntryBegan", false,
+     [](const fs::path& p) {
+         fs::rename(p, p.string() + ".aside");
+         ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0);
+     },
+     [](const fs::path& p) {
+         fs::remove(p);
+         fs::rename(p.string() + ".aside", p);
+     }},
+};
+
+class UnreadableHighScores : public testing::TestWithParam<Unreadable> {};
+
+TEST_P(UnreadableHighScores, AreNotOverwrittenAndTheNewEntryWaitsForTheNextSave) {
+    const Unreadable& c = GetParam();
+    Harness h;
+    const fs::path file = h.userDir() / "highscores.dat";
+    h.writeUserFile("highscores.dat", fileBytes(sampleTable()));
+    std::optional<FileModesApply> modes(std::in_place);
+    if (c.sinceStartup) {
+        c.spoil(file);
+        if (std::ifstream(file)) GTEST_SKIP() << "file modes are not enforced here";
+    }
+    startEntry(h, 5500);
+    const int rank = gs.newEntryRank;
+    if (!c.sinceStartup) c.spoil(file);
+    const fs::file_status before = fs::symlink_status(file);
+    ::testing::internal::CaptureStderr();
+    type(h, 42);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    modes.reset();
+    EXPECT_FALSE(gs.nameEntryActive);
+    EXPECT_NE(err.find("high scores not saved"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1);
+    // The file is as it was, mode and all.
+    EXPECT_EQ(fs::symlink_status(file).type(), before.type());
+    EXPECT_EQ(fs::symlink_status(file).permissions(), before.permissions());
+    // The new entry stays in the table in memory.
+    EXPECT_EQ(gs.newEntryRank, rank);
+    EXPECT_EQ(std::vector<std::int32_t>(gs.highScoreTable.scores[rank - 1], gs.highScoreTable.scores[rank - 1] + 8),
+              digitsOf(5500));
+    // Once the old table can be read again, the next save ranks the entry into it: nothing lost.
+    c.mend(file);
+    EXPECT_TRUE(saveHighScores());
+    EXPECT_EQ(h.readUserFile("highscores.dat"), fileBytes(withEntry(sampleTable(), 4, 10, 5500)));
+    EXPECT_EQ(gs.newEntryRank, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, UnreadableHighScores, testing::ValuesIn(kUnreadable),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// What lies at highscores.dat before start-up, what happens to it before the save, and the
+// table the save must leave where the data lies.
+struct KeptOnDisk {
+    const char* name;
+    std::function<fs::path(Harness&)> layOut;  // returns the file that holds the table
+    std::function<void(Harness&)> meanwhile;
+    std::function<HighScoreRecord()> saved;
+    int rank;
+};
+
+const KeptOnDisk kKeptOnDisk[] = {
+    {"SymlinkIsFollowedToItsTarget",
+     [](Harness& h) {
+         fs::create_directory(h.userDir() / "keep");
+         std::ofstream(h.userDir() / "keep" / "scores.dat", std::ios::binary) << fileBytes(sampleTable());
+         fs::permissions(h.userDir() / "keep" / "scores.dat", static_cast<fs::perms>(0640));
+         fs::create_symlink("keep/scores.dat", h.userDir() / "highscores.dat");
+         return h.userDir() / "keep" / "scores.dat";
+     },
+     [](Harness&) {}, [] { return withEntry(sampleTable(), 4, 10, 5500); }, 4},
+    {"ModeIsKept",
+     [](Harness& h) {
+         h.writeUserFile("highscores.dat", fileBytes(sampleTable()));
+         fs::permissions(h.userDir() / "highscores.dat", static_cast<fs::perms>(0600));
+         return h.userDir() / "highscores.dat";
+     },
+     [](Harness&) {}, [] { return withEntry(sampleTable(), 4, 10, 5500); }, 4},
+    {"AnotherCopySavedSinceStartup",
+     [](Harness& h) {
+         h.writeUserFile("highscores.dat", fileBytes(sampleTable()));
+         return h.userDir() / "highscores.dat";
+     },
+     [](Harness& h) { h.writeUserFile("highscores.dat", fileBytes(withEntry(sampleTable(), 3, 12, 6500))); },
+     [] { return withEntry(withEntry(sampleTable(), 3, 12, 6500), 5, 10, 5500); }, 5},
+};
+
+class SavedHighScores : public testing::TestWithParam<KeptOnDisk> {};
+
+TEST_P(SavedHighScores, KeepWhatIsOnDisk) {
+    const KeptOnDisk& c = GetParam();
+    Harness h;
+    const fs::path file = h.userDir() / "highscores.dat";
+    const fs::path holder = c.layOut(h);
+    const bool link = fs::is_symlink(file);
+    const fs::perms mode = fs::status(holder).permissions();
+    startEntry(h, 5500);
+    c.meanwhile(h);
+    type(h, 42);
+    std::ifstream in(holder, std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(bytes, fileBytes(c.saved()));
+    EXPECT_EQ(fs::is_symlink(file), link);
+    EXPECT_EQ(fs::status(holder).permissions(), mode);
+    // The game goes on with the table as saved, its own entry lit where it now stands.
+    EXPECT_EQ(fileBytes(gs.highScoreTable), bytes);
+    EXPECT_EQ(gs.newEntryRank, c.rank);
+}
+
+INSTANTIATE_TEST_SUITE_P(Saving, SavedHighScores, testing::ValuesIn(kKeptOnDisk),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whether /proc/locks lists a lock on the file with inode `ino` that is held, or one that is
+// waited for ("->" marks waiters).
+bool lockListed(ino_t ino, bool waited) {
+    std::ifstream locks("/proc/locks");
+    const std::string inode = ":" + std::to_string(ino) + " ";
+    for (std::string line; std::getline(locks, line);)
+        if ((line.find("->") != std::string::npos) == waited && line.find(inode) != std::string::npos) return true;
+    return false;
+}
+
+TEST(Saving, WaitsForAnotherCopySavingAtTheSameMomentAndKeepsItsEntry) {
+    Harness h;
+    startEntry(h, 5500);
+    pick(h, 42);
+    const fs::path file = h.userDir() / "highscores.dat";
+    // The other copy holds the file's lock while it saves.
+    const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    struct stat st {};
+    ASSERT_EQ(::fstat(other, &st), 0);
+    // The wait below ends when the save waits for the lock; only /proc/locks can tell.
+    if (!lockListed(st.st_ino, false)) {
+        ::close(other);
+        GTEST_SKIP() << "/proc/locks does not list the locks held here";
+    }
+    std::atomic<bool> done{false};
+    std::thread finish([&] {
+        typeGlyph();
+        done = true;
+    });
+    while (!done && !lockListed(st.st_ino, true)) std::this_thread::yield();
+    // It puts its table in place as a save does, and then lets go.
+    const HighScoreRecord theirs = withEntry(sampleTable(), 3, 12, 6500);
+    h.writeUserFile("theirs.new", fileBytes(theirs));
+    fs::rename(h.userDir() / "theirs.new", file);
+    ::close(other);
+    finish.join();
+    EXPECT_EQ(h.readUserFile("highscores.dat"), fileBytes(withEntry(theirs, 5, 10, 5500)));
 }
 
 }  // namespace

@@ -160,6 +160,9 @@ TForm2::TForm2() {
     levelImage.onClick = [this] { mouseClick(); };
     levelImage.onMouseMove = [this](unsigned s, int x, int y) { mouseMove(s, x, y); };
     levelImage.onMouseLeave = [this] { cleanBrick(0, -1, -1); };
+    levelImage.onMouseUp = [this](plat::MouseButton b, unsigned, int, int) {
+        if (b == plat::MouseButton::Left) flushLevelFile(/*tell=*/true);
+    };
     prevLevelButton.onClick = [this] { prevLevel(); };
     nextLevelButton.onClick = [this] { nextLevel(); };
     prevBrickButton.onClick = [this] { prevBrick(); };
@@ -251,6 +254,7 @@ void TForm2::FormShow() {
 
 void TForm2::openLevelFile() {
     readOnly_ = false;
+    unflushed_ = false;
     openProblem_.clear();
     levelFile.assign("levels.dat");
     if (plat::fileExists("levels.dat")) {
@@ -412,6 +416,7 @@ void TForm2::nextLevel() {
 }
 
 void TForm2::exitEditor() {
+    flushLevelFile(/*tell=*/false);
     levelFile.close();
     if (gs.Form1) {
         gs.Form1->demoTimer.setEnabled(true);
@@ -434,11 +439,24 @@ bool TForm2::saveLevel() {
     }
     if (why.empty()) {
         clearStatus();
+        unflushed_ = true;
         return true;
     }
     std::fprintf(stderr, "zorblix: level %d not saved: %s\n", gs.editLevel, detail.c_str());
     showStatus("NOT SAVED", "Level " + std::to_string(gs.editLevel) + " was not written: " + why + ".");
     return false;
+}
+
+// The records written since the last time go to the disk itself: a drag writes one record per
+// cell it paints, and the disk is asked to keep them only once, when the drag ends or the editor
+// closes.
+void TForm2::flushLevelFile(bool tell) {
+    if (!unflushed_ || !levelFile.isOpen()) return;
+    unflushed_ = false;
+    if (levelFile.flush()) return;
+    const std::string detail = levelFile.lastError();
+    std::fprintf(stderr, "zorblix: the last changes may not have reached the disk: %s\n", detail.c_str());
+    if (tell) showStatus("NOT SAVED", "The last changes may not have reached the disk: " + shortReason(detail) + ".");
 }
 
 // A write into a file that has since been deleted or renamed succeeds without reaching

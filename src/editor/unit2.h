@@ -95,12 +95,14 @@ private:
     bool readRecord();
     bool saveLevel();
     bool savedOnDisk();
+    void flushLevelFile(bool tell);
     void showStatus(const std::string& headline, const std::string& reason);
     void clearStatus();
     std::string shortReason(const std::string& error) const;
 
     std::vector<std::unique_ptr<plat::Label>> statusLines_;
     bool readOnly_ = false;
+    bool unflushed_ = false;   // records written that the disk has not been asked to keep yet
     std::string openProblem_;  // why levels.dat is not open for writing; empty when it is
 };
 

@@ -1,44 +1,30 @@
 #include "frontend/highscores.h"
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 
 #include "platform/files.h"
-#include "platform/paths.h"
 #include "shell/bitmap_text.h"
 #include "shell/unit1.h"
 
-namespace {
-
-void defaultTable() {
-    for (int e = 0; e < 8; ++e)
-        for (int k = 0; k < 8; ++k) {
-            gs.highScoreTable.names[e][k] = gs.letterTable[27];  // full stops
-            gs.highScoreTable.scores[e][k] = 0;
-        }
+HighScoreRecord tableFromFile(const std::string& bytes) {
+    HighScoreRecord t{};
+    if (bytes.empty()) {
+        for (int e = 0; e < 8; ++e)
+            for (int k = 0; k < 8; ++k) t.names[e][k] = gs.letterTable[27];  // full stops
+        return t;
+    }
+    std::memcpy(&t, bytes.data(), std::min(bytes.size(), sizeof t));
+    return t;
 }
-
-}  // namespace
 
 void readHighScores() {
     const char* name = "highscores.dat";
-    const std::string path = plat::resolvePath(name);
-    if (!plat::fileExists(name)) {
-        // Created empty so that the first save finds it.
-        if (std::FILE* f = std::fopen(path.c_str(), "wb")) std::fclose(f);
-    }
-    // A short file gives the bytes it has; the rest of the table keeps its zeros.
-    unsigned char buf[sizeof(HighScoreRecord)] = {};
-    size_t got = 0;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        got = std::fread(buf, 1, sizeof buf, f);
-        std::fclose(f);
-    }
-    if (got == 0) {
-        defaultTable();
-        return;
-    }
-    std::memcpy(&gs.highScoreTable, buf, sizeof buf);
+    // A FIFO, a device or a directory at the name is left as it is and gives the default table.
+    std::string bytes;
+    if (plat::readFileStart(name, sizeof(HighScoreRecord), &bytes, nullptr) == plat::FileState::Missing)
+        plat::createEmptyFile(name);  // so that the first save finds it
+    gs.highScoreTable = tableFromFile(bytes);
 }
 
 void drawHighScoreList(int offset) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/cursor.h"
+#include "frontend/highscores.h"
 #include "frontend/title.h"
 #include "platform/app.h"
 #include "platform/files.h"
@@ -26,13 +27,37 @@ constexpr int kGlyphStep = 75;
 std::int32_t* entryName(int e) { return gs.highScoreTable.names[e - 1]; }
 std::int32_t* entryScore(int e) { return gs.highScoreTable.scores[e - 1]; }
 
+// Where a score ranks: above the first entry with a smaller score (an equal score stays above
+// the new one); 9 when it is not above entry 8.
+int rankOf(const HighScoreRecord& t, const std::int32_t* score) {
+    int rank = 1;
+    while (rank <= 8 && compareScores(t.scores[rank - 1], score) >= 0) ++rank;
+    return rank;
+}
+
+// Moves the entries from `rank` on one place down, the last dropping out, and puts the new one there.
+void insertEntry(HighScoreRecord& t, int rank, const std::int32_t* name, const std::int32_t* score) {
+    for (int e = 8; e > rank; --e) {
+        std::copy_n(t.names[e - 2], 8, t.names[e - 1]);
+        std::copy_n(t.scores[e - 2], 8, t.scores[e - 1]);
+    }
+    std::copy_n(name, 8, t.names[rank - 1]);
+    std::copy_n(score, 8, t.scores[rank - 1]);
+}
+
 void drawAtNamePlace(std::span<const std::int32_t> g) { paintstring(g, gs.nameX, gs.nameY, gs.fieldArea, true); }
 
 void drawAtNamePlace(std::int32_t g) { drawAtNamePlace(std::span<const std::int32_t>(&g, 1)); }
 
 void finishNameEntry() {
-    titlePanelList();
+    HighScoreEntry made{};
+    std::copy_n(entryName(gs.newEntryRank), 8, made.name);
+    std::copy_n(entryScore(gs.newEntryRank), 8, made.score);
+    gs.unsavedEntries.push_back(made);
+    // Saved before the list is drawn: the save may bring in entries another copy of the game
+    // saved meanwhile, and the list shows the table as it is now.
     saveHighScores();
+    titlePanelList();
     gs.fontBitmap = &gs.bigCharsetBitmap;
     titlePanelStore();
     titlePanelButtons();
@@ -49,15 +74,11 @@ void finishNameEntry() {
 void startNameEntry() {
     gs.nameEntryActive = true;
     // An equal score stays above the new one. The caller only comes with a score above entry 8.
-    int rank = 1;
-    while (rank < 8 && compareScores(entryScore(rank), gs.score) >= 0) ++rank;
+    const int rank = std::min(rankOf(gs.highScoreTable, gs.score), 8);
     gs.newEntryRank = rank;
-    for (int e = 8; e > rank; --e) {
-        std::copy_n(entryName(e - 1), 8, entryName(e));
-        std::copy_n(entryScore(e - 1), 8, entryScore(e));
-    }
-    std::fill_n(entryName(rank), 8, kBlank);
-    std::copy_n(gs.score, 8, entryScore(rank));
+    std::int32_t blanks[8];
+    std::fill_n(blanks, 8, kBlank);
+    insertEntry(gs.highScoreTable, rank, blanks, gs.score);
 
     int first = rank - 1;
     if (first < 1) first = 1;
@@ -116,10 +137,28 @@ void typeGlyph() {
 }
 
 bool saveHighScores() {
-    // Written to a new file and renamed over the old one, so a crash or a full disk cannot
-    // leave the table damaged; a file removed since start-up is simply made again.
+    // The entries made here are ranked into the table as the file holds it now, read under the
+    // file's lock: another copy of the game may have saved since this one started, and neither
+    // may lose the other's entries. A file that cannot be read is never overwritten; the entries
+    // then wait in memory for the next save.
+    HighScoreRecord table{};
+    int rank = 0;
+    auto rankIn = [&](const std::string& current) {
+        table = tableFromFile(current);
+        for (const HighScoreEntry& e : gs.unsavedEntries) {
+            rank = rankOf(table, e.score);
+            if (rank <= 8) insertEntry(table, rank, e.name, e.score);
+            else rank = 0;
+        }
+        return std::string(reinterpret_cast<const char*>(&table), sizeof table);
+    };
     std::string err;
-    if (plat::writeFileAtomically("highscores.dat", &gs.highScoreTable, sizeof gs.highScoreTable, &err)) return true;
-    std::fprintf(stderr, "zorblix: high scores not saved: %s\n", err.c_str());
-    return false;
+    if (!plat::updateFileAtomically("highscores.dat", sizeof table, rankIn, &err)) {
+        std::fprintf(stderr, "zorblix: high scores not saved: %s\n", err.c_str());
+        return false;
+    }
+    gs.highScoreTable = table;
+    if (!gs.unsavedEntries.empty()) gs.newEntryRank = rank;
+    gs.unsavedEntries.clear();
+    return true;
 }

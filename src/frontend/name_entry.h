@@ -6,5 +6,6 @@ void startNameEntry();
 void pickGlyph(int x);
 // A click during name entry: type, rub out or finish.
 void typeGlyph();
-// Writes the high-score table to highscores.dat; false when it could not be saved.
+// Ranks the entries made since the last save into the table as highscores.dat holds it now and
+// writes it; false when it could not be saved (the entries then wait for the next save).
 bool saveHighScores();

@@ -7,12 +7,150 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/paths.h"
 
 namespace plat {
+
+namespace fs = std::filesystem;
+
+DiskCalls& diskCalls() {
+    static DiskCalls calls{::pwrite, ::fdatasync};
+    return calls;
+}
+
+namespace {
+
+// Opens without ever waiting (a FIFO would block the open until a writer came) and keeps only a
+// regular file open. On failure errno is set and `why` says what went wrong in words.
+int openRegular(const std::string& path, int flags, std::string* why) {
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) {
+        *why = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const bool dir = S_ISDIR(st.st_mode);
+        ::close(fd);
+        errno = dir ? EISDIR : EINVAL;
+        *why = dir ? std::strerror(EISDIR) : "not a regular file";
+        return -1;
+    }
+    // Reads and writes of a regular file do not wait anyway; the flag has done its work.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : fd_(fd) {}
+    ~Descriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// All `size` bytes at `offset`. A short write (the disk filling up) is followed by another,
+// which then says why.
+bool writeAt(int fd, const void* data, std::size_t size, off_t offset) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t n = diskCalls().pwrite(fd, p, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) {
+            errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// Up to `size` bytes at `offset`; fewer only at the end of the file. -1 on an error.
+ssize_t readAt(int fd, void* data, std::size_t size, off_t offset) {
+    auto* p = static_cast<unsigned char*>(data);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, p + got, size - got, offset + static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return -1;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return static_cast<ssize_t>(got);
+}
+
+// The file a name finally stands for, so that a symlink is replaced at its target rather than
+// turned into a plain file.
+std::string followSymlinks(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(path, ec)) break;
+        const fs::path link = fs::read_symlink(path, ec);
+        if (ec) break;
+        path = (link.is_absolute() ? link : fs::path(path).parent_path() / link).string();
+    }
+    return path;
+}
+
+// A new file beside `target` that takes its name only once it is complete and on the disk.
+// Until then it is removed again whatever goes wrong, so no failure leaves it behind.
+class Replacement {
+public:
+    explicit Replacement(const std::string& target)
+        : target_(target), path_(target + ".new-" + std::to_string(::getpid())) {}
+    ~Replacement() {
+        if (fd_ >= 0) ::close(fd_);
+        if (created_) ::unlink(path_.c_str());
+    }
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    const std::string& path() const { return path_; }
+
+    bool create() {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+        created_ = fd_ >= 0;
+        return created_;
+    }
+    bool write(const void* data, std::size_t size) {
+        if (!writeAt(fd_, data, size, size_)) return false;
+        size_ += static_cast<off_t>(size);
+        return true;
+    }
+    // Gives the file its mode and puts it on the disk.
+    bool finish(mode_t mode) {
+        if (::fchmod(fd_, mode) != 0 || diskCalls().fdatasync(fd_) != 0) return false;
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+    bool replaceTarget() {
+        if (::rename(path_.c_str(), target_.c_str()) != 0) return false;
+        created_ = false;
+        return true;
+    }
+
+private:
+    std::string target_, path_;
+    int fd_ = -1;
+    bool created_ = false;
+    off_t size_ = 0;
+};
+
+}  // namespace
 
 void RecordFile::assign(const std::string& designName) {
     close();
@@ -29,50 +167,52 @@ bool RecordFile::fail(const char* what) {
     return false;
 }
 
+bool RecordFile::open(int flags, const char* what) {
+    std::string why;
+    fd_ = openRegular(path_, flags, &why);
+    if (fd_ >= 0) return true;
+    error_ = std::string(what) + " " + path_ + ": " + why;
+    return false;
+}
+
 bool RecordFile::reset(int recordSize, bool readOnly) {
     close();
     recordSize_ = recordSize;
     pos_ = 0;
-    f_ = std::fopen(path_.c_str(), readOnly ? "rb" : "r+b");
-    if (!f_) return fail("cannot open");
-    return true;
+    return open(readOnly ? O_RDONLY : O_RDWR, "cannot open");
 }
 
 bool RecordFile::rewrite(int recordSize) {
     close();
     recordSize_ = recordSize;
     pos_ = 0;
-    f_ = std::fopen(path_.c_str(), "w+b");
-    if (!f_) return fail("cannot create");
-    return true;
+    return open(O_RDWR | O_CREAT | O_TRUNC, "cannot create");
 }
 
 std::int64_t RecordFile::fileSize() {
-    if (!f_ || recordSize_ <= 0) return -1;
+    if (fd_ < 0 || recordSize_ <= 0) return -1;
     struct stat st {};
-    if (fstat(fileno(f_), &st) != 0) return -1;
+    if (::fstat(fd_, &st) != 0) return -1;
     return static_cast<std::int64_t>(st.st_size) / recordSize_;
 }
 
 bool RecordFile::seek(std::int64_t record) {
-    if (!f_) return false;
+    if (fd_ < 0) return false;
     if (record < 0) {
         errno = EINVAL;
         return fail("cannot seek in");
     }
-    if (std::fseek(f_, static_cast<long>(record * recordSize_), SEEK_SET) != 0) return fail("cannot seek in");
     pos_ = record;
     return true;
 }
 
 bool RecordFile::read(void* record) {
-    if (!f_) return false;
+    if (fd_ < 0) return false;
     std::vector<unsigned char> buf(static_cast<size_t>(recordSize_));
-    if (std::fseek(f_, static_cast<long>(pos_ * recordSize_), SEEK_SET) != 0) return fail("cannot seek in");
-    const size_t got = std::fread(buf.data(), 1, buf.size(), f_);
-    if (got != buf.size()) {
-        if (!std::ferror(f_)) errno = EIO;
-        std::clearerr(f_);
+    const ssize_t got = readAt(fd_, buf.data(), buf.size(), static_cast<off_t>(pos_ * recordSize_));
+    if (got < 0) return fail("cannot read");
+    if (static_cast<size_t>(got) != buf.size()) {
+        errno = EIO;
         error_ = "short read from " + path_;
         return false;
     }
@@ -82,15 +222,25 @@ bool RecordFile::read(void* record) {
 }
 
 bool RecordFile::write(const void* record) {
-    if (!f_) return false;
-    if (std::fseek(f_, static_cast<long>(pos_ * recordSize_), SEEK_SET) != 0) return fail("cannot seek in");
-    if (std::fwrite(record, 1, static_cast<size_t>(recordSize_), f_) != static_cast<size_t>(recordSize_)) {
-        std::clearerr(f_);
-        return fail("cannot write");
+    if (fd_ < 0) return false;
+    if (writeAt(fd_, record, static_cast<size_t>(recordSize_), static_cast<off_t>(pos_ * recordSize_))) {
+        ++pos_;
+        return true;
     }
-    // Flush now so that a full disk or a vanished device is reported by this call, not lost at close.
-    if (std::fflush(f_) != 0) return fail("cannot write");
-    ++pos_;
+    // What did reach the file is cut off again, so that no partial record is left at its end.
+    // Should that fail too, the write's own error is the one worth telling.
+    const int e = errno;
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_size % recordSize_ != 0) {
+        [[maybe_unused]] const int rc = ::ftruncate(fd_, st.st_size - st.st_size % recordSize_);
+    }
+    errno = e;
+    return fail("cannot write");
+}
+
+bool RecordFile::flush() {
+    if (fd_ < 0) return false;
+    if (diskCalls().fdatasync(fd_) != 0) return fail("cannot write");
     return true;
 }
 
@@ -100,9 +250,9 @@ bool RecordFile::eof() {
 }
 
 bool RecordFile::close() {
-    if (!f_) return true;
-    const int rc = std::fclose(f_);
-    f_ = nullptr;
+    if (fd_ < 0) return true;
+    const int rc = ::close(fd_);
+    fd_ = -1;
     if (rc != 0) return fail("cannot close");
     return true;
 }
@@ -112,43 +262,99 @@ bool fileExists(const std::string& designName) {
     return std::filesystem::is_regular_file(resolvePath(designName), ec);
 }
 
-bool writeFileAtomically(const std::string& designName, const void* data, std::size_t size, std::string* error) {
+FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes, std::string* error) {
+    bytes->clear();
     const std::string path = resolvePath(designName);
-    const std::string tmp = path + ".new";
-    auto bad = [&](const char* what) {
-        if (error) *error = std::string(what) + " " + tmp + ": " + std::strerror(errno);
+    std::string why;
+    const Descriptor fd(openRegular(path, O_RDONLY, &why));
+    if (fd.get() < 0) {
+        const bool missing = errno == ENOENT;
+        if (error) *error = "cannot open " + path + ": " + why;
+        return missing ? FileState::Missing : FileState::Unreadable;
+    }
+    std::string buf(limit, '\0');
+    const ssize_t got = readAt(fd.get(), buf.data(), buf.size(), 0);
+    if (got < 0) {
+        if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
+        return FileState::Unreadable;
+    }
+    buf.resize(static_cast<size_t>(got));
+    *bytes = std::move(buf);
+    return FileState::Read;
+}
+
+bool createEmptyFile(const std::string& designName) {
+    const int fd = ::open(resolvePath(designName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+bool updateFileAtomically(const std::string& designName, std::size_t limit,
+                          const std::function<std::string(const std::string& current)>& change,
+                          std::string* error) {
+    const std::string target = followSymlinks(resolvePath(designName));
+    auto bad = [&](const char* what, const std::string& path) {
+        if (error) *error = std::string(what) + " " + path + ": " + std::strerror(errno);
         return false;
     };
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return bad("cannot create");
-    const auto* p = static_cast<const unsigned char*>(data);
-    std::size_t left = size;
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            const int e = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            errno = e;
-            return bad("cannot write");
+    // Each turn either gets the lock on the file that has the name, or finds that another copy
+    // of the game made or replaced it meanwhile and looks again.
+    for (int turn = 0; turn < 100; ++turn) {
+        std::string why;
+        const Descriptor fd(openRegular(target, O_RDONLY, &why));
+        if (fd.get() < 0 && errno == ENOENT) {
+            // Made empty first, so that there is a file to lock whichever copy makes it.
+            const int made = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+            if (made < 0 && errno != EEXIST) return bad("cannot create", target);
+            if (made >= 0) ::close(made);
+            continue;
         }
-        p += n;
-        left -= static_cast<std::size_t>(n);
+        if (fd.get() < 0) {
+            if (error) *error = "cannot read " + target + ": " + why;
+            return false;
+        }
+        while (::flock(fd.get(), LOCK_EX) != 0)
+            if (errno != EINTR) return bad("cannot lock", target);
+        struct stat held {}, named {};
+        if (::fstat(fd.get(), &held) != 0) return bad("cannot read", target);
+        if (::stat(target.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
+            continue;
+
+        std::string current(limit, '\0');
+        const ssize_t got = readAt(fd.get(), current.data(), current.size(), 0);
+        if (got < 0) return bad("cannot read", target);
+        current.resize(static_cast<size_t>(got));
+        const std::string next = change(current);
+
+        Replacement r(target);
+        if (!r.create()) return bad("cannot create", r.path());
+        if (!r.write(next.data(), next.size()) || !r.finish(held.st_mode & 07777)) return bad("cannot write", r.path());
+        if (!r.replaceTarget()) return bad("cannot replace", target);
+        return true;  // the lock goes with the old file's descriptor
     }
-    if (::fsync(fd) != 0 || ::close(fd) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        errno = e;
-        return bad("cannot write");
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        const int e = errno;
-        ::unlink(tmp.c_str());
-        errno = e;
-        if (error) *error = "cannot replace " + path + ": " + std::strerror(errno);
+    errno = EAGAIN;
+    return bad("cannot lock", target);
+}
+
+bool copyFileAtomically(const std::string& source, const std::string& target, mode_t mode, std::string* error) {
+    auto bad = [&](const std::string& why) {
+        if (error) *error = "cannot copy " + source + " to " + target + ": " + why;
         return false;
+    };
+    std::string why;
+    const Descriptor in(openRegular(source, O_RDONLY, &why));
+    if (in.get() < 0) return bad(why);
+    Replacement out(target);
+    if (!out.create()) return bad(std::strerror(errno));
+    std::vector<unsigned char> buf(64 * 1024);
+    for (off_t at = 0;;) {
+        const ssize_t n = readAt(in.get(), buf.data(), buf.size(), at);
+        if (n < 0 || !out.write(buf.data(), static_cast<size_t>(n))) return bad(std::strerror(errno));
+        if (static_cast<size_t>(n) < buf.size()) break;
+        at += n;
     }
+    if (!out.finish(mode) || !out.replaceTarget()) return bad(std::strerror(errno));
     return true;
 }
 

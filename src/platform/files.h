@@ -1,9 +1,15 @@
 #pragma once
 #include <cstdint>
-#include <cstdio>
+#include <functional>
 #include <string>
 
+#include <sys/types.h>
+
 namespace plat {
+
+// The player's files are theirs to replace: a symlink to a device, a FIFO or a directory may
+// stand where a file should. Every open here is non-blocking and anything but a regular file
+// (or a symlink to one) counts as unreadable, so no file can stall the game.
 
 // A file of fixed-size records. Every error is a result (false / -1), never an exception.
 class RecordFile {
@@ -20,19 +26,23 @@ public:
 
     bool reset(int recordSize, bool readOnly = false);  // open an existing file at record 0
     bool rewrite(int recordSize);                       // create (or truncate) and open for writing
-    bool isOpen() const { return f_ != nullptr; }
+    bool isOpen() const { return fd_ >= 0; }
     std::int64_t fileSize();                            // whole records; -1 when not open
     bool seek(std::int64_t record);
     bool read(void* record);  // one whole record; false (and nothing changed) on a short read
+    // One positioned write of the whole record. When it cannot be written whole, the file is cut
+    // back to whole records, so a full disk never leaves a partial record at its end.
     bool write(const void* record);
+    bool flush();             // the written records to the disk itself (fdatasync)
     bool eof();               // at or past the last whole record; true when not open
-    bool close();             // false when the data could not be flushed
+    bool close();
     const std::string& lastError() const { return error_; }
 
 private:
+    bool open(int flags, const char* what);
     bool fail(const char* what);
     std::string path_;
-    std::FILE* f_ = nullptr;
+    int fd_ = -1;
     int recordSize_ = 0;
     std::int64_t pos_ = 0;
     std::string error_;
@@ -40,9 +50,34 @@ private:
 
 bool fileExists(const std::string& designName);
 
-// Writes `size` bytes to the design file atomically: a new file is written and renamed over the
-// old one, so a crash or a full disk never leaves it half written.
-bool writeFileAtomically(const std::string& designName, const void* data, std::size_t size,
-                         std::string* error);
+enum class FileState { Read, Missing, Unreadable };
+
+// Reads at most `limit` bytes from the start of a player's file into `bytes` (empty unless Read).
+FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes,
+                        std::string* error);
+
+// Creates an empty player's file when nothing at all stands at its name; false otherwise.
+bool createEmptyFile(const std::string& designName);
+
+// Rewrites a player's file under an exclusive lock (flock), so that copies of the game running
+// side by side take turns: `change` gets the first `limit` bytes the file holds at that moment
+// (empty for a missing or empty file) and returns the new contents. They replace the file
+// atomically; a symlink is followed and its target replaced, and the file keeps its mode. A file
+// that exists but cannot be read is never overwritten: false, with the reason.
+bool updateFileAtomically(const std::string& designName, std::size_t limit,
+                          const std::function<std::string(const std::string& current)>& change,
+                          std::string* error);
+
+// Copies a regular file to `target` through a temporary file beside it, renamed into place only
+// when complete; a copy that fails leaves nothing behind.
+bool copyFileAtomically(const std::string& source, const std::string& target, mode_t mode, std::string* error);
+
+// The calls by which the file layer's writes reach the disk. Tests replace them to play a full
+// disk or to watch the writes; the defaults are the system's own.
+struct DiskCalls {
+    ssize_t (*pwrite)(int fd, const void* data, std::size_t size, off_t offset);
+    int (*fdatasync)(int fd);
+};
+DiskCalls& diskCalls();
 
 }  // namespace plat

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/files.h"
+
 namespace plat {
 
 namespace fs = std::filesystem;
@@ -45,21 +47,8 @@ bool seedUserFile(const std::string& name, std::string* error) {
     const fs::path source = fs::path(g_dataDir) / name;
     if (!fs::exists(source, ec)) return true;  // nothing shipped to seed from
     fs::create_directories(target.parent_path(), ec);
-    // Copy to a temporary name first so a half-copied file never poses as the player's.
-    const fs::path tmp = target.string() + ".new";
-    if (!fs::copy_file(source, tmp, fs::copy_options::overwrite_existing, ec)) {
-        if (error) *error = "cannot copy " + source.string() + " to " + tmp.string() + ": " + ec.message();
-        return false;
-    }
-    fs::permissions(tmp, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                             fs::perms::others_read, ec);
-    fs::rename(tmp, target, ec);
-    if (ec) {
-        if (error) *error = "cannot create " + target.string() + ": " + ec.message();
-        fs::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    // Copied under a temporary name first, so a half-copied file never poses as the player's.
+    return copyFileAtomically(source.string(), target.string(), 0644, error);
 }
 
 }  // namespace plat

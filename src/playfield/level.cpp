@@ -34,21 +34,26 @@ bool playable(const LevelRecord& rec) {
     return false;
 }
 
-// Opens the player's levels.dat, or the shipped levels when the player's file has no level with a
+// Opens the player's levels.dat, or the shipped levels when the player's file cannot be read
+// (a FIFO, a device or a directory at its name counts as unreadable) or has no level with a
 // brick to destroy: such a file would otherwise end a level every frame, forever.
 void openLevels(plat::RecordFile& file) {
     file.assign("levels.dat");
+    std::string why;
     if (file.reset(kLevelRecordSize, /*readOnly=*/true)) {
         LevelRecord rec;
-        for (std::int64_t n = 0; file.seek(n) && file.read(&rec); ++n) {
+        const std::int64_t count = file.fileSize();
+        for (std::int64_t n = 0; n < count && file.seek(n) && file.read(&rec); ++n) {
             sanitize(rec);
             if (playable(rec)) return;
         }
+        why = file.path() + " has no level with a brick to destroy";
+    } else {
+        why = file.lastError();
     }
     static bool told = false;
     if (!told) {
-        std::fprintf(stderr, "zorblix: %s has no level with a brick to destroy; playing the shipped levels\n",
-                     file.path().c_str());
+        std::fprintf(stderr, "zorblix: %s; playing the shipped levels\n", why.c_str());
         told = true;
     }
     file.assignPath(plat::dataDir() + "/levels.dat");

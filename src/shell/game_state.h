@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/bitmap.h"
 
@@ -26,6 +27,12 @@ struct HighScoreRecord {
     std::int32_t scores[8][8];  // entry e digit d, digit 0 most significant
 };
 static_assert(sizeof(HighScoreRecord) == 512);
+
+// One name and score of the table.
+struct HighScoreEntry {
+    std::int32_t name[8];
+    std::int32_t score[8];
+};
 
 using plat::Bitmap;
 
@@ -109,6 +116,7 @@ struct GameState {
     int lives = 0;
     HighScoreRecord highScoreTable = {};
     int newEntryRank = 0;
+    std::vector<HighScoreEntry> unsavedEntries;  // made here, not yet written to highscores.dat
     int nameX = 0, nameY = 0, nameLength = 0, selectedGlyph = 0;
 
     // Front end

@@ -1,0 +1,119 @@
+// The player's files: whatever stands at their names the game neither blocks nor reads without
+// end, and a copy that fails on a full disk leaves nothing behind.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "fake_disk.h"
+#include "platform/paths.h"
+#include "play_fixture.h"
+#include "playfield/level.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+LevelRecord shippedLevel(int n) {
+    const std::string all = fileBytes(testDataDir() / "levels.dat");
+    LevelRecord r{};
+    const size_t at = static_cast<size_t>(n - 1) * sizeof r;
+    if (all.size() >= at + sizeof r) std::memcpy(&r, all.data() + at, sizeof r);
+    return r;
+}
+
+struct NotAFile {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+};
+
+const NotAFile kNotFiles[] = {
+    {"SymlinkToDevZero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }},
+    {"SymlinkToDevUrandom", [](const fs::path& p) { fs::create_symlink("/dev/urandom", p); }},
+    {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }},
+    {"Directory", [](const fs::path& p) { fs::create_directory(p); }},
+};
+
+class PlayerFileThatIsNoFile : public testing::TestWithParam<NotAFile> {};
+
+TEST_P(PlayerFileThatIsNoFile, LevelsDatGivesTheShippedLevelsAndStaysAsItIs) {
+    PlayField f;
+    const fs::path file = f.userDir() / "levels.dat";
+    GetParam().make(file);
+    const fs::file_type was = fs::symlink_status(file).type();
+    gs.level = 2;
+    gs.backgroundIndex = 2;
+    layBricks(true);
+    EXPECT_EQ(gs.level, 2);
+    EXPECT_EQ(gs.backgroundIndex, 2);
+    const LevelRecord shipped = shippedLevel(2);
+    EXPECT_EQ(std::memcmp(&gs.levelData, &shipped, sizeof shipped), 0);
+    EXPECT_GT(gs.bricksLeft, 0);
+    EXPECT_EQ(fs::symlink_status(file).type(), was);
+}
+
+TEST_P(PlayerFileThatIsNoFile, HighScoresDatGivesTheDefaultTableAndStaysAsItIs) {
+    Harness h;
+    const fs::path file = h.userDir() / "highscores.dat";
+    GetParam().make(file);
+    const fs::file_type was = fs::symlink_status(file).type();
+    h.start();
+    EXPECT_TRUE(h.form().testTimer.enabled());
+    for (int e = 0; e < 8; ++e)
+        for (int k = 0; k < 8; ++k) {
+            ASSERT_EQ(gs.highScoreTable.names[e][k], 37) << e << "," << k;
+            ASSERT_EQ(gs.highScoreTable.scores[e][k], 0) << e << "," << k;
+        }
+    EXPECT_EQ(fs::symlink_status(file).type(), was);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, PlayerFileThatIsNoFile, testing::ValuesIn(kNotFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Seeding, ACopyThatFailsOnAFullDiskLeavesNothingBehind) {
+    struct Case {
+        const char* what;
+        std::function<void(FakeDisk&)> fill;
+    };
+    const Case cases[] = {
+        {"the disk fills during the copy", [](FakeDisk& d) { d.setFree(65536); }},
+        {"the disk cannot keep the copy", [](FakeDisk& d) { d.setFlushesFail(true); }},
+    };
+    const std::string shipped = fileBytes(testDataDir() / "levels.dat");
+    ASSERT_GT(shipped.size(), 65536u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        const fs::path dir = h.userDir() / "zorblix";
+        plat::setDataDir(testDataDir().string());
+        plat::setUserDir(dir.string());
+        std::string error;
+        {
+            FakeDisk disk;
+            c.fill(disk);
+            EXPECT_FALSE(plat::seedUserFile("levels.dat", &error));
+        }
+        EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+        EXPECT_TRUE(fs::is_empty(dir));
+        // With room again, the next start makes the whole copy.
+        error.clear();
+        EXPECT_TRUE(plat::seedUserFile("levels.dat", &error)) << error;
+        EXPECT_EQ(fileBytes(dir / "levels.dat"), shipped);
+        EXPECT_EQ(fs::status(dir / "levels.dat").permissions() & fs::perms::all, static_cast<fs::perms>(0644));
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+    }
+}
+
+}  // namespace
