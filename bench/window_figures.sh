@@ -69,7 +69,11 @@ stop() {
 zorblix_run() {
   local label=$1 audio=$2 ms idle demo wid x y
   export XDG_DATA_HOME=$WORK/xdg
-  SDL_AUDIODRIVER=$audio SDL_DISKAUDIOFILE=/dev/null launch '^Zorblix$' "$GAME"
+  if ! SDL_AUDIODRIVER=$audio SDL_DISKAUDIOFILE=/dev/null launch '^Zorblix$' "$GAME"; then
+    printf '%-34s shows no window\n' "Zorblix ($label)"
+    stop
+    return 0
+  fi
   ms=$MS
   sleep 6  # intro video and the start-up test; then the menu is left untouched
   idle=$(cpu_percent "$PID" "$SECONDS_PER_FIGURE")
@@ -112,7 +116,7 @@ if [ -x "$PEER" ]; then
   peer_run "sound" disk
   peer_run "no audio device" none
   for audio in disk none; do
-    [ -f "$WORK/peer-$audio" ] || continue
+    [ -f "$WORK/peer-$audio" ] && [ -f "$WORK/zorblix-$audio" ] || continue
     read -r zl zi zd zp <"$WORK/zorblix-$audio"
     read -r pl pi pd pp <"$WORK/peer-$audio"
     awk -v a="$audio" -v zl="$zl" -v pl="$pl" -v zd="$zd" -v pd="$pd" -v zp="$zp" -v pp="$pp" \
