@@ -258,8 +258,10 @@ public:
         paused_ = false;
         if (!music_) return;
         if (Mix_PlayMusic(music_.get(), -1) != 0) {
-            std::fprintf(stderr, "zorblix: cannot play music (%s)\n", Mix_GetError());
+            // The game asks again at every round of the tune: say it once and stay silent.
+            std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", Mix_GetError());
             if (mine) session_->musicOwner = nullptr;
+            music_.reset();
             return;
         }
         session_->musicOwner = this;
