@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
+
+#include "harness.h"
+#include "platform/sdl_media.h"
 
 namespace {
 
@@ -400,6 +404,108 @@ TEST(MediaFiles, ReadFromDisk) {
     const std::string junk = dir.write("intro.avi", Bytes(300, 0x5A));
     EXPECT_EQ(plat::videoDurationMs(junk), -1);
     EXPECT_EQ(plat::videoDurationMs(junk + ".missing"), -1);
+}
+
+// ---- tunes the game loops ----
+
+Bytes shippedTune() {
+    std::ifstream in(testDataDir() / "Sounds" / "Groovtun.mid", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+Bytes cutAt(const Bytes& b, size_t n) { return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n)); }
+
+struct BadTune {
+    const char* name;
+    Bytes file;
+    int parsedMs;  // what the length reader makes of it
+};
+
+// Tunes the synthesiser would loop as fast as it can, each read afresh at every round.
+std::vector<BadTune> badTunes() {
+    const Bytes shipped = shippedTune();
+    return {
+        {"cut at 40 bytes", cutAt(shipped, 40), -1},
+        {"cut at 100 bytes (the tempo track is whole)", cutAt(shipped, 100), -1},
+        {"cut at 3000 bytes", cutAt(shipped, 3000), -1},
+        {"a well-formed tune of no length", smf(0, 480, {Track{}.end(0)}), 0},
+        {"a tune of 0.3 s", smf(0, 480, {Track{}.noteOn(0, 60).noteOff(288, 60).end(0)}), 300},
+        {"a data byte with no status half-way",
+         smf(0, 480, {Track{}.noteOn(960, 60).raw({0x00, 0xFF, 0x01, 0x00, 0x00, 0x40, 0x40}).end(0)}), 1000},
+    };
+}
+
+TEST(Tunes, CutOffEmptyShortOrDamagedTunesAreNeverLooped) {
+    TempDir dir;
+    const Bytes shipped = shippedTune();
+    ASSERT_GT(shipped.size(), 3000u);
+    const std::string good = dir.write("good.mid", shipped);
+    const int goodMs = plat::midiDurationMs(good);
+    ASSERT_GT(goodMs, 10000);
+    std::string why;
+    EXPECT_EQ(plat::loopableTuneMs(good, &why), goodMs);
+
+    const auto audio = plat::sdl::openAudio();  // the dummy driver in tests
+    const auto goodDevice = plat::sdl::openMediaDevice(audio, plat::DeviceType::Sequencer, good, &why);
+    ASSERT_NE(goodDevice, nullptr) << why;
+    EXPECT_EQ(goodDevice->durationMs(), goodMs);
+
+    const std::vector<BadTune> cases = badTunes();
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const std::string path = dir.write("bad" + std::to_string(i) + ".mid", cases[i].file);
+        EXPECT_EQ(plat::midiDurationMs(path), cases[i].parsedMs);
+        why.clear();
+        EXPECT_EQ(plat::loopableTuneMs(path, &why), -1);
+        EXPECT_NE(why.find(path), std::string::npos) << why;
+        // The SDL backend's MIDI device refuses it, so the synthesiser never sees it.
+        std::string error;
+        EXPECT_EQ(plat::sdl::openMediaDevice(audio, plat::DeviceType::Sequencer, path, &error), nullptr);
+        EXPECT_NE(error.find(path), std::string::npos) << error;
+    }
+}
+
+// The shipped data with one file replaced.
+std::filesystem::path dataDirWith(const std::filesystem::path& dir, const std::string& replaced, const Bytes& bytes) {
+    namespace fs = std::filesystem;
+    const fs::path src = testDataDir();
+    fs::create_directories(dir);
+    for (const auto& e : fs::recursive_directory_iterator(src)) {
+        const fs::path rel = fs::relative(e.path(), src);
+        if (e.is_directory()) fs::create_directories(dir / rel);
+        else if (rel.generic_string() != replaced) fs::create_symlink(e.path(), dir / rel);
+    }
+    std::ofstream(dir / replaced, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return dir;
+}
+
+int linesNaming(const std::string& text, const std::string& name) {
+    int n = 0;
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, text.find('\n', at)))
+        ++n;
+    return n;
+}
+
+TEST(Tunes, TheGamePlaysABadTuneAsSilenceWithOneLine) {
+    for (const BadTune& c : badTunes()) {
+        SCOPED_TRACE(c.name);
+        Harness h;
+        h.setDataDir(dataDirWith(h.userDir() / "data", "Sounds/Groovtun.mid", c.file));
+        ::testing::internal::CaptureStderr();
+        h.start(1024, 768);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(linesNaming(err, "Groovtun.mid"), 1) << err;
+        auto& music = h.form().musicPlayer;
+        ASSERT_FALSE(music.isOpen());
+        h.form().testTimer.setEnabled(false);
+        ::testing::internal::CaptureStderr();
+        h.advance(5000);
+        err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err.find("Groovtun"), std::string::npos) << err;
+        EXPECT_FALSE(music.playing());
+        for (const auto& e : h.media()) EXPECT_FALSE(e.player == "musicPlayer" && e.action == "notify");
+    }
 }
 
 }  // namespace

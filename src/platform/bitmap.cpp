@@ -3,8 +3,10 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "platform/paths.h"
 
@@ -16,6 +18,51 @@ struct SurfaceDeleter {
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
 };
 using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// No picture of the game comes near this; a header claiming more is damaged.
+constexpr std::int64_t kMaxPictureSide = 8192;
+
+// The decoder allocates the whole picture a BMP header claims before reading any pixel, so a
+// damaged header could cost gigabytes. Checks the claim against the file and a sane size first;
+// an empty string means the decoder may try (and refuses anything else wrong cheaply). Fields
+// past the end of a short file read as zeros, as they do for the decoder.
+std::string implausibleBmpHeader(SDL_RWops* rw) {
+    const Sint64 fileSize = SDL_RWsize(rw);
+    Uint8 h[34] = {};
+    SDL_RWread(rw, h, 1, sizeof h);
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
+    if (h[0] != 'B' || h[1] != 'M') return {};
+    const auto le16 = [&h](int at) { return static_cast<std::uint32_t>(h[at] | h[at + 1] << 8); };
+    const auto le32 = [&](int at) { return le16(at) | le16(at + 2) << 16; };
+    const std::uint32_t pixelsAt = le32(10), headerSize = le32(14);
+    std::int64_t width, height;
+    std::uint32_t bitsPerPixel, compression = 0;
+    if (headerSize == 12) {  // the old core header: 16-bit sizes, never compressed
+        width = le16(18);
+        height = le16(20);
+        bitsPerPixel = le16(24);
+    } else {
+        width = static_cast<std::int32_t>(le32(18));
+        height = static_cast<std::int32_t>(le32(22));  // negative for top-down rows
+        bitsPerPixel = le16(28);
+        compression = le32(30);
+    }
+    width = width < 0 ? -width : width;
+    height = height < 0 ? -height : height;
+    const std::string claim = std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (width > kMaxPictureSide || height > kMaxPictureSide)
+        return "picture too large (" + claim + ", at most " + std::to_string(kMaxPictureSide) + " x " +
+               std::to_string(kMaxPictureSide) + ")";
+    // Run-length data may stand for any number of pixels; other pixels are stored row by row,
+    // each row padded to four bytes, and must all be in the file.
+    constexpr std::uint32_t kRle8 = 1, kRle4 = 2;
+    if (compression == kRle8 || compression == kRle4 || fileSize < 0) return {};
+    const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
+    const std::int64_t inFile = std::max<std::int64_t>(fileSize - pixelsAt, 0);
+    if (rowBytes * height > inFile)
+        return "the file is too short for the " + claim + " its header claims";
+    return {};
+}
 
 Rect intersect(const Rect& a, const Rect& b) {
     return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -105,6 +152,12 @@ bool Bitmap::loadFromPath(const std::string& path, std::string* error) {
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
     if (!rw) {
         if (error) *error = "Cannot open file \"" + path + "\": " + SDL_GetError();
+        return false;
+    }
+    const std::string implausible = implausibleBmpHeader(rw);
+    if (!implausible.empty()) {
+        SDL_RWclose(rw);
+        if (error) *error = "Cannot open file \"" + path + "\": " + implausible;
         return false;
     }
     SurfacePtr loaded(SDL_LoadBMP_RW(rw, 1));

@@ -52,11 +52,12 @@ std::unique_ptr<MediaDevice> HeadlessBackend::openMedia(DeviceType, const std::s
         return nullptr;
     }
     int ms = -1;
+    std::string why = "cannot read " + path;
     if (endsWith(path, ".wav")) ms = wavDurationMs(path);
-    else if (endsWith(path, ".mid")) ms = midiDurationMs(path);
+    else if (endsWith(path, ".mid")) ms = loopableTuneMs(path, &why);  // refused as the SDL backend does
     else if (endsWith(path, ".avi")) ms = videoDurationMs(path);
     if (ms < 0) {
-        if (error) *error = "cannot read " + path;
+        if (error) *error = why;
         return nullptr;
     }
     return std::make_unique<SilentDevice>(ms);

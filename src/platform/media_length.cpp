@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/ffmpeg_util.h"
@@ -97,8 +98,10 @@ struct TempoChange {
 };
 
 // Walks one track's events, collecting tempo changes; returns the tick of its last event.
-// A damaged event ends the track where it is, as a player would stop reading there.
-std::uint64_t scanTrack(Reader r, std::vector<TempoChange>& tempos) {
+// A damaged event ends the track where it is, as a player would stop reading there; `ended`
+// tells whether the track reached its End-of-Track instead.
+std::uint64_t scanTrack(Reader r, std::vector<TempoChange>& tempos, bool& ended) {
+    ended = false;
     std::uint64_t tick = 0;
     std::uint8_t running = 0;
     while (!r.atEnd()) {
@@ -141,6 +144,7 @@ std::uint64_t scanTrack(Reader r, std::vector<TempoChange>& tempos) {
                 const std::uint32_t us = (std::uint32_t{body[0]} << 16) | (std::uint32_t{body[1]} << 8) | body[2];
                 if (us > 0) tempos.push_back({at, us});
             } else if (type == 0x2F) {
+                ended = true;
                 break;
             }
             continue;
@@ -209,62 +213,77 @@ int wavDurationMs(const std::string& path) {
     return clampMs(ms);
 }
 
-int midiDurationMsFromBytes(const std::uint8_t* data, std::size_t size) {
-    if (!data) return -1;
+namespace {
+
+// What a MIDI file holds: its length, and whether every track was read to its End-of-Track.
+struct MidiContents {
+    int ms = -1;  // -1: not a MIDI file, or one cut off before its last track ends
+    bool damaged = false;
+};
+
+MidiContents readMidi(const std::uint8_t* data, std::size_t size) {
+    MidiContents refused;
+    if (!data) return refused;
     Reader file(data, size);
 
     // An RMID file wraps the standard file in a RIFF "data" chunk.
     if (file.tag("RIFF")) {
         std::uint32_t riffSize;
-        if (!file.skip(4) || !file.le32(riffSize) || !file.tag("RMID") || !file.skip(4)) return -1;
+        if (!file.skip(4) || !file.le32(riffSize) || !file.tag("RMID") || !file.skip(4)) return refused;
         for (;;) {
-            if (file.left() < 8) return -1;
+            if (file.left() < 8) return refused;
             const bool isData = file.tag("data");
             file.skip(4);
             std::uint32_t len;
             file.le32(len);
             if (isData) {
-                file = Reader(file.here(), std::min<std::size_t>(len, file.left()));
+                if (len > file.left()) return refused;  // cut off
+                file = Reader(file.here(), len);
                 break;
             }
-            if (!file.skip(std::min<std::size_t>(std::size_t{len} + (len & 1u), file.left()))) return -1;
+            if (!file.skip(std::min<std::size_t>(std::size_t{len} + (len & 1u), file.left()))) return refused;
         }
     }
 
     std::uint32_t headerLen, format, trackCount, division;
-    if (!file.tag("MThd") || !file.skip(4) || !file.be32(headerLen) || headerLen < 6) return -1;
-    if (!file.be16(format) || !file.be16(trackCount) || !file.be16(division)) return -1;
-    if (format > 2 || trackCount == 0) return -1;
-    if (!file.skip(std::min<std::size_t>(headerLen - 6, file.left()))) return -1;
+    if (!file.tag("MThd") || !file.skip(4) || !file.be32(headerLen) || headerLen < 6) return refused;
+    if (!file.be16(format) || !file.be16(trackCount) || !file.be16(division)) return refused;
+    if (format > 2 || trackCount == 0) return refused;
+    if (!file.skip(std::min<std::size_t>(headerLen - 6, file.left()))) return refused;
 
     // Ticks to microseconds: by quarter notes under the tempo map, or fixed SMPTE frames.
     double smpteTicksPerSecond = 0.0;
     if (division & 0x8000u) {
         const int fps = -static_cast<int>(static_cast<std::int8_t>(division >> 8));
         const int perFrame = static_cast<int>(division & 0xFFu);
-        if (fps <= 0 || perFrame == 0) return -1;
+        if (fps <= 0 || perFrame == 0) return refused;
         smpteTicksPerSecond = (fps == 29 ? 30000.0 / 1001.0 : fps) * perFrame;
     } else if (division == 0) {
-        return -1;
+        return refused;
     }
 
+    MidiContents out;
     std::vector<TempoChange> tempos;
     std::uint64_t lastTick = 0;
     std::uint32_t tracksRead = 0;
-    while (tracksRead < trackCount && file.left() >= 8) {
+    while (tracksRead < trackCount) {
+        // A chunk that runs past the end, or tracks missing, mean the file was cut off: what is
+        // left may time as anything from nothing to the whole tune, so it has no length.
+        if (file.left() < 8) return refused;
         const bool isTrack = file.tag("MTrk");
         file.skip(4);
         std::uint32_t len;
         file.be32(len);
-        const std::size_t avail = std::min<std::size_t>(len, file.left());
+        if (len > file.left()) return refused;
         if (isTrack) {
-            lastTick = std::max(lastTick, scanTrack(Reader(file.here(), avail), tempos));
+            bool ended;
+            lastTick = std::max(lastTick, scanTrack(Reader(file.here(), len), tempos, ended));
+            if (!ended) out.damaged = true;
             ++tracksRead;
         }
         // Unknown chunk types are skipped, as the format asks of readers.
-        file.skip(avail);
+        file.skip(len);
     }
-    if (tracksRead == 0) return -1;
 
     double us;
     if (smpteTicksPerSecond > 0.0) {
@@ -285,13 +304,35 @@ int midiDurationMsFromBytes(const std::uint8_t* data, std::size_t size) {
         quarterUs += static_cast<double>(lastTick - at) * tempo;
         us = quarterUs / division;
     }
-    return clampMs(us / 1000.0);
+    out.ms = clampMs(us / 1000.0);
+    return out;
 }
+
+}  // namespace
+
+int midiDurationMsFromBytes(const std::uint8_t* data, std::size_t size) { return readMidi(data, size).ms; }
 
 int midiDurationMs(const std::string& path) {
     std::vector<std::uint8_t> bytes;
     if (!readWholeFile(path, bytes)) return -1;
     return midiDurationMsFromBytes(bytes.data(), bytes.size());
+}
+
+int loopableTuneMs(const std::string& path, std::string* why) {
+    std::vector<std::uint8_t> bytes;
+    const MidiContents tune = readWholeFile(path, bytes) ? readMidi(bytes.data(), bytes.size()) : MidiContents{};
+    std::string problem;
+    if (tune.ms < 0) {
+        problem = "not a readable MIDI file, or one cut off";
+    } else if (tune.damaged) {
+        problem = "a damaged MIDI file (a track breaks off before its end)";
+    } else if (tune.ms < kShortestTuneMs) {
+        problem = "a tune of " + std::to_string(tune.ms) + " ms, too short to loop";
+    } else {
+        return tune.ms;
+    }
+    if (why) *why = problem + ": " + path;
+    return -1;
 }
 
 int videoDurationMs(const std::string& path) {

@@ -13,9 +13,18 @@ namespace plat {
 int wavDurationMs(const std::string& path);
 
 // Standard MIDI file (format 0, 1 or 2, optionally in a RIFF RMID wrapper): the time of the
-// latest event over all tracks, End-of-Track included, under the file's tempo map.
+// latest event over all tracks, End-of-Track included, under the file's tempo map. A file cut
+// off before its last track ends has no length.
 int midiDurationMs(const std::string& path);
 int midiDurationMsFromBytes(const std::uint8_t* data, std::size_t size);
+
+// The game's tune loops inside the synthesiser, which reads the file afresh at every round and
+// starts the next one the moment the last ends. A file that is cut off or damaged anywhere, or
+// that lasts almost nothing, would have it restarting (and complaining on stderr) thousands of
+// times a second; such a tune is not played at all.
+constexpr int kShortestTuneMs = 500;
+// The length of a tune fit to loop, or -1 with `*why` saying what is wrong with the file.
+int loopableTuneMs(const std::string& path, std::string* why);
 
 // Any container FFmpeg can open (the game's AVI intro).
 int videoDurationMs(const std::string& path);

@@ -258,8 +258,10 @@ public:
         paused_ = false;
         if (!music_) return;
         if (Mix_PlayMusic(music_.get(), -1) != 0) {
-            std::fprintf(stderr, "zorblix: cannot play music (%s)\n", Mix_GetError());
+            // The game asks again at every round of the tune: say it once and stay silent.
+            std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", Mix_GetError());
             if (mine) session_->musicOwner = nullptr;
+            music_.reset();
             return;
         }
         session_->musicOwner = this;
@@ -343,11 +345,9 @@ std::unique_ptr<MediaDevice> openWave(const std::shared_ptr<AudioSession>& sessi
 std::unique_ptr<MediaDevice> openMidi(const std::shared_ptr<AudioSession>& session, const std::string& path,
                                       std::string* error) {
     // The length comes from the file, not the synthesiser, which ends seconds after the last note.
-    const int ms = midiDurationMs(path);
-    if (ms < 0) {
-        if (error) *error = "not a readable MIDI file: " + path;
-        return nullptr;
-    }
+    // A tune it could not loop sensibly is never handed to it: the player stays silent.
+    const int ms = loopableTuneMs(path, error);
+    if (ms < 0) return nullptr;
     Music music;
     if (session->open() && session->music()) {
         music.reset(Mix_LoadMUS(path.c_str()));
