@@ -121,6 +121,17 @@ reap_game() {
   rm -f "$WORK/pids/game"
 }
 
+# ends_within SECONDS WHAT: the game must end within that time (then it is reaped, its code in
+# GAME_CODE); fails naming WHAT when it still runs.
+ends_within() {
+  for _ in $(seq 1 $(($1 * 10))); do
+    kill -0 "$GAME_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs $1 s after $2"
+  reap_game
+}
+
 # wait_for WHAT SECONDS CONDITION...: polls CONDITION every 0.1 s until it holds; fails naming
 # WHAT when it never does, or when the game ends meanwhile.
 wait_for() {

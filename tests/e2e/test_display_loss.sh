@@ -42,12 +42,7 @@ lose_display() {
   wait "$XVFB_PID" 2>/dev/null || true
   XVFB_PID=""
   rm -f "$WORK/pids/xvfb"
-  for _ in $(seq 1 20); do
-    kill -0 "$GAME_PID" 2>/dev/null || break
-    sleep 0.1
-  done
-  kill -0 "$GAME_PID" 2>/dev/null && fail "$state: the game still runs 2 s after its display went away"
-  reap_game
+  ends_within 2 "its display went away ($state)"
   local code=$GAME_CODE
   if [ "$state" = quitting ] && [ "$code" = 0 ]; then
     return 0  # the quit won the race: it ended normally

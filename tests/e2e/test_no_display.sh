@@ -5,12 +5,7 @@ source "$(dirname "$0")/lib.sh"
 
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
 start_game
-for _ in $(seq 1 50); do
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs 5 s after starting with no display"
-reap_game
+ends_within 5 "starting with no display"
 code=$GAME_CODE
 [ "$code" = 1 ] || fail "exit code $code with no display, want 1"
 grep -q "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not set)" "$WORK/stderr" ||
@@ -18,12 +13,7 @@ grep -q "cannot open a window: no display (DISPLAY and WAYLAND_DISPLAY are not s
 
 # A display that cannot be reached is named too.
 DISPLAY=:999 start_game
-for _ in $(seq 1 50); do
-  kill -0 "$GAME_PID" 2>/dev/null || break
-  sleep 0.1
-done
-kill -0 "$GAME_PID" 2>/dev/null && fail "the game still runs 5 s after starting with an unreachable display"
-reap_game
+ends_within 5 "starting with an unreachable display"
 code=$GAME_CODE
 [ "$code" = 1 ] || fail "exit code $code with an unreachable display, want 1"
 grep -q "cannot open a window: .*:999" "$WORK/stderr" || fail "stderr does not name the display: $(cat "$WORK/stderr")"
