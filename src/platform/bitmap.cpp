@@ -84,11 +84,21 @@ void Bitmap::setSize(int w, int h) {
     w = std::max(w, 0);
     h = std::max(h, 0);
     if (w == w_ && h == h_) return;
-    std::vector<Color> n(static_cast<size_t>(w) * h, 0);
+    // Rearranged in place: the scratch picture that balls and text are composed in changes size
+    // several times a frame, and a new buffer each time costs more than the drawing.
+    const size_t size = static_cast<size_t>(w) * h;
     const int cw = std::min(w, w_), ch = std::min(h, h_);
-    for (int y = 0; y < ch; ++y)
-        std::memcpy(&n[static_cast<size_t>(y) * w], &px_[static_cast<size_t>(y) * w_], sizeof(Color) * cw);
-    px_.swap(n);
+    if (size > px_.size()) px_.resize(size);
+    Color* p = px_.data();
+    auto row = [p](int y, int width) { return p + static_cast<size_t>(y) * width; };
+    if (w < w_) {
+        for (int y = 1; y < ch; ++y) std::memmove(row(y, w), row(y, w_), sizeof(Color) * cw);
+    } else if (w > w_) {
+        for (int y = ch - 1; y >= 1; --y) std::memmove(row(y, w), row(y, w_), sizeof(Color) * cw);
+        for (int y = 0; y < ch; ++y) std::fill(row(y, w) + cw, row(y + 1, w), Color{0});
+    }
+    std::fill(row(ch, w), p + size, Color{0});
+    px_.resize(size);
     w_ = w;
     h_ = h;
     dirty_.clear();
