@@ -57,4 +57,21 @@ TEST(Bitmap, ResizingKeepsTheTopLeftAndBlackensTheRest) {
     }
 }
 
+TEST(Bitmap, BlackShowsThePictureUnderneathWhereverItOverhangs) {
+    const Bitmap under = pattern(40, 30, 2);
+    const Bitmap sprite = pattern(19, 11, 3);  // not a multiple of any block size
+    const int offsets[] = {-25, -19, -7, -1, 0, 3, 21, 29, 39, 45};
+    for (int ox : offsets)
+        for (int oy : offsets) {
+            Bitmap s = sprite;
+            s.showThroughBlack(under, ox, oy);
+            for (int y = 0; y < s.height(); ++y)
+                for (int x = 0; x < s.width(); ++x) {
+                    const Color was = sprite.pixel(x, y);
+                    ASSERT_EQ(s.pixel(x, y), was != 0 ? was : under.pixel(ox + x, oy + y))
+                        << "offset " << ox << "," << oy << " at " << x << "," << y;
+                }
+        }
+}
+
 }  // namespace

@@ -34,6 +34,20 @@ bool inside(const Rect& inner, const Rect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
+// row[i] takes under[i] where it is black. Sprites mix black and ink, so a mask, not a branch;
+// and blocks of eight copied out, which the compiler can see do not overlap and makes vector code of.
+void showThroughBlackRow(Color* row, const Color* under, int n) {
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Color a[8], b[8];
+        std::memcpy(a, row + i, sizeof a);
+        std::memcpy(b, under + i, sizeof b);
+        for (int k = 0; k < 8; ++k) a[k] |= b[k] & (Color{0} - (a[k] == 0));
+        std::memcpy(row + i, a, sizeof a);
+    }
+    for (; i < n; ++i) row[i] |= under[i] & (Color{0} - (row[i] == 0));
+}
+
 // Sending a rectangle on its own costs about as much as this many pixels more.
 constexpr long long kRectCost = 2048;
 
@@ -202,11 +216,12 @@ void Bitmap::fillRect(const Rect& r, Color c) {
 }
 
 void Bitmap::showThroughBlack(const Bitmap& under, int ox, int oy) {
-    for (int y = 0; y < h_; ++y) {
-        Color* row = &px_[static_cast<size_t>(y) * w_];
-        for (int x = 0; x < w_; ++x)
-            if (row[x] == 0) row[x] = under.pixel(ox + x, oy + y);
-    }
+    // Beyond `under` black reads black: only the part over it can change.
+    const int x0 = std::max(0, -ox), x1 = std::min(w_, under.w_ - ox);
+    const int y0 = std::max(0, -oy), y1 = std::min(h_, under.h_ - oy);
+    for (int y = y0; y < y1 && x0 < x1; ++y)
+        showThroughBlackRow(&px_[static_cast<size_t>(y) * w_ + x0],
+                            &under.px_[static_cast<size_t>(oy + y) * under.w_ + (ox + x0)], x1 - x0);
     markAllDirty();
 }
 
