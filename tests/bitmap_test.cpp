@@ -74,4 +74,15 @@ TEST(Bitmap, BlackShowsThePictureUnderneathWhereverItOverhangs) {
         }
 }
 
+TEST(Bitmap, TintingTouchesTheInkAndLeavesBlackBlack) {
+    const Bitmap text = pattern(37, 9, 7);
+    Bitmap b = text;
+    b.tintInk(0xFF004080u);  // bits above the colour are dropped like everywhere else
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            const Color was = text.pixel(x, y);
+            EXPECT_EQ(b.pixel(x, y), was != 0 ? (was | 0x4080u) : 0u) << x << "," << y;
+        }
+}
+
 }  // namespace

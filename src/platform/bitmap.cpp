@@ -48,6 +48,18 @@ void showThroughBlackRow(Color* row, const Color* under, int n) {
     for (; i < n; ++i) row[i] |= under[i] & (Color{0} - (row[i] == 0));
 }
 
+// Ink (any pixel not black) gets `bits` set; the same blocks of eight.
+void tintRow(Color* row, Color bits, size_t n) {
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        Color a[8];
+        std::memcpy(a, row + i, sizeof a);
+        for (int k = 0; k < 8; ++k) a[k] |= bits & (Color{0} - (a[k] != 0));
+        std::memcpy(row + i, a, sizeof a);
+    }
+    for (; i < n; ++i) row[i] |= bits & (Color{0} - (row[i] != 0));
+}
+
 // Sending a rectangle on its own costs about as much as this many pixels more.
 constexpr long long kRectCost = 2048;
 
@@ -222,6 +234,11 @@ void Bitmap::showThroughBlack(const Bitmap& under, int ox, int oy) {
     for (int y = y0; y < y1 && x0 < x1; ++y)
         showThroughBlackRow(&px_[static_cast<size_t>(y) * w_ + x0],
                             &under.px_[static_cast<size_t>(oy + y) * under.w_ + (ox + x0)], x1 - x0);
+    markAllDirty();
+}
+
+void Bitmap::tintInk(Color bits) {
+    tintRow(px_.data(), bits & 0x00FFFFFFu, px_.size());
     markAllDirty();
 }
 

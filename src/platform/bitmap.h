@@ -46,6 +46,8 @@ public:
     // Transparent compositing: every pixel of colour exactly 0 takes the pixel of `under` at
     // (ox + x, oy + y), the clean picture that lies beneath this sprite.
     void showThroughBlack(const Bitmap& under, int ox, int oy);
+    // Sets `bits` in every pixel that is not black: the ink tinted, the black around it left black.
+    void tintInk(Color bits);
 
     // Raw rows, width() pixels each, for fast paths that keep the clipping themselves.
     const Color* data() const { return px_.data(); }

@@ -40,16 +40,9 @@ void paintstring(std::span<const std::int32_t> glyphs, int x, int y, std::uint8_
     const Bitmap& clean = (area == gs.fieldArea) ? gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]
                                                  : gs.scorePanelBitmap;
     const int sw = s.width();
-    plat::Color* px = s.data();
-    for (int py = 0; py < fh; ++py) {
-        plat::Color* row = px + static_cast<size_t>(py) * sw;
-        for (int pxi = 0; pxi < sw; ++pxi) {
-            plat::Color c = row[pxi];
-            if (c == 0) c = clean.pixel(x + pxi, y + py);
-            else if (highlight) c |= 0x4080u;  // red | 0x80, green | 0x40
-            row[pxi] = c;
-        }
-    }
+    // The ink is tinted before the clean picture shows through the black, which stays untinted.
+    if (highlight) s.tintInk(0x4080u);  // red | 0x80, green | 0x40
+    s.showThroughBlack(clean, x, y);
 
     Bitmap& out = screen();
     if (area == gs.fieldArea) {
