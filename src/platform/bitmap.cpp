@@ -237,6 +237,31 @@ void Bitmap::showThroughBlack(const Bitmap& under, int ox, int oy) {
     markAllDirty();
 }
 
+void Bitmap::drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, const Bitmap& under, int ux, int uy) {
+    const Rect d = intersect(Rect{x, y, x + srcRect.width(), y + srcRect.height()}, Rect{0, 0, w_, h_});
+    if (d.empty()) return;
+    const int n = d.width(), i0 = d.left - x;
+    // The columns of the drawn part that src and under hold; the rest reads black.
+    const int sBase = srcRect.left + i0, uBase = ux + i0;
+    const int s0 = std::clamp(-sBase, 0, n), s1 = std::clamp(src.w_ - sBase, s0, n);
+    const int u0 = std::clamp(-uBase, 0, n), u1 = std::clamp(under.w_ - uBase, u0, n);
+    for (int py = d.top; py < d.bottom; ++py) {
+        const int j = py - y;
+        Color* out = &px_[static_cast<size_t>(py) * w_ + d.left];
+        const int sy = srcRect.top + j, vy = uy + j;
+        if (sy >= 0 && sy < src.h_ && s0 < s1) {
+            std::fill(out, out + s0, Color{0});
+            std::memcpy(out + s0, &src.px_[static_cast<size_t>(sy) * src.w_ + (sBase + s0)], sizeof(Color) * (s1 - s0));
+            std::fill(out + s1, out + n, Color{0});
+        } else {
+            std::fill(out, out + n, Color{0});
+        }
+        if (vy >= 0 && vy < under.h_ && u0 < u1)
+            showThroughBlackRow(out + u0, &under.px_[static_cast<size_t>(vy) * under.w_ + (uBase + u0)], u1 - u0);
+    }
+    markDirty(d);
+}
+
 void Bitmap::tintInk(Color bits) {
     tintRow(px_.data(), bits & 0x00FFFFFFu, px_.size());
     markAllDirty();

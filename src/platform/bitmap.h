@@ -46,6 +46,11 @@ public:
     // Transparent compositing: every pixel of colour exactly 0 takes the pixel of `under` at
     // (ox + x, oy + y), the clean picture that lies beneath this sprite.
     void showThroughBlack(const Bitmap& under, int ox, int oy);
+    // A sprite in one pass: the srcRect part of src with its top-left at (x, y), each black pixel
+    // (i, j) of it showing the pixel of `under` at (ux + i, uy + j) instead. What copying the part
+    // to a bitmap of its own, calling showThroughBlack(under, ux, uy) on that and drawing it at
+    // (x, y) gives, without the two extra copies. Neither src nor under may be this bitmap.
+    void drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, const Bitmap& under, int ux, int uy);
     // Sets `bits` in every pixel that is not black: the ink tinted, the black around it left black.
     void tintInk(Color bits);
 
