@@ -34,18 +34,19 @@ bool inside(const Rect& inner, const Rect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
-// row[i] takes under[i] where it is black. Sprites mix black and ink, so a mask, not a branch;
-// and blocks of eight copied out, which the compiler can see do not overlap and makes vector code of.
-void showThroughBlackRow(Color* row, const Color* under, int n) {
+// out[i] is ink[i], or under[i] where that is black; out may be ink. Sprites mix black and ink,
+// so a mask, not a branch; and blocks of eight copied out, which the compiler can see do not
+// overlap and makes vector code of.
+void composeRow(Color* out, const Color* ink, const Color* under, int n) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         Color a[8], b[8];
-        std::memcpy(a, row + i, sizeof a);
+        std::memcpy(a, ink + i, sizeof a);
         std::memcpy(b, under + i, sizeof b);
         for (int k = 0; k < 8; ++k) a[k] |= b[k] & (Color{0} - (a[k] == 0));
-        std::memcpy(row + i, a, sizeof a);
+        std::memcpy(out + i, a, sizeof a);
     }
-    for (; i < n; ++i) row[i] |= under[i] & (Color{0} - (row[i] == 0));
+    for (; i < n; ++i) out[i] = ink[i] | (under[i] & (Color{0} - (ink[i] == 0)));
 }
 
 // Ink (any pixel not black) gets `bits` set; the same blocks of eight.
@@ -231,9 +232,10 @@ void Bitmap::showThroughBlack(const Bitmap& under, int ox, int oy) {
     // Beyond `under` black reads black: only the part over it can change.
     const int x0 = std::max(0, -ox), x1 = std::min(w_, under.w_ - ox);
     const int y0 = std::max(0, -oy), y1 = std::min(h_, under.h_ - oy);
-    for (int y = y0; y < y1 && x0 < x1; ++y)
-        showThroughBlackRow(&px_[static_cast<size_t>(y) * w_ + x0],
-                            &under.px_[static_cast<size_t>(oy + y) * under.w_ + (ox + x0)], x1 - x0);
+    for (int y = y0; y < y1 && x0 < x1; ++y) {
+        Color* row = &px_[static_cast<size_t>(y) * w_ + x0];
+        composeRow(row, row, &under.px_[static_cast<size_t>(oy + y) * under.w_ + (ox + x0)], x1 - x0);
+    }
     markAllDirty();
 }
 
@@ -249,15 +251,21 @@ void Bitmap::drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, co
         const int j = py - y;
         Color* out = &px_[static_cast<size_t>(py) * w_ + d.left];
         const int sy = srcRect.top + j, vy = uy + j;
-        if (sy >= 0 && sy < src.h_ && s0 < s1) {
+        const bool inkRow = sy >= 0 && sy < src.h_, underRow = vy >= 0 && vy < under.h_;
+        if (inkRow && underRow && s0 == 0 && s1 == n && u0 == 0 && u1 == n) {  // the usual case: all inside
+            composeRow(out, &src.px_[static_cast<size_t>(sy) * src.w_ + sBase],
+                       &under.px_[static_cast<size_t>(vy) * under.w_ + uBase], n);
+            continue;
+        }
+        if (inkRow && s0 < s1) {
             std::fill(out, out + s0, Color{0});
             std::memcpy(out + s0, &src.px_[static_cast<size_t>(sy) * src.w_ + (sBase + s0)], sizeof(Color) * (s1 - s0));
             std::fill(out + s1, out + n, Color{0});
         } else {
             std::fill(out, out + n, Color{0});
         }
-        if (vy >= 0 && vy < under.h_ && u0 < u1)
-            showThroughBlackRow(out + u0, &under.px_[static_cast<size_t>(vy) * under.w_ + (uBase + u0)], u1 - u0);
+        if (underRow && u0 < u1)
+            composeRow(out + u0, out + u0, &under.px_[static_cast<size_t>(vy) * under.w_ + (uBase + u0)], u1 - u0);
     }
     markDirty(d);
 }
