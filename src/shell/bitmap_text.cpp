@@ -42,14 +42,13 @@ void paintstring(std::span<const std::int32_t> glyphs, int x, int y, std::uint8_
     const int sw = s.width();
     // The ink is tinted before the clean picture shows through the black, which stays untinted.
     if (highlight) s.tintInk(0x4080u);  // red | 0x80, green | 0x40
-    s.showThroughBlack(clean, x, y);
 
     Bitmap& out = screen();
     if (area == gs.fieldArea) {
         // Field text never runs into the panel.
         const int w = (x + sw > gs.H) ? gs.H - x : sw;
-        if (w > 0) out.copyRect(plat::Rect{x, y, x + w, y + fh}, s, plat::Rect{0, 0, w, fh});
+        if (w > 0) out.drawSprite(x, y, s, plat::Rect{0, 0, w, fh}, clean, x, y);
     } else {
-        out.draw(gs.H + x, y, s);
+        out.drawSprite(gs.H + x, y, s, plat::Rect{0, 0, sw, fh}, clean, x, y);
     }
 }
