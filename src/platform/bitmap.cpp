@@ -34,9 +34,8 @@ bool inside(const Rect& inner, const Rect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
-// out[i] is ink[i], or under[i] where that is black; out may be ink. Sprites mix black and ink,
-// so a mask, not a branch; and blocks of eight copied out, which the compiler can see do not
-// overlap and makes vector code of.
+// Sprites mix black and ink, so a mask, not a branch; and blocks of eight copied out, which the
+// compiler can see do not overlap and makes vector code of.
 void composeRow(Color* out, const Color* ink, const Color* under, int n) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -65,6 +64,8 @@ void tintRow(Color* row, Color bits, size_t n) {
 constexpr long long kRectCost = 2048;
 
 }  // namespace
+
+void composePixels(Color* out, const Color* ink, const Color* under, int n) { composeRow(out, ink, under, n); }
 
 void Bitmap::markDirty(const Rect& r) {
     Rect c = intersect(r, Rect{0, 0, w_, h_});

@@ -78,4 +78,8 @@ private:
     std::vector<Rect> dirty_;
 };
 
+// For fast paths over raw rows that keep the clipping themselves: out[i] is ink[i], or under[i]
+// where ink[i] is black (0). out may be ink.
+void composePixels(Color* out, const Color* ink, const Color* under, int n);
+
 }  // namespace plat
