@@ -79,48 +79,40 @@ TEST(Bitmap, ASpriteDrawnInOnePassIsTheSpriteOverItsBackground) {
     const Bitmap under = pattern(64, 48, 5);
     const Rect parts[] = {{0, 0, 50, 20}, {12, 0, 24, 20}, {40, 5, 60, 25}, {-6, -3, 10, 9}};
     const int places[][2] = {{5, 5}, {-8, 3}, {50, 40}, {20, -15}, {-30, -30}, {70, 10}};
+    // Highlighted text tints its ink; bits above the colour are dropped as everywhere else.
+    const Color tints[] = {0, 0xFF004080u};
     for (const Rect& part : parts)
         for (const auto& at : places)
-            for (const auto& from : places) {
-                Bitmap dst = pattern(64, 48, 6);
-                const Bitmap before = dst;
-                dst.takeDirtyRects();
-                const int x = at[0], y = at[1], ux = from[0] + 3, uy = from[1] - 2;
-                dst.drawSprite(x, y, src, part, under, ux, uy);
-                for (int py = 0; py < dst.height(); ++py)
-                    for (int px = 0; px < dst.width(); ++px) {
-                        const int i = px - x, j = py - y;
-                        Color want = before.pixel(px, py);
-                        if (i >= 0 && j >= 0 && i < part.width() && j < part.height()) {
-                            const Color ink = src.pixel(part.left + i, part.top + j);
-                            want = ink != 0 ? ink : under.pixel(ux + i, uy + j);
+            for (const auto& from : places)
+                for (const Color tint : tints) {
+                    Bitmap dst = pattern(64, 48, 6);
+                    const Bitmap before = dst;
+                    dst.takeDirtyRects();
+                    const int x = at[0], y = at[1], ux = from[0] + 3, uy = from[1] - 2;
+                    dst.drawSprite(x, y, src, part, under, ux, uy, tint);
+                    for (int py = 0; py < dst.height(); ++py)
+                        for (int px = 0; px < dst.width(); ++px) {
+                            const int i = px - x, j = py - y;
+                            Color want = before.pixel(px, py);
+                            if (i >= 0 && j >= 0 && i < part.width() && j < part.height()) {
+                                const Color ink = src.pixel(part.left + i, part.top + j);
+                                want = ink != 0 ? (ink | (tint & 0x00FFFFFFu)) : under.pixel(ux + i, uy + j);
+                            }
+                            ASSERT_EQ(dst.pixel(px, py), want) << "part " << part.left << "," << part.top << " at " << x
+                                                               << "," << y << " under " << ux << "," << uy << " tint "
+                                                               << tint << " pixel " << px << "," << py;
                         }
-                        ASSERT_EQ(dst.pixel(px, py), want) << "part " << part.left << "," << part.top << " at " << x
-                                                           << "," << y << " under " << ux << "," << uy << " pixel "
-                                                           << px << "," << py;
+                    // What changed is shown: the drawn part, clipped to the picture.
+                    const Rect drawn{std::max(x, 0), std::max(y, 0), std::min(x + part.width(), 64),
+                                     std::min(y + part.height(), 48)};
+                    const std::vector<Rect> dirty = dst.takeDirtyRects();
+                    if (drawn.empty()) {
+                        EXPECT_TRUE(dirty.empty());
+                    } else {
+                        ASSERT_EQ(dirty.size(), 1u);
+                        EXPECT_EQ(dirty[0], drawn);
                     }
-                // What changed is shown: the drawn part, clipped to the picture.
-                const Rect drawn{std::max(x, 0), std::max(y, 0), std::min(x + part.width(), 64),
-                                 std::min(y + part.height(), 48)};
-                const std::vector<Rect> dirty = dst.takeDirtyRects();
-                if (drawn.empty()) {
-                    EXPECT_TRUE(dirty.empty());
-                } else {
-                    ASSERT_EQ(dirty.size(), 1u);
-                    EXPECT_EQ(dirty[0], drawn);
                 }
-            }
-}
-
-TEST(Bitmap, TintingTouchesTheInkAndLeavesBlackBlack) {
-    const Bitmap text = pattern(37, 9, 7);
-    Bitmap b = text;
-    b.tintInk(0xFF004080u);  // bits above the colour are dropped like everywhere else
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x) {
-            const Color was = text.pixel(x, y);
-            EXPECT_EQ(b.pixel(x, y), was != 0 ? (was | 0x4080u) : 0u) << x << "," << y;
-        }
 }
 
 }  // namespace

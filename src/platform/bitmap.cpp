@@ -34,30 +34,28 @@ bool inside(const Rect& inner, const Rect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
-// Sprites mix black and ink, so a mask, not a branch; and blocks of eight copied out, which the
-// compiler can see do not overlap and makes vector code of.
-void composeRow(Color* out, const Color* ink, const Color* under, int n) {
+// out[i] is ink[i] with `tint` set, or under[i] where ink[i] is black. Sprites mix black and ink,
+// so a mask, not a branch; and blocks of eight copied out, which the compiler can see do not
+// overlap and makes vector code of.
+Color composed(Color ink, Color under, Color tint) {
+    const Color black = Color{0} - (ink == 0);
+    return ((ink | tint) & ~black) | (under & black);
+}
+void composeRow(Color* out, const Color* ink, const Color* under, int n, Color tint = 0) {
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         Color a[8], b[8];
         std::memcpy(a, ink + i, sizeof a);
         std::memcpy(b, under + i, sizeof b);
-        for (int k = 0; k < 8; ++k) a[k] |= b[k] & (Color{0} - (a[k] == 0));
+        for (int k = 0; k < 8; ++k) a[k] = composed(a[k], b[k], tint);
         std::memcpy(out + i, a, sizeof a);
     }
-    for (; i < n; ++i) out[i] = ink[i] | (under[i] & (Color{0} - (ink[i] == 0)));
+    for (; i < n; ++i) out[i] = composed(ink[i], under[i], tint);
 }
 
-// Ink (any pixel not black) gets `bits` set; the same blocks of eight.
-void tintRow(Color* row, Color bits, size_t n) {
-    size_t i = 0;
-    for (; i + 8 <= n; i += 8) {
-        Color a[8];
-        std::memcpy(a, row + i, sizeof a);
-        for (int k = 0; k < 8; ++k) a[k] |= bits & (Color{0} - (a[k] != 0));
-        std::memcpy(row + i, a, sizeof a);
-    }
-    for (; i < n; ++i) row[i] |= bits & (Color{0} - (row[i] != 0));
+// Ink (any pixel not black) gets `bits` set.
+void tintRow(Color* row, Color bits, int n) {
+    for (int i = 0; i < n; ++i) row[i] |= bits & (Color{0} - (row[i] != 0));
 }
 
 // Sending a rectangle on its own costs about as much as this many pixels more.
@@ -240,7 +238,9 @@ void Bitmap::showThroughBlack(const Bitmap& under, int ox, int oy) {
     markAllDirty();
 }
 
-void Bitmap::drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, const Bitmap& under, int ux, int uy) {
+void Bitmap::drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, const Bitmap& under, int ux, int uy,
+                        Color tint) {
+    tint &= 0x00FFFFFFu;
     const Rect d = intersect(Rect{x, y, x + srcRect.width(), y + srcRect.height()}, Rect{0, 0, w_, h_});
     if (d.empty()) return;
     const int n = d.width(), i0 = d.left - x;
@@ -255,13 +255,14 @@ void Bitmap::drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, co
         const bool inkRow = sy >= 0 && sy < src.h_, underRow = vy >= 0 && vy < under.h_;
         if (inkRow && underRow && s0 == 0 && s1 == n && u0 == 0 && u1 == n) {  // the usual case: all inside
             composeRow(out, &src.px_[static_cast<size_t>(sy) * src.w_ + sBase],
-                       &under.px_[static_cast<size_t>(vy) * under.w_ + uBase], n);
+                       &under.px_[static_cast<size_t>(vy) * under.w_ + uBase], n, tint);
             continue;
         }
         if (inkRow && s0 < s1) {
             std::fill(out, out + s0, Color{0});
             std::memcpy(out + s0, &src.px_[static_cast<size_t>(sy) * src.w_ + (sBase + s0)], sizeof(Color) * (s1 - s0));
             std::fill(out + s1, out + n, Color{0});
+            if (tint) tintRow(out + s0, tint, s1 - s0);
         } else {
             std::fill(out, out + n, Color{0});
         }
@@ -269,11 +270,6 @@ void Bitmap::drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, co
             composeRow(out + u0, out + u0, &under.px_[static_cast<size_t>(vy) * under.w_ + (uBase + u0)], u1 - u0);
     }
     markDirty(d);
-}
-
-void Bitmap::tintInk(Color bits) {
-    tintRow(px_.data(), bits & 0x00FFFFFFu, px_.size());
-    markAllDirty();
 }
 
 }  // namespace plat

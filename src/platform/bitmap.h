@@ -49,10 +49,10 @@ public:
     // A sprite in one pass: the srcRect part of src with its top-left at (x, y), each black pixel
     // (i, j) of it showing the pixel of `under` at (ux + i, uy + j) instead. What copying the part
     // to a bitmap of its own, calling showThroughBlack(under, ux, uy) on that and drawing it at
-    // (x, y) gives, without the two extra copies. Neither src nor under may be this bitmap.
-    void drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, const Bitmap& under, int ux, int uy);
-    // Sets `bits` in every pixel that is not black: the ink tinted, the black around it left black.
-    void tintInk(Color bits);
+    // (x, y) gives, without the two extra copies. The ink may be tinted: its pixels get the bits
+    // of `tint` set (highlighted text). Neither src nor under may be this bitmap.
+    void drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, const Bitmap& under, int ux, int uy,
+                    Color tint = 0);
 
     // Raw rows, width() pixels each, for fast paths that keep the clipping themselves.
     const Color* data() const { return px_.data(); }

@@ -40,15 +40,15 @@ void paintstring(std::span<const std::int32_t> glyphs, int x, int y, std::uint8_
     const Bitmap& clean = (area == gs.fieldArea) ? gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]
                                                  : gs.scorePanelBitmap;
     const int sw = s.width();
-    // The ink is tinted before the clean picture shows through the black, which stays untinted.
-    if (highlight) s.tintInk(0x4080u);  // red | 0x80, green | 0x40
+    // Highlighted text has its ink tinted; the clean picture showing through stays as it is.
+    const plat::Color tint = highlight ? 0x4080u : 0;  // red | 0x80, green | 0x40
 
     Bitmap& out = screen();
     if (area == gs.fieldArea) {
         // Field text never runs into the panel.
         const int w = (x + sw > gs.H) ? gs.H - x : sw;
-        if (w > 0) out.drawSprite(x, y, s, plat::Rect{0, 0, w, fh}, clean, x, y);
+        if (w > 0) out.drawSprite(x, y, s, plat::Rect{0, 0, w, fh}, clean, x, y, tint);
     } else {
-        out.drawSprite(gs.H + x, y, s, plat::Rect{0, 0, sw, fh}, clean, x, y);
+        out.drawSprite(gs.H + x, y, s, plat::Rect{0, 0, sw, fh}, clean, x, y, tint);
     }
 }
