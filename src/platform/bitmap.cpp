@@ -34,23 +34,24 @@ bool inside(const Rect& inner, const Rect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
-// out[i] is ink[i] with `tint` set, or under[i] where ink[i] is black. Sprites mix black and ink,
-// so a mask, not a branch; and blocks of eight copied out, which the compiler can see do not
-// overlap and makes vector code of.
-Color composed(Color ink, Color under, Color tint) {
-    const Color black = Color{0} - (ink == 0);
-    return ((ink | tint) & ~black) | (under & black);
-}
+// out[i] is ink[i] with `tint` set, or under[i] where ink[i] is black; out may be ink. Sprites mix
+// black and ink, so a mask, not a branch, four pixels at a time (a GCC and Clang vector type;
+// the compiler picks the instructions, or plain ones where the target has none).
+using Quad = Color __attribute__((vector_size(4 * sizeof(Color))));
 void composeRow(Color* out, const Color* ink, const Color* under, int n, Color tint = 0) {
     int i = 0;
-    for (; i + 8 <= n; i += 8) {
-        Color a[8], b[8];
-        std::memcpy(a, ink + i, sizeof a);
-        std::memcpy(b, under + i, sizeof b);
-        for (int k = 0; k < 8; ++k) a[k] = composed(a[k], b[k], tint);
-        std::memcpy(out + i, a, sizeof a);
+    for (; i + 4 <= n; i += 4) {
+        Quad a, b;
+        std::memcpy(&a, ink + i, sizeof a);
+        std::memcpy(&b, under + i, sizeof b);
+        const Quad black = reinterpret_cast<Quad>(a == 0);
+        a = ((a | tint) & ~black) | (b & black);
+        std::memcpy(out + i, &a, sizeof a);
     }
-    for (; i < n; ++i) out[i] = composed(ink[i], under[i], tint);
+    for (; i < n; ++i) {
+        const Color black = Color{0} - (ink[i] == 0);
+        out[i] = ((ink[i] | tint) & ~black) | (under[i] & black);
+    }
 }
 
 // Ink (any pixel not black) gets `bits` set.
