@@ -26,11 +26,12 @@ Rect intersect(const Rect& a, const Rect& b) {
 
 namespace {
 
-Rect unite(const Rect& a, const Rect& b) {
+// Inline (constexpr): markDirty runs these over its whole list on most calls.
+constexpr Rect unite(const Rect& a, const Rect& b) {
     return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
-long long area(const Rect& r) { return static_cast<long long>(r.width()) * r.height(); }
-bool inside(const Rect& inner, const Rect& outer) {
+constexpr long long area(const Rect& r) { return static_cast<long long>(r.width()) * r.height(); }
+constexpr bool inside(const Rect& inner, const Rect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
 }
 
@@ -67,7 +68,7 @@ constexpr long long kRectCost = 2048;
 void composePixels(Color* out, const Color* ink, const Color* under, int n) { composeRow(out, ink, under, n); }
 
 void Bitmap::markDirty(const Rect& r) {
-    Rect c = intersect(r, Rect{0, 0, w_, h_});
+    const Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w_), std::min(r.bottom, h_)};
     if (c.empty()) return;
     // Text and sprites arrive a pixel or a row at a time: most land in the latest rectangle.
     if (!dirty_.empty() && inside(c, dirty_.back())) return;
