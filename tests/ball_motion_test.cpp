@@ -173,6 +173,38 @@ TEST(BallTable, TransparentPixelsShowTheBrickOrTheBackground) {
     EXPECT_EQ(f.pixel(bx, by), gs.backgroundBitmap[1].pixel(bx, by));
 }
 
+TEST(BallTable, EveryPixelOfABallAcrossCellsAndEdgesFollowsItsCell) {
+    PlayField f;
+    const int cw = cellW(), ch = cellH();
+    f.brick(4, 6, 3, 1);
+    f.brick(5, 7, 8, 1);
+    f.brick(11, 0, 5, 1);
+    // Each ball kind (their sizes differ), on a corner where four cells meet, on a column line, and
+    // at the field's top-right corner, where the field ends in the score panel.
+    const int places[][2] = {{5 * cw - 7, 7 * ch - 5}, {5 * cw - 3, 6 * ch + 4}, {12 * cw - 9, 0}, {12 * cw, 2}};
+    for (int kind = 1; kind <= 6; ++kind)
+        for (const auto& at : places) {
+            gs.ballKind = kind;
+            f.ball(at[0], at[1], 30, 1, 10);
+            screen().fillRect(plat::Rect{0, 0, gs.W, gs.H}, plat::rgb(255, 0, 255));
+            paintBall(1);
+            const auto& pic = gs.ballBitmap[static_cast<size_t>(kind)];
+            for (int j = 0; j < pic.height(); ++j)
+                for (int i = 0; i < pic.width(); ++i) {
+                    const int x = at[0] + i, y = at[1] + j, c = x / cw, r = y / ch;
+                    plat::Color want = pic.pixel(i, j);
+                    if (want == 0)
+                        want = cellKind(c, r) > 0 ? gs.brickBitmap[static_cast<size_t>(cellKind(c, r))].pixel(x - c * cw, y - r * ch)
+                                                  : gs.backgroundBitmap[1].pixel(x, y);
+                    ASSERT_EQ(f.pixel(x, y), want) << "kind " << kind << " at " << at[0] << "," << at[1] << " pixel " << i
+                                                   << "," << j;
+                }
+            // Nothing around the ball.
+            EXPECT_EQ(f.pixel(at[0] - 1, at[1] + 1), plat::rgb(255, 0, 255));
+            EXPECT_EQ(f.pixel(at[0] + pic.width(), at[1] + 1), plat::rgb(255, 0, 255));
+        }
+}
+
 TEST(BallTable, RemovingTheOnlyBallLeavesTheBackground) {
     PlayField f;
     f.brick(3, 5, 2, 2);

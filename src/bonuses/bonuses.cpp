@@ -22,11 +22,8 @@ bool brickUnder(int i, int w, int r) {
 // A bonus drawn at its place, its black pixels showing the clean background.
 void drawBonus(int i) {
     const Bitmap& pic = bonusPicture(i);
-    Bitmap& s = gs.scratchBitmap;
-    s.setSize(pic.width(), pic.height());
-    s.draw(0, 0, pic);
-    s.showThroughBlack(background(), gs.bonusX[i], gs.bonusY[i]);
-    screen().draw(gs.bonusX[i], gs.bonusY[i], s);
+    const int x = gs.bonusX[i], y = gs.bonusY[i];
+    screen().drawSprite(x, y, pic, plat::Rect{0, 0, pic.width(), pic.height()}, background(), x, y);
 }
 
 void eraseBonus(int i) {

@@ -49,13 +49,10 @@ void kindThreeStep(const Probe& probe) {
 }
 
 void drawMissile(int fw, int mh) {
-    Bitmap& s = gs.scratchBitmap;
-    s.setSize(fw, mh);
     const int f = gs.missileFrame;
-    s.copyRect(plat::Rect{0, 0, fw, mh}, missilePicture(), plat::Rect{fw * f, 0, fw * (f + 1), mh});
     gs.missileFrame = f >= 3 ? 0 : f + 1;
-    s.showThroughBlack(background(), gs.missileX, gs.missileY);
-    screen().draw(gs.missileX, gs.missileY, s);
+    screen().drawSprite(gs.missileX, gs.missileY, missilePicture(), plat::Rect{fw * f, 0, fw * (f + 1), mh},
+                        background(), gs.missileX, gs.missileY);
 }
 
 }  // namespace

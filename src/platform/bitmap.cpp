@@ -73,12 +73,38 @@ Rect intersect(const Rect& a, const Rect& b) {
 
 namespace {
 
-Rect unite(const Rect& a, const Rect& b) {
+// Inline (constexpr): markDirty runs these over its whole list on most calls.
+constexpr Rect unite(const Rect& a, const Rect& b) {
     return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
-long long area(const Rect& r) { return static_cast<long long>(r.width()) * r.height(); }
-bool inside(const Rect& inner, const Rect& outer) {
+constexpr long long area(const Rect& r) { return static_cast<long long>(r.width()) * r.height(); }
+constexpr bool inside(const Rect& inner, const Rect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+}
+
+// out[i] is ink[i] with `tint` set, or under[i] where ink[i] is black; out may be ink. Sprites mix
+// black and ink, so a mask, not a branch, four pixels at a time (a GCC and Clang vector type;
+// the compiler picks the instructions, or plain ones where the target has none).
+using Quad = Color __attribute__((vector_size(4 * sizeof(Color))));
+void composeRow(Color* out, const Color* ink, const Color* under, int n, Color tint = 0) {
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        Quad a, b;
+        std::memcpy(&a, ink + i, sizeof a);
+        std::memcpy(&b, under + i, sizeof b);
+        const Quad black = reinterpret_cast<Quad>(a == 0);
+        a = ((a | tint) & ~black) | (b & black);
+        std::memcpy(out + i, &a, sizeof a);
+    }
+    for (; i < n; ++i) {
+        const Color black = Color{0} - (ink[i] == 0);
+        out[i] = ((ink[i] | tint) & ~black) | (under[i] & black);
+    }
+}
+
+// Ink (any pixel not black) gets `bits` set.
+void tintRow(Color* row, Color bits, int n) {
+    for (int i = 0; i < n; ++i) row[i] |= bits & (Color{0} - (row[i] != 0));
 }
 
 // Sending a rectangle on its own costs about as much as this many pixels more.
@@ -86,8 +112,10 @@ constexpr long long kRectCost = 2048;
 
 }  // namespace
 
+void composePixels(Color* out, const Color* ink, const Color* under, int n) { composeRow(out, ink, under, n); }
+
 void Bitmap::markDirty(const Rect& r) {
-    Rect c = intersect(r, Rect{0, 0, w_, h_});
+    const Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w_), std::min(r.bottom, h_)};
     if (c.empty()) return;
     // Text and sprites arrive a pixel or a row at a time: most land in the latest rectangle.
     if (!dirty_.empty() && inside(c, dirty_.back())) return;
@@ -131,11 +159,21 @@ void Bitmap::setSize(int w, int h) {
     w = std::max(w, 0);
     h = std::max(h, 0);
     if (w == w_ && h == h_) return;
-    std::vector<Color> n(static_cast<size_t>(w) * h, 0);
+    // Rearranged in place: the scratch picture that balls and text are composed in changes size
+    // several times a frame, and a new buffer each time costs more than the drawing.
+    const size_t size = static_cast<size_t>(w) * h;
     const int cw = std::min(w, w_), ch = std::min(h, h_);
-    for (int y = 0; y < ch; ++y)
-        std::memcpy(&n[static_cast<size_t>(y) * w], &px_[static_cast<size_t>(y) * w_], sizeof(Color) * cw);
-    px_.swap(n);
+    if (size > px_.size()) px_.resize(size);
+    Color* p = px_.data();
+    auto row = [p](int y, int width) { return p + static_cast<size_t>(y) * width; };
+    if (w < w_) {
+        for (int y = 1; y < ch; ++y) std::memmove(row(y, w), row(y, w_), sizeof(Color) * cw);
+    } else if (w > w_) {
+        for (int y = ch - 1; y >= 1; --y) std::memmove(row(y, w), row(y, w_), sizeof(Color) * cw);
+        for (int y = 0; y < ch; ++y) std::fill(row(y, w) + cw, row(y + 1, w), Color{0});
+    }
+    std::fill(row(ch, w), p + size, Color{0});
+    px_.resize(size);
     w_ = w;
     h_ = h;
     dirty_.clear();
@@ -245,12 +283,48 @@ void Bitmap::fillRect(const Rect& r, Color c) {
 }
 
 void Bitmap::showThroughBlack(const Bitmap& under, int ox, int oy) {
-    for (int y = 0; y < h_; ++y) {
-        Color* row = &px_[static_cast<size_t>(y) * w_];
-        for (int x = 0; x < w_; ++x)
-            if (row[x] == 0) row[x] = under.pixel(ox + x, oy + y);
+    // Beyond `under` black reads black: only the part over it can change.
+    const int x0 = std::max(0, -ox), x1 = std::min(w_, under.w_ - ox);
+    const int y0 = std::max(0, -oy), y1 = std::min(h_, under.h_ - oy);
+    for (int y = y0; y < y1 && x0 < x1; ++y) {
+        Color* row = &px_[static_cast<size_t>(y) * w_ + x0];
+        composeRow(row, row, &under.px_[static_cast<size_t>(oy + y) * under.w_ + (ox + x0)], x1 - x0);
     }
     markAllDirty();
+}
+
+void Bitmap::drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, const Bitmap& under, int ux, int uy,
+                        Color tint) {
+    tint &= 0x00FFFFFFu;
+    const Rect d = intersect(Rect{x, y, x + srcRect.width(), y + srcRect.height()}, Rect{0, 0, w_, h_});
+    if (d.empty()) return;
+    const int n = d.width(), i0 = d.left - x;
+    // The columns of the drawn part that src and under hold; the rest reads black.
+    const int sBase = srcRect.left + i0, uBase = ux + i0;
+    const int s0 = std::clamp(-sBase, 0, n), s1 = std::clamp(src.w_ - sBase, s0, n);
+    const int u0 = std::clamp(-uBase, 0, n), u1 = std::clamp(under.w_ - uBase, u0, n);
+    for (int py = d.top; py < d.bottom; ++py) {
+        const int j = py - y;
+        Color* out = &px_[static_cast<size_t>(py) * w_ + d.left];
+        const int sy = srcRect.top + j, vy = uy + j;
+        const bool inkRow = sy >= 0 && sy < src.h_, underRow = vy >= 0 && vy < under.h_;
+        if (inkRow && underRow && s0 == 0 && s1 == n && u0 == 0 && u1 == n) {  // the usual case: all inside
+            composeRow(out, &src.px_[static_cast<size_t>(sy) * src.w_ + sBase],
+                       &under.px_[static_cast<size_t>(vy) * under.w_ + uBase], n, tint);
+            continue;
+        }
+        if (inkRow && s0 < s1) {
+            std::fill(out, out + s0, Color{0});
+            std::memcpy(out + s0, &src.px_[static_cast<size_t>(sy) * src.w_ + (sBase + s0)], sizeof(Color) * (s1 - s0));
+            std::fill(out + s1, out + n, Color{0});
+            if (tint) tintRow(out + s0, tint, s1 - s0);
+        } else {
+            std::fill(out, out + n, Color{0});
+        }
+        if (underRow && u0 < u1)
+            composeRow(out + u0, out + u0, &under.px_[static_cast<size_t>(vy) * under.w_ + (uBase + u0)], u1 - u0);
+    }
+    markDirty(d);
 }
 
 }  // namespace plat

@@ -46,6 +46,13 @@ public:
     // Transparent compositing: every pixel of colour exactly 0 takes the pixel of `under` at
     // (ox + x, oy + y), the clean picture that lies beneath this sprite.
     void showThroughBlack(const Bitmap& under, int ox, int oy);
+    // A sprite in one pass: the srcRect part of src with its top-left at (x, y), each black pixel
+    // (i, j) of it showing the pixel of `under` at (ux + i, uy + j) instead. What copying the part
+    // to a bitmap of its own, calling showThroughBlack(under, ux, uy) on that and drawing it at
+    // (x, y) gives, without the two extra copies. The ink may be tinted: its pixels get the bits
+    // of `tint` set (highlighted text). Neither src nor under may be this bitmap.
+    void drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, const Bitmap& under, int ux, int uy,
+                    Color tint = 0);
 
     // Raw rows, width() pixels each, for fast paths that keep the clipping themselves.
     const Color* data() const { return px_.data(); }
@@ -70,5 +77,9 @@ private:
     std::vector<Color> px_;
     std::vector<Rect> dirty_;
 };
+
+// For fast paths over raw rows that keep the clipping themselves: out[i] is ink[i], or under[i]
+// where ink[i] is black (0). out may be ink.
+void composePixels(Color* out, const Color* ink, const Color* under, int n);
 
 }  // namespace plat

@@ -1,5 +1,6 @@
 #include "playfield/balls.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "playfield/collision.h"
@@ -86,28 +87,41 @@ void removeBall(int index) {
 
 void paintBall(int index) {
     const Bitmap& ball = gs.ballBitmap[static_cast<size_t>(gs.ballKind)];
-    Bitmap& s = gs.scratchBitmap;
-    s.setSize(ball.width(), ball.height());
-    s.draw(0, 0, ball);
     const int bx = gs.ballX[index], by = gs.ballY[index];
     const int cw = cellW(), ch = cellH();
     const bool bricksShown = !gs.Form1->invisibleTimer.enabled();
     const Bitmap& bg = background();
-    plat::Color* px = s.data();
-    for (int j = 0; j < s.height(); ++j) {
-        for (int i = 0; i < s.width(); ++i) {
-            plat::Color& p = px[static_cast<size_t>(j) * s.width() + i];
-            if (p != 0) continue;
-            // The grid cell under each transparent pixel decides: a brick's pixel or the background's.
-            const int c = (bx + i) / cw, r = (by + j) / ch;
+    Bitmap& out = screen();
+    // Straight onto the screen, only the part of the ball on it (where x and y are never negative),
+    // a row at a time in runs that lie in one grid cell: the cell decides what the transparent
+    // pixels show, a brick's pixels or the background's.
+    const int i0 = std::max(0, -bx), i1 = std::min(ball.width(), out.width() - bx);
+    const int j0 = std::max(0, -by), j1 = std::min(ball.height(), out.height() - by);
+    if (i0 >= i1 || j0 >= j1) return;
+    for (int j = j0; j < j1; ++j) {
+        const int y = by + j, r = y / ch;
+        const plat::Color* ink = ball.data() + static_cast<size_t>(j) * ball.width();
+        plat::Color* line = out.data() + static_cast<size_t>(y) * out.width();
+        for (int i = i0; i < i1;) {
+            const int c = (bx + i) / cw, n = std::min(i1, (c + 1) * cw - bx) - i;
             const int k = cellKind(c, r);
-            if (k >= 1 && bricksShown)
-                p = gs.brickBitmap[static_cast<size_t>(k)].pixel(bx + i - c * cw, by + j - r * ch);
+            const bool brick = k >= 1 && bricksShown;
+            const Bitmap& under = brick ? gs.brickBitmap[static_cast<size_t>(k)] : bg;
+            // Where the run lies in `under`; beyond it a transparent pixel stays black.
+            const int ux = brick ? bx + i - c * cw : bx + i, uy = brick ? y - r * ch : y;
+            const int a = std::clamp(-ux, 0, n), b = std::clamp(under.width() - ux, a, n);
+            const plat::Color* from = ink + i;
+            plat::Color* to = line + (bx + i);
+            std::copy(from, from + a, to);
+            if (uy >= 0 && uy < under.height() && a < b)
+                plat::composePixels(to + a, from + a, under.data() + static_cast<size_t>(uy) * under.width() + (ux + a), b - a);
             else
-                p = bg.pixel(bx + i, by + j);
+                std::copy(from + a, from + b, to + a);
+            std::copy(from + b, from + n, to + b);
+            i += n;
         }
     }
-    screen().draw(bx, by, s);
+    out.markDirty(plat::Rect{bx + i0, by + j0, bx + i1, by + j1});
 }
 
 void moveBalls() {

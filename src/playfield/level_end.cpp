@@ -33,11 +33,8 @@ void resetKinds() {
 void drawLifeIcon(int n) {
     const plat::Rect r = lifeIconRect(n);
     const Bitmap& pic = gs.paddleBitmap[1];
-    Bitmap& s = gs.scratchBitmap;
-    s.setSize(pic.width(), pic.height());
-    s.draw(0, 0, pic);
-    s.showThroughBlack(gs.scorePanelBitmap, r.left, r.top);
-    screen().draw(gs.H + r.left, r.top, s);
+    screen().drawSprite(gs.H + r.left, r.top, pic, plat::Rect{0, 0, pic.width(), pic.height()}, gs.scorePanelBitmap,
+                        r.left, r.top);
 }
 
 void eraseLifeIcon(int n) {

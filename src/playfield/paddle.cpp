@@ -6,9 +6,6 @@
 void movePaddle() {
     const int kind = gs.paddleKind;
     const Bitmap& pic = gs.paddleBitmap[static_cast<size_t>(kind)];
-    Bitmap& s = gs.scratchBitmap;
-    s.setSize(pic.width(), pic.height());
-    s.draw(0, 0, pic);
 
     if (gs.demoMode) {
         // Under the lowest falling ball that has not yet passed the paddle; the earlier slot wins a tie.
@@ -38,8 +35,9 @@ void movePaddle() {
     }
     gs.drawnPaddleKind = kind;
 
-    s.showThroughBlack(background(), gs.paddleX, gs.paddleY);
-    if (gs.Form1->gameTimer.enabled()) screen().draw(gs.paddleX, gs.paddleY, s);
+    if (gs.Form1->gameTimer.enabled())
+        screen().drawSprite(gs.paddleX, gs.paddleY, pic, plat::Rect{0, 0, pic.width(), pic.height()}, background(),
+                            gs.paddleX, gs.paddleY);
     gs.drawnPaddleX = gs.paddleX;
     gs.drawnPaddleY = gs.paddleY;
 }

@@ -40,23 +40,15 @@ void paintstring(std::span<const std::int32_t> glyphs, int x, int y, std::uint8_
     const Bitmap& clean = (area == gs.fieldArea) ? gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]
                                                  : gs.scorePanelBitmap;
     const int sw = s.width();
-    plat::Color* px = s.data();
-    for (int py = 0; py < fh; ++py) {
-        plat::Color* row = px + static_cast<size_t>(py) * sw;
-        for (int pxi = 0; pxi < sw; ++pxi) {
-            plat::Color c = row[pxi];
-            if (c == 0) c = clean.pixel(x + pxi, y + py);
-            else if (highlight) c |= 0x4080u;  // red | 0x80, green | 0x40
-            row[pxi] = c;
-        }
-    }
+    // Highlighted text has its ink tinted; the clean picture showing through stays as it is.
+    const plat::Color tint = highlight ? 0x4080u : 0;  // red | 0x80, green | 0x40
 
     Bitmap& out = screen();
     if (area == gs.fieldArea) {
         // Field text never runs into the panel.
         const int w = (x + sw > gs.H) ? gs.H - x : sw;
-        if (w > 0) out.copyRect(plat::Rect{x, y, x + w, y + fh}, s, plat::Rect{0, 0, w, fh});
+        if (w > 0) out.drawSprite(x, y, s, plat::Rect{0, 0, w, fh}, clean, x, y, tint);
     } else {
-        out.draw(gs.H + x, y, s);
+        out.drawSprite(gs.H + x, y, s, plat::Rect{0, 0, sw, fh}, clean, x, y, tint);
     }
 }
