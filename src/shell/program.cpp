@@ -11,13 +11,21 @@ namespace {
 TForm1* g_form1 = nullptr;
 TForm2* g_form2 = nullptr;
 TForm3* g_form3 = nullptr;
+
+template <class T>
+void replace(T*& slot, T* made) {
+    T* old = slot;
+    slot = made;
+    delete old;
+}
 }
 
 bool createWindows() {
     plat::app().title = "Zorblix";
-    g_form1 = new TForm1();
-    if (!plat::app().terminated()) g_form2 = new TForm2();
-    if (!plat::app().terminated()) g_form3 = new TForm3();
+    // Windows of an earlier start (tests start many times) go once the new ones stand.
+    replace(g_form1, new TForm1());
+    if (!plat::app().terminated()) replace(g_form2, new TForm2());
+    if (!plat::app().terminated()) replace(g_form3, new TForm3());
     return !plat::app().terminated();
 }
 
