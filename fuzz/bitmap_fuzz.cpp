@@ -1,15 +1,10 @@
 // Picture files: whatever a damaged .bmp holds, loading fails cleanly or gives a usable bitmap.
-#include <unistd.h>
-
-#include <fstream>
-#include <string>
-
+#include "fuzz_game.h"
 #include "platform/bitmap.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/zorblix-fuzz-" + std::to_string(getpid()) + ".bmp";
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   static_cast<std::streamsize>(size));
+    static const std::string path = (scratchDir() / "picture.bmp").string();
+    writeInput(path, data, size);
     plat::Bitmap b;
     std::string error;
     if (b.loadFromPath(path, &error)) {

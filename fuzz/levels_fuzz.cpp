@@ -1,23 +1,27 @@
-// levels.dat as the game reads it, then a few frames of play over whatever it held.
+// levels.dat as the game reads it, then two frames of play over whatever it held.
 #include "fuzz_game.h"
 #include "playfield/balls.h"
 #include "playfield/level.h"
-#include "playfield/paddle.h"
+#include "shell/game_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Harness& h = fuzzGame();
-    writeInput((h.userDir() / "levels.dat").string(), data, size);
-    gs.level = size > 0 ? 1 + data[0] % 4 : 1;
-    gs.ballKind = size > 1 ? 1 + data[1] % 6 : 1;
+    writeInput(scratchDir() / "levels.dat", data, size);
+    freshPlay();
+    // The choices come from the input's last bytes; a level one past the file's end wraps to 1.
+    auto tail = [&](std::size_t k) { return size > k ? data[size - 1 - k] : 0; };
+    const int records = static_cast<int>(size / sizeof(LevelRecord));
+    gs.level = 1 + tail(0) % (records + 1);
+    gs.ballKind = 1 + tail(1) % 6;
     layBricks(true);
-    gs.ballLaunched = true;
-    gs.ballCount = 0;
+    if (gs.bricksLeft <= 0) return 0;  // nothing to play: the level would end and redraw the screen
+
+    // One launched ball just below a cell the input picks, on its way up into the bricks.
     addBall();
-    gs.ballY[1] = 300;
+    gs.ballLaunched = true;
+    gs.ballX[1] = (tail(2) % 12) * gs.H / 12 + gs.H / 48;
+    gs.ballY[1] = (tail(3) % 20 + 1) * gs.H / 24 + 1;
     gs.ballDirY[1] = -1;
-    for (int frame = 0; frame < 40 && gs.ballCount > 0 && gs.bricksLeft > 0; ++frame) {
-        moveBalls();
-        movePaddle();
-    }
+    for (int frame = 0; frame < 2 && gs.ballCount > 0 && gs.bricksLeft > 0; ++frame) h.form().updateScreen();
     return 0;
 }

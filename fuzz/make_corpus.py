@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Writes the fuzz targets' seed files into fuzz/corpus/<target>/ from a build's data directory.
+
+Usage: fuzz/make_corpus.py build/debug/data
+
+Real files where the game ships them (levels, pictures, sounds, the tune), a few cut short;
+the high-score tables as the game saves them. Kept small: the fuzzer mutates them.
+"""
+import pathlib
+import struct
+import sys
+
+LEVEL = 10280  # bytes in one levels.dat record
+
+data = pathlib.Path(sys.argv[1])
+out = pathlib.Path(__file__).resolve().parent / "corpus"
+
+
+def put(target, name, content):
+    d = out / target
+    d.mkdir(parents=True, exist_ok=True)
+    (d / name).write_bytes(content)
+
+
+levels = (data / "levels.dat").read_bytes()
+put("levels", "first-two.dat", levels[: 2 * LEVEL])
+put("levels", "ninth.dat", levels[8 * LEVEL : 9 * LEVEL])
+put("levels", "one-and-a-half.dat", levels[: LEVEL + LEVEL // 2])
+
+
+def glyphs(text):
+    table = {" ": 10, ".": 37, ":": 39, "-": 40}
+    return [int(c) if c.isdigit() else (11 + ord(c) - ord("A") if c.isalpha() else table[c]) for c in text]
+
+
+entries = [("ZORBLIX ", "00120450"), ("ANNA    ", "00098000"), ("BOB     ", "00051230"),
+           ("........", "00000000")] + [("........", "00000000")] * 4
+table = b"".join(struct.pack("<8i", *glyphs(n)) for n, _ in entries)
+table += b"".join(struct.pack("<8i", *[int(d) for d in s]) for _, s in entries)
+assert len(table) == 512
+put("highscores", "saved.dat", table)
+put("highscores", "short.dat", table[:100])
+damaged = bytearray(table)
+damaged[4:8] = struct.pack("<i", 99)  # a glyph past the font
+damaged[256 + 8:256 + 12] = struct.pack("<i", 12)  # a score digit past 9
+put("highscores", "out-of-range.dat", bytes(damaged))
+
+for name in ("ball1.bmp", "ball4.bmp", "cursorup.bmp", "bonus1.bmp"):
+    put("bitmap", name, (data / "graphics" / "640x480" / name).read_bytes())
+# A run-length coded 8-bit picture, 4 x 2, as other painting programs write them.
+palette = struct.pack("<4B4B", 0, 0, 255, 0, 255, 0, 0, 0)
+pixels = bytes([4, 0, 0, 0, 2, 1, 2, 0, 0, 1])
+header = struct.pack("<IiiHHIIiiII", 40, 4, 2, 1, 8, 1, len(pixels), 2835, 2835, 2, 0)
+offset = 14 + len(header) + len(palette)
+put("bitmap", "rle8.bmp", b"BM" + struct.pack("<IHHI", offset + len(pixels), 0, 0, offset) + header + palette + pixels)
+
+for name in ("wall.wav", "brick01.wav"):
+    put("wav_length", name, (data / "Sounds" / name).read_bytes())
+
+tune = (data / "Sounds" / "Groovtun.mid").read_bytes()
+put("midi_length", "Groovtun.mid", tune)
+put("midi_length", "cut.mid", tune[:3000])
