@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -11,16 +13,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 
-void le16(Bytes& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void le32(Bytes& b, std::uint32_t v) {
-    le16(b, v & 0xFFFF);
-    le16(b, v >> 16);
-}
 
 // A BMP file: the file header, an info header (40 bytes) or the old core header (12 bytes),
 // `palette` colours and then `pixels` as given.

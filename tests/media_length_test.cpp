@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bytes.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -14,7 +16,6 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
 
 // ---- building standard MIDI files ----
 
@@ -262,14 +263,6 @@ private:
     std::filesystem::path path_;
 };
 
-void le16(Bytes& b, unsigned v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void le32(Bytes& b, std::uint32_t v) {
-    le16(b, v & 0xFFFF);
-    le16(b, v >> 16);
-}
 void chunk(Bytes& b, const char* id, const Bytes& body, std::uint32_t declared) {
     b.insert(b.end(), id, id + 4);
     le32(b, declared);
