@@ -22,10 +22,8 @@ void fullField() {
         }
 }
 
-void BM_UpdateScreen(benchmark::State& state) {
-    Harness h;
-    h.start(1280, 1024, 42);
-    TForm1& f = h.form();
+// A game in play over a full field that never empties, six balls rising, the start-up test off.
+void sixBallsInAFullField(TForm1& f) {
     f.testTimer.setEnabled(false);
     fullField();
     gs.bricksLeft = 12 * 16;
@@ -42,6 +40,13 @@ void BM_UpdateScreen(benchmark::State& state) {
         gs.ballDirY[i] = -1;
         gs.ballSpeed[i] = gs.startBallSpeed;
     }
+}
+
+void BM_UpdateScreen(benchmark::State& state) {
+    Harness h;
+    h.start(1280, 1024, 42);
+    TForm1& f = h.form();
+    sixBallsInAFullField(f);
     for (auto _ : state) {
         f.updateScreen();
         if (gs.ballCount < 6) {  // keep six in play
@@ -102,23 +107,8 @@ constexpr int kBonusTop = 16;  // the first empty row under the full field
 void setUpFallingScene(Harness& h) {
     h.start(1280, 1024, 43);
     TForm1& f = h.form();
-    f.testTimer.setEnabled(false);
-    fullField();
-    gs.bricksLeft = 12 * 16;
-    gs.demoMode = true;
-    gs.menuActive = false;
-    gs.ballLaunched = true;
-    gs.soundOn = true;
-    f.gameTimer.setEnabled(true);
+    sixBallsInAFullField(f);
     gs.paddleKind = 4;
-    gs.ballCount = 6;
-    for (int i = 1; i <= 6; ++i) {
-        gs.ballX[i] = 60 + 110 * i;
-        gs.ballY[i] = 560 + 10 * i;
-        gs.ballSlant[i] = (i % 2 ? 1 : -1) * (28 + 7 * i);
-        gs.ballDirY[i] = -1;
-        gs.ballSpeed[i] = gs.startBallSpeed;
-    }
     for (int n = 1; n <= 8; ++n) {
         addBonus(n + 1, kBonusTop);  // a kind drawn by the game; the speed and life set here
         gs.bonusSpeed[n] = 4 + 2 * n;
