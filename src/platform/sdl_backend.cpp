@@ -401,28 +401,16 @@ void SdlBackend::presentForm(Form& f, WindowRec& rec) {
     rects_.clear();
     const bool full = rec.full;
     rec.full = false;
-    if (Image* img = f.fullImage()) {
+    Image* img = f.fullImage();
+    if (img && img->formBounds().left == 0 && img->formBounds().top == 0 && img->canvas().width() == rec.texW &&
+        img->canvas().height() == rec.texH) {
         // A form that is one picture is shown straight from its canvas, only where it was drawn.
         Bitmap& canvas = img->canvas();
-        const Rect at = img->formBounds();
-        if (full || !rec.wasFullImage || at.left != 0 || at.top != 0 || canvas.width() != rec.texW ||
-            canvas.height() != rec.texH) {
-            canvas.takeDirtyRects();
-            if (at.left != 0 || at.top != 0 || canvas.width() != rec.texW || canvas.height() != rec.texH) {
-                // A picture that does not fill the client area goes through the composed surface.
-                rec.wasFullImage = false;
-                f.invalidate();
-            } else {
-                rec.wasFullImage = true;
-                rects_.push_back(Rect{0, 0, rec.texW, rec.texH});
-                showPicture(rec, canvas.data(), rects_);
-                return;
-            }
-        } else {
-            rects_ = canvas.takeDirtyRects();
-            if (!rects_.empty()) showPicture(rec, canvas.data(), rects_);
-            return;
-        }
+        rects_ = canvas.takeDirtyRects();
+        if (full || !rec.wasFullImage) rects_.assign(1, Rect{0, 0, rec.texW, rec.texH});
+        rec.wasFullImage = true;
+        if (!rects_.empty()) showPicture(rec, canvas.data(), rects_);
+        return;
     }
     if (full || rec.wasFullImage) f.invalidate();
     rec.wasFullImage = false;
