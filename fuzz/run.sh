@@ -4,10 +4,10 @@
 # peak memory. Fails, showing the end of its log, when a target finds a fault.
 #
 # Usage: fuzz/run.sh [directory of the *_fuzz programs] [target:seconds ...]
-#   e.g. fuzz/run.sh build/fuzz/fuzz levels:60
+#   e.g. fuzz/run.sh build/asan/fuzz levels:60
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
-bin=${1:-$here/../build/fuzz/fuzz}
+bin=${1:-$here/../build/asan/fuzz}
 [ $# -gt 0 ] && shift
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(levels:45 highscores:30 bitmap:20 wav_length:15 midi_length:15)
