@@ -1,7 +1,11 @@
-// The paddle: clamp then limit, the step it reports, erasing by the drawn kind, demo steering.
+// The paddle: clamp then limit, the step it reports, arriving where the mouse asked, erasing by the
+// drawn kind, demo steering.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "play_fixture.h"
+#include "playfield/level_end.h"
 #include "playfield/paddle.h"
 
 namespace {
@@ -25,6 +29,73 @@ TEST(Paddle, AJumpAcrossTheWindowMovesAtMostOneStepPerFrame) {
     gs.paddleX = -40;
     movePaddle();
     EXPECT_EQ(gs.paddleX, 450);  // clamped to 0 first, then limited to one step
+}
+
+// One mouse jump and then a still hand: the paddle keeps going, a step a frame, until it is where the
+// mouse asked, clamped to the field.
+struct Arrival {
+    int w, h, frameMs;
+    bool rightwards;
+};
+
+class PaddleArrival : public ::testing::TestWithParam<Arrival> {};
+
+TEST_P(PaddleArrival, OneJumpCarriesThePaddleAllTheWay) {
+    const Arrival a = GetParam();
+    PlayField f(a.w, a.h);
+    f.form().gameTimer.setEnabled(true);
+    gs.menuActive = false;  // in play: mouse moves steer the paddle
+    gs.maxPaddleStep = 15000 / gs.scale * a.frameMs / 100;  // as the start-up test leaves it
+    const int last = a.h - padW(1);
+    const int from = a.rightwards ? 0 : last, to = a.rightwards ? last : 0;
+    gs.drawnPaddleX = gs.paddleX = from;
+    f.mouseMove(a.rightwards ? a.w - 1 : 0, 300);
+
+    std::vector<int> steps;
+    for (int frame = 0; frame < 40 && (steps.empty() || steps.back() != 0); ++frame) {
+        movePaddle();
+        steps.push_back(gs.paddleStep);
+    }
+    ASSERT_EQ(steps.back(), 0);
+    steps.pop_back();
+    const int full = (last + gs.maxPaddleStep - 1) / gs.maxPaddleStep;
+    ASSERT_EQ(static_cast<int>(steps.size()), full);
+    const int sign = a.rightwards ? 1 : -1;
+    for (size_t i = 0; i + 1 < steps.size(); ++i) EXPECT_EQ(steps[i], sign * gs.maxPaddleStep) << "frame " << i;
+    EXPECT_EQ(gs.paddleX, to);
+    EXPECT_EQ(gs.drawnPaddleX, to);
+}
+
+INSTANTIATE_TEST_SUITE_P(ModesAndFrames, PaddleArrival,
+                         ::testing::Values(Arrival{1024, 768, 100, true}, Arrival{1024, 768, 100, false},
+                                           Arrival{1024, 768, 50, true}, Arrival{1024, 768, 50, false},
+                                           Arrival{800, 600, 100, true}, Arrival{800, 600, 50, false},
+                                           Arrival{640, 480, 100, false}, Arrival{640, 480, 50, true}));
+
+TEST(Paddle, AStillMouseIsStillFollowedAndAGameStartForgetsIt) {
+    PlayField f;
+    f.form().gameTimer.setEnabled(true);
+    gs.menuActive = false;
+    gs.drawnPaddleX = gs.paddleX = 300;
+    f.mouseMove(800, 300);  // asks for 600
+    movePaddle();
+    EXPECT_EQ(gs.paddleX, 450);
+    // A narrower paddle caught in between changes nothing of where it is heading.
+    gs.paddleKind = 3;
+    movePaddle();
+    EXPECT_EQ(gs.paddleX, 600);
+    // A new move before the frame wins, as it always did.
+    f.mouseMove(200, 300);  // asks for 150
+    movePaddle();
+    EXPECT_EQ(gs.paddleX, 450);
+    // After a game over the paddle waits, centred, for the next move.
+    gameOver();
+    f.form().gameTimer.setEnabled(true);
+    gs.nameEntryActive = false;
+    gs.drawnPaddleX = gs.paddleX;
+    movePaddle();
+    movePaddle();
+    EXPECT_EQ(gs.paddleX, (768 - padW(1)) / 2);
 }
 
 TEST(Paddle, ErasesWithTheDrawnKindAndDrawsOnlyWhileTheGameRuns) {

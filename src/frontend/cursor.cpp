@@ -94,6 +94,8 @@ void TForm1::mouseMove(unsigned, int X, int Y) {
         gs.paddleX = 3 * X / 4;
         const int right = gs.H - gs.paddleBitmap[static_cast<size_t>(gs.paddleKind)].width();
         if (gs.paddleX > right) gs.paddleX = right;
+        gs.askedPaddleX = gs.paddleX;
+        gs.paddleAsked = true;
     }
 }
 

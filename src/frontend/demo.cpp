@@ -43,6 +43,7 @@ void TForm1::StartDemo() {
     gs.bonusCount = 0;
 
     gs.paddleX = (H - padW(1)) / 2;
+    gs.paddleAsked = false;
     gs.paddleY = gs.paddleHomeY;
     gs.missileY = 0;
 

@@ -35,6 +35,7 @@ void startGame() {
     gs.paddleKind = 1;
     gs.drawnPaddleKind = 0;
     gs.paddleX = (H - gs.paddleBitmap[1].width()) / 2;
+    gs.paddleAsked = false;
     gs.paddleY = gs.paddleHomeY;
     gs.menuActive = false;
 

@@ -89,6 +89,7 @@ void gameOver() {
     gs.Form1->gameTimer.setEnabled(false);
     screen().draw(0, 0, background());
     gs.paddleX = (gs.H - padW(1)) / 2;
+    gs.paddleAsked = false;
     gs.paddleY = gs.paddleHomeY;
     // Only a score above the eighth entry enters the table; a tie does not.
     if (compareScores(gs.score, gs.highScoreTable.scores[7]) > 0) {

@@ -7,6 +7,8 @@ void movePaddle() {
     const int kind = gs.paddleKind;
     const Bitmap& pic = gs.paddleBitmap[static_cast<size_t>(kind)];
 
+    // A mouse that has stopped still asks for where it last was: the paddle goes on until it is there.
+    if (gs.paddleAsked && !gs.demoMode) gs.paddleX = gs.askedPaddleX;
     if (gs.demoMode) {
         // Under the lowest falling ball that has not yet passed the paddle; the earlier slot wins a tie.
         int best = 0;

@@ -102,6 +102,9 @@ struct GameState {
     int paddleKind = 0;
     int drawnPaddleX = 0, drawnPaddleY = 0, drawnPaddleKind = 0;
     int paddleStep = 0, maxPaddleStep = 0, paddleSpin = 0;
+    // Where the mouse last asked the paddle to be: it keeps heading there after the hand stops.
+    int askedPaddleX = 0;
+    bool paddleAsked = false;
     int paddleMinY = 0, paddleMaxY = 0;
 
     // Bonuses and missile

@@ -195,6 +195,7 @@ void TForm1::Initialise() {
     gs.paddleKind = 1;
     gs.drawnPaddleKind = 0;
     gs.paddleX = (H - gs.paddleBitmap[1].width()) / 2;
+    gs.paddleAsked = false;
     gs.paddleY = H - 4 * ph1;
     gs.paddleHomeY = gs.paddleY;
     gs.drawnPaddleY = gs.paddleY;
