@@ -133,7 +133,7 @@ TEST(EditorWindow, LayoutAsDesigned) {
     EXPECT_EQ(f.clientHeight(), 480);
     EXPECT_TRUE(f.borderless);
     EXPECT_TRUE(f.centred);
-    EXPECT_EQ(f.caption, "Form2");
+    EXPECT_EQ(f.caption, "Zorblix — Level Editor");
     EXPECT_FALSE(f.visible());
 
     EXPECT_EQ(f.Panel1.bounds(), (plat::Rect{0, 0, 480, 480}));

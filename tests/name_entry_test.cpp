@@ -109,7 +109,9 @@ int px(int ref) { return ref * 100 / gs.scale; }
 
 // Puts the mouse over glyph g of the picker in the large mode.
 void pick(Harness& h, int g) { h.mouseMove(23 * g + 11, 400); }
+// A click on it, made once the entry takes clicks.
 void type(Harness& h, int g) {
+    h.advance(700);
     pick(h, g);
     h.click(23 * g + 11, 400);
 }
@@ -190,9 +192,9 @@ TEST(EntryScreen, TitleAndPromptAsWritten) {
     Harness h;
     startEntry(h, 4321);
     EXPECT_EQ(textAt(h, (768 - 10 * kBigW) / 2, 10, 10, kBigW), expected(glyphs("HIGH-SCORE"), true));
-    EXPECT_EQ(textAt(h, (768 - 22 * kSmallW) / 2, 100, 22, kSmallW), expected(glyphs("PLEASE ENTER YOU NAME:"), false));
+    EXPECT_EQ(textAt(h, (768 - 23 * kSmallW) / 2, 100, 23, kSmallW), expected(glyphs("PLEASE ENTER YOUR NAME:"), false));
     EXPECT_EQ(glyphs("HIGH-SCORE")[4], 40);
-    EXPECT_EQ(glyphs("PLEASE ENTER YOU NAME:").back(), 39);
+    EXPECT_EQ(glyphs("PLEASE ENTER YOUR NAME:").back(), 39);
 }
 
 TEST(Picker, FollowsTheMouseAcrossTheWholeWidth) {

@@ -9,38 +9,12 @@
 #include "bonuses/effects.h"
 #include "frontend/game_start.h"
 #include "frontend/unit3.h"
-#include "harness.h"
+#include "in_game.h"
 #include "playfield/geometry.h"
 
 namespace {
 
 using plat::MouseButton;
-
-// A game in play, with the pause dialog created after the game window as the program does.
-struct InGame : Harness {
-    std::unique_ptr<TForm3> f3;
-    explicit InGame(std::uint32_t seed = 5) {
-        start(1024, 768, seed);
-        f3 = std::make_unique<TForm3>();
-        showMainWindow();
-        while (form().testTimer.enabled()) advance(1);
-        startGame();
-    }
-    void frame() { advance(static_cast<std::uint64_t>(form().gameTimer.interval())); }
-    void launch() {
-        gs.ballLaunched = true;
-        for (int i = 0; i < 10; ++i) frame();
-    }
-    void press(plat::Button& b) {
-        const plat::Rect r = b.formBounds();
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        f3->mouseMove(x, y);
-        f3->mouseDown(MouseButton::Left, x, y);
-        f3->mouseUp(MouseButton::Left, x, y);
-        application().processPending();
-    }
-    bool paused() const { return f3->visible() && !gs.Form1->visible(); }
-};
 
 // Everything Continue must leave alone.
 struct Snapshot {

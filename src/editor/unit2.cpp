@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frontend/keys.h"
 #include "platform/app.h"
 #include "shell/unit1.h"
 
@@ -103,7 +104,7 @@ void LevelPicture::mouseLeave() {
 // ---- TForm2 ----
 
 TForm2::TForm2() {
-    caption = "Form2";
+    caption = "Zorblix — Level Editor";
     borderless = true;
     centred = true;
     setClientSize(640, 480);
@@ -177,6 +178,7 @@ TForm2::TForm2() {
     UpDown7.onClick = [this] { UpDown7Changing(); };
     OkayButton.onClick = [this] { exitEditor(); };
     onShow = [this] { FormShow(); };
+    onKeyDown = editorKey;
 
     Initialise();
 }

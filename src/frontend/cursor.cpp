@@ -99,7 +99,8 @@ void TForm1::mouseMove(unsigned, int X, int Y) {
     }
 }
 
-void TForm1::mouseDown(plat::MouseButton, unsigned shift, int, int) {
+void TForm1::mouseDown(plat::MouseButton button, unsigned shift, int, int) {
+    if (button == plat::MouseButton::Left) gs.leftPressedAt = plat::app().backend().ticks();
     gs.cursorBitmap = &gs.cursorDownBitmap;
     if (gs.menuActive) paintCursor();
     else if (shift & plat::ssRight) openPauseDialog();

@@ -23,6 +23,9 @@ constexpr std::int32_t kEndMark = 42;
 constexpr std::int32_t kRubOut = 43;
 // The layout takes a big glyph as 75 reference units wide.
 constexpr int kGlyphStep = 75;
+// The entry appears in the frame the last ball is lost, while the player may still be clicking to
+// launch: presses this soon after it are taken for those and type nothing.
+constexpr std::uint64_t kDeafMs = 700;
 
 std::int32_t* entryName(int e) { return gs.highScoreTable.names[e - 1]; }
 std::int32_t* entryScore(int e) { return gs.highScoreTable.scores[e - 1]; }
@@ -73,6 +76,7 @@ void finishNameEntry() {
 
 void startNameEntry() {
     gs.nameEntryActive = true;
+    gs.nameEntryStartedAt = plat::app().backend().ticks();
     // An equal score stays above the new one. The caller only comes with a score above entry 8.
     const int rank = std::min(rankOf(gs.highScoreTable, gs.score), 8);
     gs.newEntryRank = rank;
@@ -87,7 +91,7 @@ void startNameEntry() {
     gs.fontBitmap = &gs.bigCharsetBitmap;
     paintstring(glyphs("HIGH-SCORE"), gs.centreX, 10, gs.fieldArea, true);
     gs.fontBitmap = &gs.charsetBitmap;
-    paintstring(glyphs("PLEASE ENTER YOU NAME:"), gs.centreX, 100, gs.fieldArea, false);
+    paintstring(glyphs("PLEASE ENTER YOUR NAME:"), gs.centreX, 100, gs.fieldArea, false);
     gs.fontBitmap = &gs.bigCharsetBitmap;
     gs.nameX = 150;
     for (int r = first; r <= first + 2; ++r) {
@@ -161,4 +165,23 @@ bool saveHighScores() {
     if (!gs.unsavedEntries.empty()) gs.newEntryRank = rank;
     gs.unsavedEntries.clear();
     return true;
+}
+
+bool typingAllowed(std::uint64_t pressedAt) { return pressedAt >= gs.nameEntryStartedAt + kDeafMs; }
+
+void typeKey(const plat::KeyPress& k) {
+    if (!typingAllowed(plat::app().backend().ticks())) return;
+    switch (k.key) {
+        case plat::Key::Character: gs.selectedGlyph = glyphs(std::string_view(&k.character, 1))[0]; break;
+        case plat::Key::Space: gs.selectedGlyph = kBlank; break;
+        case plat::Key::Backspace: gs.selectedGlyph = kRubOut; break;
+        case plat::Key::Return: gs.selectedGlyph = kEndMark; break;
+        default: return;
+    }
+    typeGlyph();
+}
+
+void finishNameEntryNow() {
+    gs.selectedGlyph = kEndMark;
+    typeGlyph();
 }

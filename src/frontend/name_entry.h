@@ -1,11 +1,22 @@
 #pragma once
 
+#include <cstdint>
+
+#include "platform/forms.h"
+
 // Ranks the score into the high-score table and shows the name entry screen.
 void startNameEntry();
 // The glyph under the mouse at window x during name entry.
 void pickGlyph(int x);
 // A click during name entry: type, rub out or finish.
 void typeGlyph();
+// Whether a press made at that time (backend ticks) may type: not one that began before the entry
+// or in its first moments.
+bool typingAllowed(std::uint64_t pressedAt);
+// A key during name entry: a character types its glyph, Backspace rubs out, Return finishes.
+void typeKey(const plat::KeyPress& k);
+// Ends the entry with what was typed so far, and saves it.
+void finishNameEntryNow();
 // Ranks the entries made since the last save into the table as highscores.dat holds it now and
 // writes it; false when it could not be saved (the entries then wait for the next save).
 bool saveHighScores();

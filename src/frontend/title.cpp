@@ -95,7 +95,7 @@ void TForm1::mouseClick() {
     } else if (gs.demoMode) {
         endDemo();
     } else if (gs.nameEntryActive) {
-        typeGlyph();
+        if (typingAllowed(gs.leftPressedAt)) typeGlyph();
     } else {
         gs.ballLaunched = true;
         launchMissile();

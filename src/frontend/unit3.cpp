@@ -1,11 +1,12 @@
 #include "frontend/unit3.h"
 
+#include "frontend/keys.h"
 #include "playfield/level.h"
 #include "shell/unit1.h"
 
 TForm3::TForm3() {
     gs.Form3 = this;
-    caption = "Form3";
+    caption = "Zorblix — Paused";
     borderless = true;
     centred = true;
     setClientSize(218, 91);
@@ -37,6 +38,7 @@ TForm3::TForm3() {
     Label2.setCaption("Zorblix");
 
     onShow = [this] { storeTimers(); };
+    onKeyDown = pauseDialogKey;
 }
 
 TForm3::~TForm3() {

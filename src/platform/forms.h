@@ -9,6 +9,14 @@ namespace plat {
 
 enum class MouseButton { Left, Right, Middle };
 
+// A key as the game sees it: the few keys it uses by name, the printable ones as their character.
+enum class Key { Other, Escape, Return, Space, Backspace, F1, Character };
+struct KeyPress {
+    Key key = Key::Other;
+    char character = 0;  // for Key::Character: 'A'..'Z', '0'..'9', '.', ':', '-'
+    bool ctrl = false;
+};
+
 // Shift-state bits of mouse events: the keys and the mouse buttons held during the event.
 enum ShiftBits : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
 
@@ -104,6 +112,11 @@ public:
 
     std::function<void()> onShow, onPaint;
     std::function<void(unsigned, int, int)> onMouseMove;  // over the form where no control is
+    std::function<void(const KeyPress&)> onKeyDown;        // while the form's window has the keyboard
+    std::function<void(bool)> onFocusChange;              // false: the window lost the keyboard or was minimised
+    // Asked after every batch of input: while it answers yes and the window has the keyboard,
+    // the pointer cannot leave the window.
+    std::function<bool()> confinePointer;
 
     const std::vector<Control*>& controls() const { return controls_; }
 
@@ -119,6 +132,13 @@ public:
     void mouseUp(MouseButton b, int x, int y);
     void mouseMove(int x, int y);
     unsigned shiftState() const { return buttons_; }
+    void keyDown(const KeyPress& k) {
+        if (onKeyDown) onKeyDown(k);
+    }
+    void focusChanged(bool focused) {
+        if (onFocusChange) onFocusChange(focused);
+    }
+    bool wantsPointerConfined() const { return confinePointer && confinePointer(); }
 
     void* backendData = nullptr;  // the backend's window record
 

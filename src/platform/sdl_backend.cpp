@@ -91,6 +91,7 @@ struct WindowRec {
     bool wasFullImage = false;
     bool shown = false;
     bool early = false;        // shown (black) before its form is visible
+    bool grabbed = false;      // the pointer is held inside the window
 };
 
 WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
@@ -100,6 +101,34 @@ bool isFullscreenKey(const SDL_Event& ev) {
     if (ev.type != SDL_KEYDOWN || ev.key.repeat) return false;
     const SDL_Keycode k = ev.key.keysym.sym;
     return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT));
+}
+
+// The keys the game knows, by their meaning on the player's keyboard layout.
+bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
+    const SDL_Keycode k = e.keysym.sym;
+    const Uint16 mod = e.keysym.mod;
+    // Held keys repeat only where a repeat means something: rubbing out a name.
+    if (e.repeat && k != SDLK_BACKSPACE) return false;
+    out = KeyPress{};
+    out.ctrl = (mod & KMOD_CTRL) != 0;
+    auto character = [&out](char c) {
+        out.key = Key::Character;
+        out.character = c;
+    };
+    if (k >= SDLK_a && k <= SDLK_z) character(static_cast<char>('A' + (k - SDLK_a)));
+    else if (k >= SDLK_0 && k <= SDLK_9) character(static_cast<char>('0' + (k - SDLK_0)));
+    else if (k >= SDLK_KP_1 && k <= SDLK_KP_9) character(static_cast<char>('1' + (k - SDLK_KP_1)));
+    else if (k == SDLK_KP_0) character('0');
+    else if (k == SDLK_PERIOD || k == SDLK_KP_PERIOD) character('.');
+    else if (k == SDLK_MINUS || k == SDLK_KP_MINUS) character('-');
+    else if (k == SDLK_COLON || (k == SDLK_SEMICOLON && (mod & KMOD_SHIFT))) character(':');
+    else if (k == SDLK_ESCAPE) out.key = Key::Escape;
+    else if (k == SDLK_RETURN || k == SDLK_KP_ENTER) out.key = Key::Return;
+    else if (k == SDLK_SPACE) out.key = Key::Space;
+    else if (k == SDLK_BACKSPACE) out.key = Key::Backspace;
+    else if (k == SDLK_F1) out.key = Key::F1;
+    else return false;
+    return true;
 }
 
 // A mouse position in the window (SDL's points) as a point of the form's own picture.
@@ -246,6 +275,7 @@ public:
     void present() override {
         sdl::settleAudio(*audio_);
         updatePointer();
+        updateGrab();
         if (!hasApp()) return;
         for (Form* f : app().forms()) {
             WindowRec* rec = recOf(*f);
@@ -280,6 +310,7 @@ public:
                     dispatch(e);
                 }
                 updatePointer();
+                updateGrab();
                 return;
             }
             if (timeout == 0 || (until != UINT64_MAX && ticks() >= until) || g_dumpAsked) return;
@@ -308,6 +339,8 @@ private:
     int chooseScale();
     void dispatch(const SDL_Event& ev);
     void updatePointer();
+    void updateGrab();
+    void focusChanged(Form& f, bool focused);
     Form* formOfWindow(Uint32 id) const;
     SDL_Window* parentWindow() const;
     void markAllFull();
@@ -525,6 +558,23 @@ void SdlBackend::updatePointer() {
     pointerHidden_ = hide;
 }
 
+void SdlBackend::updateGrab() {
+    for (Form* f : windowed_) {
+        WindowRec* rec = recOf(*f);
+        const bool focused = (SDL_GetWindowFlags(rec->window.get()) & SDL_WINDOW_INPUT_FOCUS) != 0;
+        const bool want = rec->shown && f->visible() && focused && f->wantsPointerConfined();
+        if (want == rec->grabbed) continue;
+        SDL_SetWindowGrab(rec->window.get(), want ? SDL_TRUE : SDL_FALSE);
+        rec->grabbed = want;
+    }
+}
+
+void SdlBackend::focusChanged(Form& f, bool focused) {
+    // A window that stays on top would hide the window the player switched to.
+    if (f.stayOnTop && !fullscreen_) SDL_SetWindowAlwaysOnTop(recOf(f)->window.get(), focused ? SDL_TRUE : SDL_FALSE);
+    if (f.visible()) f.focusChanged(focused);
+}
+
 void SdlBackend::dispatch(const SDL_Event& ev) {
     if (!hasApp() || app().terminated()) return;
     auto button = [](Uint8 b, MouseButton& out) {
@@ -558,6 +608,9 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
                     f->left = ev.window.data1;
                     f->top = ev.window.data2;
                     break;
+                case SDL_WINDOWEVENT_FOCUS_GAINED: focusChanged(*f, true); break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                case SDL_WINDOWEVENT_MINIMIZED: focusChanged(*f, false); break;
                 default: break;
             }
             break;
@@ -581,9 +634,16 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             else f->mouseUp(b, x, y);
             break;
         }
-        case SDL_KEYDOWN:
-            if (isFullscreenKey(ev)) toggleFullscreen();
+        case SDL_KEYDOWN: {
+            if (isFullscreenKey(ev)) {
+                toggleFullscreen();
+                break;
+            }
+            Form* f = formOfWindow(ev.key.windowID);
+            KeyPress k;
+            if (f && f->visible() && toKeyPress(ev.key, k)) f->keyDown(k);
             break;
+        }
         default: break;
     }
 }

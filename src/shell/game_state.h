@@ -121,6 +121,9 @@ struct GameState {
     int newEntryRank = 0;
     std::vector<HighScoreEntry> unsavedEntries;  // made here, not yet written to highscores.dat
     int nameX = 0, nameY = 0, nameLength = 0, selectedGlyph = 0;
+    // When the name entry began and when the left button last went down (backend ticks): a press
+    // that began before the entry, or in its first moments, was meant for the game and types nothing.
+    std::uint64_t nameEntryStartedAt = 0, leftPressedAt = 0;
 
     // Front end
     bool menuActive = false, demoMode = false, nameEntryActive = false;

@@ -5,6 +5,7 @@
 #include "bonuses/missiles.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
+#include "frontend/keys.h"
 #include "playfield/level.h"
 #include "platform/rng.h"
 #include "shell/bitmap_text.h"
@@ -58,6 +59,9 @@ TForm1::TForm1() {
     Image.onMouseMove = [this](unsigned s, int x, int y) { mouseMove(s, x, y); };
     Image.onMouseUp = [this](plat::MouseButton b, unsigned s, int x, int y) { mouseUp(b, s, x, y); };
     onPaint = [this] { checkhalt(); };
+    onKeyDown = gameWindowKey;
+    onFocusChange = gameWindowFocus;
+    confinePointer = pointerConfined;
 
     Initialise();
 }

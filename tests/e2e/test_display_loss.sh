@@ -71,14 +71,14 @@ case_pause() {
   wait_for "play after the intro video" 60 in_play
   at 300 400
   xdotool click 3
-  wait_for "the pause dialog" 30 visible '^Form3$'
+  wait_for "the pause dialog" 30 visible '^Zorblix .* Paused$'
   lose_display "pause dialog"
 }
 case_editor() {
   start_on_title
   at 600 40; at 644 45
   xdotool click 1
-  wait_for "the editor window" 30 visible '^Form2$'
+  wait_for "the editor window" 30 visible '^Zorblix .* Level Editor$'
   lose_display "editor"
 }
 case_quit() {  # the server dies while the game closes its windows

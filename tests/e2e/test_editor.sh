@@ -17,7 +17,7 @@ xdotool click 1
 
 editor=""
 for _ in $(seq 1 50); do
-  editor=$(xdotool search --onlyvisible --name '^Form2$' 2>/dev/null | head -n1 || true)
+  editor=$(xdotool search --onlyvisible --name '^Zorblix .* Level Editor$' 2>/dev/null | head -n1 || true)
   [ -n "$editor" ] && break
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended instead of opening the editor: $(cat "$WORK/stderr")"
   sleep 0.1
@@ -54,10 +54,10 @@ for c in 2 5 8; do [ "$(kind "$c" 16)" = 9 ] || fail "levels.dat: cell $c,16 hol
 ed 565 460; sleep 0.2
 xdotool click 1  # Okay
 for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 || break
+  xdotool search --onlyvisible --name '^Zorblix .* Level Editor$' >/dev/null 2>&1 || break
   sleep 0.1
 done
-xdotool search --onlyvisible --name '^Form2$' >/dev/null 2>&1 && fail "Okay did not close the editor"
+xdotool search --onlyvisible --name '^Zorblix .* Level Editor$' >/dev/null 2>&1 && fail "Okay did not close the editor"
 wait_window >/dev/null
 
 # Back on the title menu: start a game and look at the field.

@@ -81,9 +81,9 @@ xdotool click 1
 sleep 5  # the intro video
 at 300 400; sleep 0.3
 xdotool click 3
-wait_for "no pause dialog after a right press in play" 10 shown '^Form3$'
+wait_for "no pause dialog after a right press in play" 10 shown '^Zorblix .* Paused$'
 wait_for "the game window stays up under the pause dialog" 10 hidden '^Zorblix$'
-did=$(visible_window '^Form3$')
+did=$(visible_window '^Zorblix .* Paused$')
 read -r dx dy dw dh < <(window_geometry "$did")
 [ "$dw" = 218 ] && [ "$dh" = 91 ] || fail "the dialog is ${dw}x${dh}, want 218x91"
 [ "$dx" = $(((1280 - 218) / 2)) ] && [ "$dy" = $(((1024 - 91) / 2)) ] || fail "the dialog at $dx,$dy is not centred"
@@ -96,14 +96,14 @@ screenshot "$WORK/paused.png"
 # Continue: the game window comes back.
 xdotool click 1
 wait_for "Continue did not bring the game back" 10 shown '^Zorblix$'
-wait_for "Continue did not close the dialog" 10 hidden '^Form3$'
+wait_for "Continue did not close the dialog" 10 hidden '^Zorblix .* Paused$'
 sleep 1
 screenshot "$WORK/continued.png"
 
 # --- Paused again, End Game: the game is over at the next frame, GAME OVER on the title.
 at 300 400; sleep 0.3
 xdotool click 3
-wait_for "no pause dialog at the second right press" 10 shown '^Form3$'
+wait_for "no pause dialog at the second right press" 10 shown '^Zorblix .* Paused$'
 xdotool mousemove $((dx + 120 + 44)) $((dy + 32 + 16))
 sleep 0.3
 xdotool click 1

@@ -1,0 +1,56 @@
+#include "frontend/keys.h"
+
+#include "frontend/name_entry.h"
+#include "frontend/unit3.h"
+#include "platform/app.h"
+#include "shell/unit1.h"
+
+namespace {
+
+bool inPlay() { return !gs.menuActive && !gs.demoMode && !gs.nameEntryActive; }
+
+bool isQuit(const plat::KeyPress& k) { return k.ctrl && k.key == plat::Key::Character && k.character == 'Q'; }
+
+}  // namespace
+
+void quitGame() {
+    if (gs.nameEntryActive) finishNameEntryNow();
+    plat::app().terminate(0);
+}
+
+void gameWindowKey(const plat::KeyPress& k) {
+    using plat::Key;
+    if (isQuit(k)) {
+        quitGame();
+        return;
+    }
+    if (k.ctrl) return;
+    if (gs.nameEntryActive) {
+        typeKey(k);
+    } else if (inPlay()) {
+        if (k.key == Key::Escape || (k.key == Key::Character && k.character == 'P')) openPauseDialog();
+        else if (k.key == Key::Space) gs.Form1->mouseClick();
+    }
+}
+
+void pauseDialogKey(const plat::KeyPress& k) {
+    using plat::Key;
+    if (isQuit(k)) {
+        quitGame();
+        return;
+    }
+    if (k.ctrl || !gs.Form3) return;
+    if (k.key == Key::Return || k.key == Key::Space || k.key == Key::Escape) gs.Form3->Button1Click();
+    else if (k.key == Key::Character && k.character == 'E') gs.Form3->Button2Click();
+}
+
+void editorKey(const plat::KeyPress& k) {
+    if (isQuit(k)) quitGame();
+}
+
+void gameWindowFocus(bool focused) {
+    // Exactly what a right press does; the dialog's own checks keep it out of the menu and the demo.
+    if (!focused && gs.Form1 && gs.Form1->visible()) openPauseDialog();
+}
+
+bool pointerConfined() { return gs.Form1 && gs.Form1->gameTimer.enabled() && inPlay(); }
