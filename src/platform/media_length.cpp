@@ -336,6 +336,8 @@ int loopableTuneMs(const std::string& path, std::string* why) {
 }
 
 int videoDurationMs(const std::string& path) {
+    const ff::Api* f = ff::load();
+    if (!f) return -1;
     ff::FormatContext fmt;
     std::string error;
     if (!fmt.open(path, &error)) return -1;
@@ -343,7 +345,7 @@ int videoDurationMs(const std::string& path) {
     if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
         return clampMs(static_cast<double>(ctx->duration) * 1000.0 / AV_TIME_BASE);
     // Some containers only know the length per stream.
-    const int best = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int best = f->av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (best < 0) return -1;
     const AVStream* st = ctx->streams[best];
     if (st->duration == AV_NOPTS_VALUE || st->duration <= 0) return -1;
