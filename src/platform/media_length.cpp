@@ -335,7 +335,55 @@ int loopableTuneMs(const std::string& path, std::string* why) {
     return -1;
 }
 
+int aviHeaderDurationMs(const std::uint8_t* data, std::size_t size) {
+    if (!data) return kNotAvi;
+    Reader file(data, size);
+    if (!file.tag("RIFF")) return kNotAvi;
+    std::uint32_t riffSize;
+    if (!file.skip(4) || !file.le32(riffSize)) return -1;
+    if (!file.tag("AVI ")) return kNotAvi;
+    file.skip(4);
+    // The RIFF size is not checked: a file cut off in its frames still has its header, and
+    // what the decoder makes of the frames is the player's business.
+    for (;;) {
+        if (file.left() < 8) return -1;  // no header list before the end
+        const bool isList = file.tag("LIST");
+        file.skip(4);
+        std::uint32_t len;
+        file.le32(len);
+        if (isList && file.tag("hdrl")) {
+            if (len < 4) return -1;
+            // Only the main header has to be there; the stream lists after it may lie past what was read.
+            Reader list(file.here() + 4, std::min<std::size_t>(len - 4, file.left() - 4));
+            if (!list.tag("avih")) return -1;
+            std::uint32_t headerLen, usPerFrame, maxBytesPerSec, padding, flags, frames;
+            list.skip(4);
+            list.le32(headerLen);
+            if (headerLen < 56 || headerLen > list.left()) return -1;
+            list.le32(usPerFrame);
+            list.le32(maxBytesPerSec);
+            list.le32(padding);
+            list.le32(flags);
+            list.le32(frames);
+            if (usPerFrame == 0 || frames == 0) return -1;
+            return clampMs(static_cast<double>(usPerFrame) * frames / 1000.0);
+        }
+        if (!file.skip(std::size_t{len} + (len & 1u))) return -1;
+    }
+}
+
 int videoDurationMs(const std::string& path) {
+    // An AVI's main header says how long it lasts: no need to load FFmpeg to open the intro.
+    {
+        constexpr std::size_t kHeaderRead = 64 * 1024;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return -1;
+        std::vector<std::uint8_t> head(kHeaderRead);
+        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        const int ms = aviHeaderDurationMs(head.data(), head.size());
+        if (ms != kNotAvi) return ms;
+    }
     const ff::Api* f = ff::load();
     if (!f) return -1;
     ff::FormatContext fmt;
