@@ -349,17 +349,15 @@ int aviHeaderDurationMs(const std::uint8_t* data, std::size_t size) {
         if (file.left() < 8) return -1;  // no header list before the end
         const bool isList = file.tag("LIST");
         file.skip(4);
-        std::uint32_t len;
+        std::uint32_t len = 0;
         file.le32(len);
         if (isList && file.tag("hdrl")) {
             if (len < 4) return -1;
             // Only the main header has to be there; the stream lists after it may lie past what was read.
             Reader list(file.here() + 4, std::min<std::size_t>(len - 4, file.left() - 4));
             if (!list.tag("avih")) return -1;
-            std::uint32_t headerLen, usPerFrame, maxBytesPerSec, padding, flags, frames;
-            list.skip(4);
-            list.le32(headerLen);
-            if (headerLen < 56 || headerLen > list.left()) return -1;
+            std::uint32_t headerLen = 0, usPerFrame = 0, maxBytesPerSec = 0, padding = 0, flags = 0, frames = 0;
+            if (!list.skip(4) || !list.le32(headerLen) || headerLen < 56 || headerLen > list.left()) return -1;
             list.le32(usPerFrame);
             list.le32(maxBytesPerSec);
             list.le32(padding);
