@@ -173,7 +173,7 @@ int wavDurationMs(const std::string& path) {
     while (r.left() >= 8 && !haveData) {
         const bool isFmt = r.tag("fmt "), isData = r.tag("data"), isFact = r.tag("fact");
         r.skip(4);
-        std::uint32_t size;
+        std::uint32_t size = 0;
         r.le32(size);
         const std::size_t start = r.pos();
         if (isData) {
@@ -234,7 +234,7 @@ MidiContents readMidi(const std::uint8_t* data, std::size_t size) {
             if (file.left() < 8) return refused;
             const bool isData = file.tag("data");
             file.skip(4);
-            std::uint32_t len;
+            std::uint32_t len = 0;
             file.le32(len);
             if (isData) {
                 if (len > file.left()) return refused;  // cut off
@@ -272,7 +272,7 @@ MidiContents readMidi(const std::uint8_t* data, std::size_t size) {
         if (file.left() < 8) return refused;
         const bool isTrack = file.tag("MTrk");
         file.skip(4);
-        std::uint32_t len;
+        std::uint32_t len = 0;
         file.be32(len);
         if (len > file.left()) return refused;
         if (isTrack) {
