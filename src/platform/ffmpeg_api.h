@@ -49,6 +49,8 @@ struct Api {
 
 // The table, loading the libraries the first time; nullptr when they cannot be loaded (said once
 // on stderr). Safe to call from any thread. The table lives until unloadForTesting.
+// Never closed after a video: that frees about 23 MB but costs about 160 ms of loading again
+// before the next one, which plays before every game and demo (and some 9 MB stays anyway).
 const Api* load();
 
 // The table once load() has returned it; for code that only runs with FFmpeg's objects alive.
