@@ -506,8 +506,8 @@ TEST(AviHeader, ShippedIntroWholeAndCutOff) {
 // Loads FFmpeg's libraries afresh, with `formatLibrary` in place of libavformat, until it ends.
 class FormatLibraryReplaced {
 public:
-    explicit FormatLibraryReplaced(const std::string& formatLibrary) { plat::ff::unloadForTesting(formatLibrary); }
-    ~FormatLibraryReplaced() { plat::ff::unloadForTesting(); }
+    explicit FormatLibraryReplaced(const std::string& formatLibrary) { plat::ff::resetForTesting(formatLibrary); }
+    ~FormatLibraryReplaced() { plat::ff::resetForTesting(); }
     FormatLibraryReplaced(const FormatLibraryReplaced&) = delete;
     FormatLibraryReplaced& operator=(const FormatLibraryReplaced&) = delete;
 };

@@ -22,15 +22,6 @@ bool tried = false;
 bool loaded = false;
 int logLevel = -1;  // -1: FFmpeg's own
 std::string formatOverride;
-void* handles[4] = {};
-
-void closeAll() {
-    for (int i = 3; i >= 0; --i) {
-        if (handles[i]) dlclose(handles[i]);
-        handles[i] = nullptr;
-    }
-}
-
 template <class F>
 bool resolve(void* lib, const char* name, F& slot, std::string& error) {
     dlerror();
@@ -45,8 +36,12 @@ bool resolve(void* lib, const char* name, F& slot, std::string& error) {
 }
 
 bool open(std::string& error) {
+    // Nothing opened here is ever closed, not even after a failure: libraries that ran their
+    // initialisers leave blocks behind when unloaded, which the sanitizer build reports as leaks
+    // in an unknown module.
     const std::string format = formatOverride.empty() ? kFormat : formatOverride;
     const char* names[4] = {kUtil, kScale, kCodec, format.c_str()};
+    void* handles[4] = {};
     for (int i = 0; i < 4; ++i) {
         handles[i] = dlopen(names[i], RTLD_NOW | RTLD_LOCAL);
         if (!handles[i]) {
@@ -85,7 +80,6 @@ const Api* load() {
         if (loaded) {
             if (logLevel != -1) table.av_log_set_level(logLevel);
         } else {
-            closeAll();
             table = Api{};
             std::fprintf(stderr, "zorblix: cannot load FFmpeg (%s); the intro video is skipped\n", error.c_str());
         }
@@ -104,9 +98,8 @@ void setLogLevel(int level) {
     if (loaded) table.av_log_set_level(level);
 }
 
-void unloadForTesting(const std::string& formatLibrary) {
+void resetForTesting(const std::string& formatLibrary) {
     std::lock_guard<std::mutex> lock(mutex);
-    closeAll();
     table = Api{};
     tried = loaded = false;
     formatOverride = formatLibrary;

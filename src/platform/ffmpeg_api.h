@@ -48,7 +48,7 @@ struct Api {
 };
 
 // The table, loading the libraries the first time; nullptr when they cannot be loaded (said once
-// on stderr). Safe to call from any thread. The table lives until unloadForTesting.
+// on stderr). Safe to call from any thread. The table lives until resetForTesting.
 // Never closed after a video: that frees about 23 MB but costs about 160 ms of loading again
 // before the next one, which plays before every game and demo (and some 9 MB stays anyway).
 const Api* load();
@@ -59,8 +59,8 @@ const Api& api();
 // The log level FFmpeg gets once it is loaded (at once if it already is).
 void setLogLevel(int level);
 
-// Tests: load `formatLibrary` in place of libavformat's versioned soname (empty: the real one).
-// Closes whatever was loaded, so the next load() starts afresh; nothing of FFmpeg may be alive.
-void unloadForTesting(const std::string& formatLibrary = {});
+// Tests: the next load() starts afresh, with `formatLibrary` in place of libavformat's versioned
+// soname (empty: the real one). Nothing of FFmpeg may be alive; its libraries stay mapped.
+void resetForTesting(const std::string& formatLibrary = {});
 
 }  // namespace plat::ff
