@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "platform/ffmpeg_api.h"
 #include "platform/sdl_media.h"
 
 namespace {
@@ -397,6 +398,158 @@ TEST(MediaFiles, ReadFromDisk) {
     const std::string junk = dir.write("intro.avi", Bytes(300, 0x5A));
     EXPECT_EQ(plat::videoDurationMs(junk), -1);
     EXPECT_EQ(plat::videoDurationMs(junk + ".missing"), -1);
+}
+
+// ---- AVI headers, and FFmpeg only for other containers ----
+
+Bytes avihBody(std::uint32_t usPerFrame, std::uint32_t frames, std::size_t size = 56) {
+    Bytes b;
+    le32(b, usPerFrame);
+    le32(b, 0);  // max bytes per second
+    le32(b, 0);  // padding granularity
+    le32(b, 0);  // flags
+    le32(b, frames);
+    b.resize(size, 0);
+    return b;
+}
+
+Bytes list(const char* type, const Bytes& chunks) {
+    Bytes body(type, type + 4);
+    append(body, chunks);
+    Bytes b;
+    chunk(b, "LIST", body);
+    return b;
+}
+
+Bytes riffForm(const char* form, const Bytes& chunks) {
+    Bytes b{'R', 'I', 'F', 'F'};
+    le32(b, static_cast<std::uint32_t>(chunks.size() + 4));
+    b.insert(b.end(), form, form + 4);
+    append(b, chunks);
+    return b;
+}
+
+// A header list with the main header first, as every writer puts it, then a stream list.
+Bytes aviFile(const Bytes& avih, const Bytes& before = {}) {
+    Bytes hdrl;
+    chunk(hdrl, "avih", avih);
+    append(hdrl, list("strl", Bytes(64, 0)));
+    Bytes chunks = before;
+    append(chunks, list("hdrl", hdrl));
+    append(chunks, list("movi", Bytes(32, 0)));
+    return riffForm("AVI ", chunks);
+}
+
+int aviMs(const Bytes& b) { return plat::aviHeaderDurationMs(b.data(), b.size()); }
+
+Bytes shippedIntro() {
+    std::ifstream in(testDataDir() / "graphics" / "introduction.avi", std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(AviHeader, LengthIsFramesTimesFrameTime) {
+    Bytes junk;
+    chunk(junk, "JUNK", Bytes(7, 0));  // odd size: a pad byte follows
+    Bytes streamsFirst;
+    append(streamsFirst, list("strl", Bytes(16, 0)));
+    chunk(streamsFirst, "avih", avihBody(40000, 100));
+    Bytes shortHdrl{'L', 'I', 'S', 'T'};
+    le32(shortHdrl, 4 + 8 + 20);  // ends inside the main header
+    append(shortHdrl, {'h', 'd', 'r', 'l', 'a', 'v', 'i', 'h', 56, 0, 0, 0});
+    append(shortHdrl, avihBody(40000, 100));
+    Bytes wave;
+    chunk(wave, "fmt ", fmtBody(1, 1, 8000, 16));
+    chunk(wave, "data", Bytes(800, 0));
+    const struct {
+        const char* name;
+        Bytes file;
+        int ms;
+    } cases[] = {
+        {"25 fps, 100 frames", aviFile(avihBody(40000, 100)), 4000},
+        {"29.97 fps, rounded to the nearest ms", aviFile(avihBody(33367, 300)), 10010},
+        {"after a padded odd-sized chunk", aviFile(avihBody(40000, 25), junk), 1000},
+        {"a product past 32 bits still fits", aviFile(avihBody(1000000, 2000000)), 2000000000},
+        {"longer than an int of ms", aviFile(avihBody(0xFFFFFFFFu, 0xFFFFFFFFu)), -1},
+        {"no frames", aviFile(avihBody(40000, 0)), -1},
+        {"no frame time", aviFile(avihBody(0, 100)), -1},
+        {"main header too short", aviFile(avihBody(40000, 100, 40)), -1},
+        {"header list without the main header first", riffForm("AVI ", list("hdrl", streamsFirst)), -1},
+        {"no header list", riffForm("AVI ", list("movi", Bytes(32, 0))), -1},
+        {"header list ends inside the main header", riffForm("AVI ", shortHdrl), -1},
+        {"chunk size past the end", riffForm("AVI ", [] {
+             Bytes b;
+             chunk(b, "JUNK", Bytes(8, 0), 0x7FFFFFFF);
+             return b;
+         }()),
+         -1},
+        {"RIFF cut before its form", {'R', 'I', 'F', 'F', 4, 0}, -1},
+        {"a RIFF WAVE file", riffForm("WAVE", wave), plat::kNotAvi},
+        {"not RIFF", Bytes(300, 0x5A), plat::kNotAvi},
+        {"empty", {}, plat::kNotAvi},
+    };
+    for (const auto& c : cases) EXPECT_EQ(aviMs(c.file), c.ms) << c.name;
+}
+
+TEST(AviHeader, ShippedIntroWholeAndCutOff) {
+    const Bytes intro = shippedIntro();
+    ASSERT_GT(intro.size(), 1000u);
+    // Generated as 100 frames at 25 fps.
+    EXPECT_EQ(aviMs(intro), 4000);
+    const std::size_t avihEnd = 12 + 12 + 8 + 56;
+    const struct {
+        std::size_t size;
+        int ms;
+    } cuts[] = {{4, -1}, {12, -1}, {24, -1}, {avihEnd - 1, -1}, {avihEnd, 4000}, {intro.size() / 2, 4000}};
+    for (const auto& c : cuts) EXPECT_EQ(aviMs(Bytes(intro.begin(), intro.begin() + static_cast<std::ptrdiff_t>(c.size))), c.ms) << "cut at " << c.size;
+}
+
+// Loads FFmpeg's libraries afresh, with `formatLibrary` in place of libavformat, until it ends.
+class FormatLibraryReplaced {
+public:
+    explicit FormatLibraryReplaced(const std::string& formatLibrary) { plat::ff::resetForTesting(formatLibrary); }
+    ~FormatLibraryReplaced() { plat::ff::resetForTesting(); }
+    FormatLibraryReplaced(const FormatLibraryReplaced&) = delete;
+    FormatLibraryReplaced& operator=(const FormatLibraryReplaced&) = delete;
+};
+
+TEST(WithoutFfmpeg, IntroStillOpensOtherVideosAreUnreadable) {
+    TempDir dir;
+    const auto audio = plat::sdl::openAudio();
+    const std::string intro = (testDataDir() / "graphics" / "introduction.avi").string();
+    const std::string other = dir.write("other.avi", Bytes(300, 0x5A));
+    // A library that is not there, and one that loads but has none of libavformat's functions.
+    for (const std::string library : {"libzorblix-no-such-library.so.1", "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)}) {
+        SCOPED_TRACE(library);
+        const FormatLibraryReplaced missing(library);
+        std::string error;
+
+        ::testing::internal::CaptureStderr();
+        const auto introDevice = plat::sdl::openMediaDevice(audio, plat::DeviceType::AVIVideo, intro, &error);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "opening an AVI tried to load FFmpeg";
+        ASSERT_NE(introDevice, nullptr) << error;
+        EXPECT_EQ(introDevice->durationMs(), 4000);
+
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(plat::sdl::openMediaDevice(audio, plat::DeviceType::AVIVideo, other, &error), nullptr);
+        EXPECT_EQ(plat::videoDurationMs(other), -1);
+        EXPECT_EQ(plat::ff::load(), nullptr);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(error.find("not a readable video"), std::string::npos) << error;
+        // Tried once, said once.
+        EXPECT_EQ(err.rfind("zorblix: cannot load FFmpeg (", 0), 0u) << err;
+        EXPECT_EQ(err.find("zorblix:", 1), std::string::npos) << err;
+        EXPECT_NE(err.find("; the intro video is skipped\n"), std::string::npos) << err;
+    }
+}
+
+TEST(VideoDuration, OtherContainersGoToFfmpeg) {
+    TempDir dir;
+    // FFmpeg reads a WAVE file as a container with one audio stream and a length.
+    Bytes wave;
+    chunk(wave, "fmt ", fmtBody(1, 1, 8000, 16));
+    chunk(wave, "data", Bytes(8000, 0));  // half a second
+    EXPECT_EQ(plat::videoDurationMs(dir.write("sound.avi", riffForm("WAVE", wave))), 500);
+    EXPECT_NE(plat::ff::load(), nullptr);
 }
 
 // ---- tunes the game loops ----

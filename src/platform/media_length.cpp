@@ -173,7 +173,7 @@ int wavDurationMs(const std::string& path) {
     while (r.left() >= 8 && !haveData) {
         const bool isFmt = r.tag("fmt "), isData = r.tag("data"), isFact = r.tag("fact");
         r.skip(4);
-        std::uint32_t size;
+        std::uint32_t size = 0;
         r.le32(size);
         const std::size_t start = r.pos();
         if (isData) {
@@ -234,7 +234,7 @@ MidiContents readMidi(const std::uint8_t* data, std::size_t size) {
             if (file.left() < 8) return refused;
             const bool isData = file.tag("data");
             file.skip(4);
-            std::uint32_t len;
+            std::uint32_t len = 0;
             file.le32(len);
             if (isData) {
                 if (len > file.left()) return refused;  // cut off
@@ -272,7 +272,7 @@ MidiContents readMidi(const std::uint8_t* data, std::size_t size) {
         if (file.left() < 8) return refused;
         const bool isTrack = file.tag("MTrk");
         file.skip(4);
-        std::uint32_t len;
+        std::uint32_t len = 0;
         file.be32(len);
         if (len > file.left()) return refused;
         if (isTrack) {
@@ -335,7 +335,55 @@ int loopableTuneMs(const std::string& path, std::string* why) {
     return -1;
 }
 
+int aviHeaderDurationMs(const std::uint8_t* data, std::size_t size) {
+    if (!data) return kNotAvi;
+    Reader file(data, size);
+    if (!file.tag("RIFF")) return kNotAvi;
+    std::uint32_t riffSize;
+    if (!file.skip(4) || !file.le32(riffSize)) return -1;
+    if (!file.tag("AVI ")) return kNotAvi;
+    file.skip(4);
+    // The RIFF size is not checked: a file cut off in its frames still has its header, and
+    // what the decoder makes of the frames is the player's business.
+    for (;;) {
+        if (file.left() < 8) return -1;  // no header list before the end
+        const bool isList = file.tag("LIST");
+        file.skip(4);
+        std::uint32_t len = 0;
+        file.le32(len);
+        if (isList && file.tag("hdrl")) {
+            if (len < 4) return -1;
+            // Only the main header has to be there; the stream lists after it may lie past what was read.
+            Reader list(file.here() + 4, std::min<std::size_t>(len - 4, file.left() - 4));
+            if (!list.tag("avih")) return -1;
+            std::uint32_t headerLen = 0, usPerFrame = 0, maxBytesPerSec = 0, padding = 0, flags = 0, frames = 0;
+            if (!list.skip(4) || !list.le32(headerLen) || headerLen < 56 || headerLen > list.left()) return -1;
+            list.le32(usPerFrame);
+            list.le32(maxBytesPerSec);
+            list.le32(padding);
+            list.le32(flags);
+            list.le32(frames);
+            if (usPerFrame == 0 || frames == 0) return -1;
+            return clampMs(static_cast<double>(usPerFrame) * frames / 1000.0);
+        }
+        if (!file.skip(std::size_t{len} + (len & 1u))) return -1;
+    }
+}
+
 int videoDurationMs(const std::string& path) {
+    // An AVI's main header says how long it lasts: no need to load FFmpeg to open the intro.
+    {
+        constexpr std::size_t kHeaderRead = 64 * 1024;
+        std::ifstream in(path, std::ios::binary);
+        if (!in) return -1;
+        std::vector<std::uint8_t> head(kHeaderRead);
+        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+        head.resize(static_cast<std::size_t>(in.gcount()));
+        const int ms = aviHeaderDurationMs(head.data(), head.size());
+        if (ms != kNotAvi) return ms;
+    }
+    const ff::Api* f = ff::load();
+    if (!f) return -1;
     ff::FormatContext fmt;
     std::string error;
     if (!fmt.open(path, &error)) return -1;
@@ -343,7 +391,7 @@ int videoDurationMs(const std::string& path) {
     if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
         return clampMs(static_cast<double>(ctx->duration) * 1000.0 / AV_TIME_BASE);
     // Some containers only know the length per stream.
-    const int best = av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int best = f->av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (best < 0) return -1;
     const AVStream* st = ctx->streams[best];
     if (st->duration == AV_NOPTS_VALUE || st->duration <= 0) return -1;

@@ -26,7 +26,13 @@ constexpr int kShortestTuneMs = 500;
 // The length of a tune fit to loop, or -1 with `*why` saying what is wrong with the file.
 int loopableTuneMs(const std::string& path, std::string* why);
 
-// Any container FFmpeg can open (the game's AVI intro).
+// An AVI file's length from its main header (microseconds per frame times frames), or -1 for a
+// damaged header; kNotAvi for bytes that are not a RIFF AVI file at all.
+constexpr int kNotAvi = -2;
+int aviHeaderDurationMs(const std::uint8_t* data, std::size_t size);
+
+// An AVI file from its header (a damaged one has no length, like a file that cannot be read);
+// any other container FFmpeg can open, loading FFmpeg for it.
 int videoDurationMs(const std::string& path);
 
 }  // namespace plat

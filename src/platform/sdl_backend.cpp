@@ -171,7 +171,7 @@ public:
         }
         SDL_StopTextInput();
         // A damaged video gets one line of ours, not a line from the decoder for every frame.
-        av_log_set_level(AV_LOG_FATAL);
+        ff::setLogLevel(AV_LOG_FATAL);
         audio_ = sdl::openAudio();
     }
 
@@ -717,6 +717,9 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
     }
     if (area.empty()) area = Rect{0, 0, rec->texW, rec->texH};
 
+    // A missing FFmpeg has said so once; the video is skipped as one that cannot be opened.
+    const ff::Api* f = ff::load();
+    if (!f) return;
     ff::FormatContext input;
     std::string error;
     if (!input.open(*path, &error)) {
@@ -724,27 +727,27 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
         return;
     }
     const AVCodec* codec = nullptr;
-    const int vs = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    const int vs = f->av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
     if (vs < 0 || !codec) {
         std::fprintf(stderr, "zorblix: no playable video in %s\n", path->c_str());
         return;
     }
     AVStream* stream = input.get()->streams[vs];
-    ff::CodecContext dec(avcodec_alloc_context3(codec));
-    if (!dec || avcodec_parameters_to_context(dec.get(), stream->codecpar) < 0 ||
-        avcodec_open2(dec.get(), codec, nullptr) < 0) {
+    ff::CodecContext dec(f->avcodec_alloc_context3(codec));
+    if (!dec || f->avcodec_parameters_to_context(dec.get(), stream->codecpar) < 0 ||
+        f->avcodec_open2(dec.get(), codec, nullptr) < 0) {
         std::fprintf(stderr, "zorblix: cannot decode the video in %s\n", path->c_str());
         return;
     }
-    ff::Packet packet(av_packet_alloc());
-    ff::Frame frame(av_frame_alloc());
+    ff::Packet packet(f->av_packet_alloc());
+    ff::Frame frame(f->av_frame_alloc());
     if (!packet || !frame) {
         std::fprintf(stderr, "zorblix: out of memory for the video %s\n", path->c_str());
         return;
     }
 
     const double timeBase = av_q2d(stream->time_base);
-    const AVRational rate = av_guess_frame_rate(input.get(), stream, nullptr);
+    const AVRational rate = f->av_guess_frame_rate(input.get(), stream, nullptr);
     const double frameMs = rate.num > 0 && rate.den > 0 ? 1000.0 * rate.den / rate.num : 40.0;
     const int outW = area.width(), outH = area.height();
     std::vector<std::uint32_t> pixels(static_cast<size_t>(outW) * outH);
@@ -785,13 +788,13 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
         }
         lastMs = std::max(ms, 0.0);
         if (frame->width <= 0 || frame->height <= 0 || frame->format < 0) return;
-        scaler.reset(sws_getCachedContext(scaler.release(), frame->width, frame->height,
-                                          static_cast<AVPixelFormat>(frame->format), outW, outH, AV_PIX_FMT_RGB0,
-                                          SWS_BILINEAR, nullptr, nullptr, nullptr));
+        scaler.reset(f->sws_getCachedContext(scaler.release(), frame->width, frame->height,
+                                             static_cast<AVPixelFormat>(frame->format), outW, outH, AV_PIX_FMT_RGB0,
+                                             SWS_BILINEAR, nullptr, nullptr, nullptr));
         if (!scaler) return;
         std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
         const int dstStride[4] = {outW * 4, 0, 0, 0};
-        sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
+        f->sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
         if (!waitBlocked(t0 + static_cast<std::uint64_t>(lastMs), rec)) {
             ended = true;
             return;
@@ -806,24 +809,24 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
     };
     auto drain = [&]() {
         while (!ended && !broken) {
-            const int rc = avcodec_receive_frame(dec.get(), frame.get());
+            const int rc = f->avcodec_receive_frame(dec.get(), frame.get());
             if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
             if (rc < 0) {
                 broken = true;
                 return;
             }
             showFrame();
-            av_frame_unref(frame.get());
+            f->av_frame_unref(frame.get());
         }
     };
 
-    while (!ended && !broken && av_read_frame(input.get(), packet.get()) >= 0) {
+    while (!ended && !broken && f->av_read_frame(input.get(), packet.get()) >= 0) {
         // A damaged packet is skipped; the decoder picks up at the next good one.
-        if (packet->stream_index == vs && avcodec_send_packet(dec.get(), packet.get()) >= 0) drain();
-        av_packet_unref(packet.get());
+        if (packet->stream_index == vs && f->avcodec_send_packet(dec.get(), packet.get()) >= 0) drain();
+        f->av_packet_unref(packet.get());
     }
     if (!ended && !broken) {
-        avcodec_send_packet(dec.get(), nullptr);
+        f->avcodec_send_packet(dec.get(), nullptr);
         drain();
     }
     if (!ended) {

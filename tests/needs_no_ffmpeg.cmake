@@ -1,0 +1,17 @@
+# cmake -DREADELF=... -DGAME=... -P needs_no_ffmpeg.cmake
+# Fails when the game binary asks the dynamic linker for an FFmpeg library at start-up.
+execute_process(COMMAND ${READELF} -d ${GAME} OUTPUT_VARIABLE dynamic RESULT_VARIABLE rc)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "${READELF} -d ${GAME} failed (${rc})")
+endif()
+string(REGEX MATCHALL "\\(NEEDED\\)[^\n]*" needed "${dynamic}")
+if(NOT needed)
+  message(FATAL_ERROR "no NEEDED entries read from ${GAME}:\n${dynamic}")
+endif()
+foreach(entry ${needed})
+  if(entry MATCHES "\\[lib(av|sw)[a-z]*\\.so")
+    message(FATAL_ERROR "${GAME} links FFmpeg at start-up: ${entry}")
+  endif()
+endforeach()
+list(LENGTH needed count)
+message(STATUS "${count} libraries needed, none of FFmpeg's")
