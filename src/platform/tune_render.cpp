@@ -1,0 +1,102 @@
+#include "platform/tune_render.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace plat {
+
+namespace {
+
+constexpr int kBlockFrames = 4096;
+// Long enough for the slowest release in a General MIDI font with the reverb off.
+constexpr int kMaxRingOutMs = 4000;
+// Below this (about -66 dB) a ring-out is inaudible; the rest is cut off.
+constexpr int kSilence = 16;
+
+struct SettingsFree {
+    void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
+};
+struct SynthFree {
+    void operator()(fluid_synth_t* s) const { delete_fluid_synth(s); }
+};
+struct PlayerFree {
+    void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
+};
+
+// FluidSynth prints its own complaints; the caller reports one line of ours instead.
+void quietLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, nullptr, nullptr);
+    });
+}
+
+bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace
+
+bool renderTune(const std::string& midiPath, const std::string& fontPath, int rate, int lengthMs,
+                RenderedTune* out, std::string* error, const std::atomic<bool>* cancel) {
+    if (rate <= 0 || lengthMs <= 0) return fail(error, "nothing to render");
+    quietLibrary();
+    std::unique_ptr<fluid_settings_t, SettingsFree> settings(new_fluid_settings());
+    if (!settings) return fail(error, "FluidSynth cannot start");
+    fluid_settings_setint(settings.get(), "synth.reverb.active", 0);
+    fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
+    fluid_settings_setnum(settings.get(), "synth.sample-rate", rate);
+    // As loud as SDL_mixer's own FluidSynth player made the tune at three quarters of its music
+    // volume (it maps full volume to a gain of 1.2).
+    fluid_settings_setnum(settings.get(), "synth.gain", 0.9);
+    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    std::unique_ptr<fluid_synth_t, SynthFree> synth(new_fluid_synth(settings.get()));
+    if (!synth) return fail(error, "FluidSynth cannot start");
+    if (cancel && cancel->load(std::memory_order_relaxed)) return fail(error, "cancelled");
+    if (fluid_synth_sfload(synth.get(), fontPath.c_str(), 1) == FLUID_FAILED)
+        return fail(error, "cannot load the sound font " + fontPath);
+    std::unique_ptr<fluid_player_t, PlayerFree> player(new_fluid_player(synth.get()));
+    if (!player || fluid_player_add(player.get(), midiPath.c_str()) != FLUID_OK ||
+        fluid_player_play(player.get()) != FLUID_OK)
+        return fail(error, "FluidSynth cannot play " + midiPath);
+
+    const std::int64_t total = static_cast<std::int64_t>(lengthMs) * rate / 1000;
+    const std::int64_t tail = static_cast<std::int64_t>(kMaxRingOutMs) * rate / 1000;
+    std::vector<std::int16_t> pcm(static_cast<size_t>(total + tail) * 2);
+    for (std::int64_t done = 0; done < total + tail;) {
+        if (cancel && cancel->load(std::memory_order_relaxed)) return fail(error, "cancelled");
+        const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, total + tail - done));
+        std::int16_t* at = pcm.data() + done * 2;
+        if (fluid_synth_write_s16(synth.get(), n, at, 0, 2, at, 1, 2) != FLUID_OK)
+            return fail(error, "FluidSynth failed while rendering " + midiPath);
+        done += n;
+        // The player loads the file on its first block; one it could not read leaves silence.
+        if (done == n && fluid_player_get_total_ticks(player.get()) <= 0)
+            return fail(error, "FluidSynth cannot read " + midiPath);
+    }
+
+    size_t end = pcm.size();
+    while (end > static_cast<size_t>(total) * 2 && std::abs(pcm[end - 1]) < kSilence) --end;
+    end += end % 2;
+    out->ringOut.assign(pcm.begin() + total * 2, pcm.begin() + static_cast<std::ptrdiff_t>(end));
+    pcm.resize(static_cast<size_t>(total) * 2);
+    pcm.shrink_to_fit();
+    out->frames = std::move(pcm);
+    return true;
+}
+
+void foldRingOut(std::vector<std::int16_t>& frames, const std::vector<std::int16_t>& ringOut) {
+    // A ring-out longer than the tune itself wraps round more than once.
+    for (size_t i = 0; i < ringOut.size() && !frames.empty(); ++i) {
+        const size_t at = i % frames.size();
+        frames[at] = static_cast<std::int16_t>(std::clamp(frames[at] + ringOut[i], -32768, 32767));
+    }
+}
+
+}  // namespace plat
