@@ -4,13 +4,17 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/media_length.h"
+#include "platform/tune_render.h"
 
 namespace plat::sdl {
 
@@ -25,8 +29,7 @@ constexpr int kMixChannels = 16;
 // or two behind the clock, and cutting there would clip the last notes.
 constexpr int kTailMs = 100;
 
-// FluidSynth needs a General MIDI sound font; without one SDL_mixer falls back to a MIDI player
-// that is mute on most systems, so music is switched off instead.
+// The tune is rendered with a General MIDI sound font; without one there is no music.
 const char* const kSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
@@ -36,11 +39,7 @@ const char* const kSoundFonts[] = {
 struct ChunkFree {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
 };
-struct MusicFree {
-    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
-};
 using Chunk = std::unique_ptr<Mix_Chunk, ChunkFree>;
-using Music = std::unique_ptr<Mix_Music, MusicFree>;
 
 std::string lowerExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -70,44 +69,30 @@ public:
                 break;
             }
         }
-        if (font.empty()) {
+        if (font.empty())
             std::fprintf(stderr, "zorblix: no General MIDI sound font (%s not found); music is off\n", kSoundFonts[0]);
-        } else if (!Mix_SetSoundFonts(font.c_str())) {
-            std::fprintf(stderr, "zorblix: cannot use the sound font %s (%s); music is off\n", font.c_str(),
-                         Mix_GetError());
-            font.clear();
-        }
-        Mix_Init(MIX_INIT_MID);
         if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
             std::fprintf(stderr, "zorblix: no sound device (%s); playing without sound\n", Mix_GetError());
-            Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
-        int channels = 0;
-        Uint16 format = 0;
-        if (!Mix_QuerySpec(&rate_, &format, &channels) || rate_ <= 0 || channels <= 0) {
+        if (!Mix_QuerySpec(&rate_, &format_, &channels_) || rate_ <= 0 || channels_ <= 0) {
             std::fprintf(stderr, "zorblix: the sound device gave no format; playing without sound\n");
             Mix_CloseAudio();
-            Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
-        frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+        frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format_) / 8) * channels_;
         allocated_ = Mix_AllocateChannels(kMixChannels);
         channelInUse_.assign(static_cast<size_t>(allocated_), false);
         open_ = true;
-        music_ = !font.empty();
-        // The synthesiser's tune peaks close to full scale; leave headroom for the effects on top.
-        Mix_VolumeMusic(MIX_MAX_VOLUME * 3 / 4);
+        font_ = font;
     }
 
     ~AudioSession() {
         if (!open_) return;
         Mix_HaltChannel(-1);
-        Mix_HaltMusic();
         Mix_CloseAudio();
-        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -115,8 +100,11 @@ public:
     AudioSession& operator=(const AudioSession&) = delete;
 
     bool open() const { return open_; }
-    bool music() const { return music_; }
+    bool music() const { return !font_.empty(); }
+    const std::string& soundFont() const { return font_; }
     int rate() const { return rate_; }
+    Uint16 format() const { return format_; }
+    int channels() const { return channels_; }
     int frameBytes() const { return frameBytes_; }
 
     // Every wave device gets a channel of its own, so one sound never cuts off another.
@@ -137,15 +125,17 @@ public:
         channelInUse_[static_cast<size_t>(channel)] = false;
     }
 
-    // SDL_mixer has one music stream; the device whose tune is on it.
-    MidiDevice* musicOwner = nullptr;
+    // The tune devices, for settle().
+    std::vector<MidiDevice*> tunes;
 
     void settle();
 
 private:
     bool open_ = false;
-    bool music_ = false;
+    std::string font_;  // empty when music is off
     int rate_ = kRate;
+    Uint16 format_ = AUDIO_S16SYS;
+    int channels_ = kChannels;
     int frameBytes_ = 4;
     int allocated_ = 0;
     std::vector<bool> channelInUse_;
@@ -172,6 +162,15 @@ private:
     bool running_ = false;
 };
 
+// A chunk that plays `whole` from `fromMs` on, sharing its samples (so `whole` must outlive it);
+// null when that is at or past the end.
+Chunk viewFrom(const AudioSession& session, const Mix_Chunk& whole, int fromMs) {
+    const std::uint64_t frame = static_cast<std::uint64_t>(fromMs) * session.rate() / 1000;
+    const std::uint64_t offset = frame * session.frameBytes();
+    if (offset >= whole.alen) return nullptr;
+    return Chunk(Mix_QuickLoad_RAW(whole.abuf + offset, static_cast<Uint32>(whole.alen - offset)));
+}
+
 class WaveDevice : public MediaDevice {
 public:
     WaveDevice(std::shared_ptr<AudioSession> session, Chunk chunk, int durationMs)
@@ -192,12 +191,8 @@ public:
         view_.reset();
         Mix_Chunk* play = chunk_.get();
         if (fromMs > 0) {
-            const int fb = session_->frameBytes();
-            const std::uint64_t frame = static_cast<std::uint64_t>(fromMs) * session_->rate() / 1000;
-            const std::uint64_t offset = frame * fb;
-            if (offset >= chunk_->alen) return;
             // A view into the loaded samples; it must outlive the playback, so it is kept.
-            view_.reset(Mix_QuickLoad_RAW(chunk_->abuf + offset, static_cast<Uint32>(chunk_->alen - offset)));
+            view_ = viewFrom(*session_, *chunk_, fromMs);
             if (!view_) return;
             play = view_.get();
         }
@@ -222,87 +217,202 @@ private:
 
 }  // namespace
 
-// Tunes loop inside the synthesiser, which restarts them seamlessly at their end; a fresh start
-// of the synthesiser would leave tens of milliseconds of silence at every loop. A tune whose end
-// was reached keeps running into its next round until settle(): a start(0) by then carries on
-// where the synthesiser already is, and without one the tune stops before its next round is heard.
+// The tune is rendered once, on a thread of its own, into samples that a mixer channel loops
+// seamlessly at their end. A tune whose end was reached by the clock keeps running into its next
+// round until settle(): a start(0) by then carries on where the channel already is, and without
+// one the tune stops before its next round is heard. A start before the render is done is
+// remembered, and the tune comes in where the clock then stands.
 class MidiDevice : public MediaDevice {
 public:
-    MidiDevice(std::shared_ptr<AudioSession> session, Music music, int durationMs)
-        : session_(std::move(session)), music_(std::move(music)), durationMs_(durationMs) {}
+    MidiDevice(std::shared_ptr<AudioSession> session, std::string path, int durationMs)
+        : session_(std::move(session)), durationMs_(durationMs) {
+        session_->tunes.push_back(this);
+        if (!session_->open() || !session_->music()) return;
+        musicOn_ = true;
+        channel_ = session_->claimChannel();
+        render_.thread = std::thread([this, path = std::move(path), font = session_->soundFont(),
+                                      rate = session_->rate()] {
+            RenderedTune tune;
+            std::string error;
+            const bool ok = renderTune(path, font, rate, durationMs_, &tune, &error, &render_.cancel);
+            // Folding the ring-out into the start keeps every loop seamless. The very first round
+            // then opens with the tail of a last chord that was never played, but that is 18 dB
+            // under the tune and gone within a second; a separate first-round copy would need a
+            // second start at the loop point, which is the gap this is here to avoid.
+            if (ok) foldRingOut(tune.frames, tune.ringOut);
+            const std::lock_guard<std::mutex> lock(render_.mutex);
+            render_.frames = std::move(tune.frames);
+            render_.error = ok ? "" : error;
+            render_.done = true;
+        });
+    }
     ~MidiDevice() override {
-        if (session_->musicOwner == this) {
-            Mix_HaltMusic();
-            session_->musicOwner = nullptr;
+        if (render_.thread.joinable()) {
+            render_.cancel = true;
+            render_.thread.join();
         }
+        if (channel_ >= 0) session_->releaseChannel(channel_);
+        view_.reset();
+        loop_.reset();
+        auto& tunes = session_->tunes;
+        tunes.erase(std::remove(tunes.begin(), tunes.end(), this), tunes.end());
     }
 
     int durationMs() const override { return durationMs_; }
 
     void start(int fromMs) override {
-        const bool mine = music_ && session_->musicOwner == this;
-        if (fromMs == 0 && mine && rolledOver_ && Mix_PlayingMusic() && !Mix_PausedMusic()) {
+        adoptRender();
+        if (fromMs == 0 && rolledOver_ && loop_ && !view_ && Mix_Playing(channel_) && !Mix_Paused(channel_)) {
             rolledOver_ = false;
             head_.started(0);
             return;
         }
         rolledOver_ = false;
-        // Resuming where this tune was paused keeps the synthesiser's state: no restart, no gap.
-        if (fromMs > 0 && mine && paused_ && std::abs(fromMs - pausedAt_) <= kResumeSlackMs) {
-            Mix_ResumeMusic();
+        // Resuming where this tune was paused keeps the channel's place: no restart, no gap.
+        if (fromMs > 0 && loop_ && paused_ && std::abs(fromMs - pausedAt_) <= kResumeSlackMs) {
+            Mix_Resume(channel_);
             paused_ = false;
             head_.started(pausedAt_);
             return;
         }
         head_.started(fromMs);
         paused_ = false;
-        if (!music_) return;
-        if (Mix_PlayMusic(music_.get(), -1) != 0) {
-            // The game asks again at every round of the tune: say it once and stay silent.
-            std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", Mix_GetError());
-            if (mine) session_->musicOwner = nullptr;
-            music_.reset();
-            return;
-        }
-        session_->musicOwner = this;
-        // FluidSynth cannot seek; the tune then starts over, and the clock still ends it on time.
-        if (fromMs > 0 && Mix_SetMusicPosition(fromMs / 1000.0) != 0) head_.started(0);
+        waiting_ = musicOn_ && !loop_;
+        if (loop_) playFrom(fromMs);
     }
 
     void halt() override {
+        waiting_ = false;
         if (!head_.running()) return;
         const int pos = head_.position();
         head_.stopped();
-        if (!music_ || session_->musicOwner != this) return;
+        if (!loop_) return;
         if (pos >= durationMs_ - kTailMs) {
             rolledOver_ = true;
             return;
         }
-        Mix_PauseMusic();
+        Mix_Pause(channel_);
         paused_ = true;
         pausedAt_ = pos;
     }
 
+    void awaitRender() {
+        if (render_.thread.joinable()) render_.thread.join();
+        adoptRender();
+    }
+
     // Called once the game has had its chance to restart the tune after its end.
     void settle() {
+        adoptRender();
+        if (waiting_ && loop_) {
+            waiting_ = false;
+            if (head_.running()) playFrom(head_.position());
+        }
         if (!rolledOver_) return;
         rolledOver_ = false;
-        Mix_HaltMusic();
+        Mix_HaltChannel(channel_);
     }
 
 private:
     static constexpr int kResumeSlackMs = 250;
+
+    // What the render thread hands over; everything in it but `cancel` is under `mutex`.
+    struct Render {
+        std::thread thread;
+        std::atomic<bool> cancel{false};
+        std::mutex mutex;
+        bool done = false;
+        std::vector<std::int16_t> frames;
+        std::string error;
+    };
+
+    // Takes the rendered samples once they are there, converted to the device's format.
+    void adoptRender() {
+        if (!musicOn_ || loop_) return;
+        {
+            const std::lock_guard<std::mutex> lock(render_.mutex);
+            if (!render_.done) return;
+            samples_ = std::move(render_.frames);
+            if (!render_.error.empty()) {
+                std::fprintf(stderr, "zorblix: cannot render the music (%s); music is off\n", render_.error.c_str());
+                musicOn_ = false;
+            }
+        }
+        if (render_.thread.joinable()) render_.thread.join();  // it has finished its work
+        if (!musicOn_) return musicOff();
+        Uint8* bytes = reinterpret_cast<Uint8*>(samples_.data());
+        std::size_t size = samples_.size() * sizeof(std::int16_t);
+        if (session_->format() != AUDIO_S16SYS || session_->channels() != 2) {
+            SDL_AudioCVT cvt;
+            if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, session_->rate(), session_->format(),
+                                  static_cast<Uint8>(session_->channels()), session_->rate()) < 0) {
+                std::fprintf(stderr, "zorblix: cannot convert the music (%s); music is off\n", SDL_GetError());
+                return musicOff();
+            }
+            converted_.resize(size * static_cast<std::size_t>(cvt.len_mult));
+            std::copy(bytes, bytes + size, converted_.begin());
+            cvt.buf = converted_.data();
+            cvt.len = static_cast<int>(size);
+            if (SDL_ConvertAudio(&cvt) != 0) {
+                std::fprintf(stderr, "zorblix: cannot convert the music (%s); music is off\n", SDL_GetError());
+                return musicOff();
+            }
+            converted_.resize(static_cast<std::size_t>(cvt.len_cvt));
+            converted_.shrink_to_fit();
+            samples_ = {};
+            bytes = converted_.data();
+            size = converted_.size();
+        }
+        loop_.reset(Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(size)));
+        if (!loop_) return musicOff();
+    }
+
+    void playFrom(int fromMs) {
+        Mix_HaltChannel(channel_);
+        view_.reset();
+        int played;
+        if (fromMs <= 0) {
+            played = Mix_PlayChannel(channel_, loop_.get(), -1);
+        } else {
+            // Played once: the round after it starts afresh when the game asks for it.
+            view_ = viewFrom(*session_, *loop_, fromMs);
+            if (!view_) return;
+            played = Mix_PlayChannel(channel_, view_.get(), 0);
+        }
+        if (played < 0) {
+            // The game asks again at every round of the tune: say it once and stay silent.
+            std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", Mix_GetError());
+            musicOff();
+        }
+    }
+
+    void musicOff() {
+        musicOn_ = false;
+        waiting_ = false;
+        view_.reset();
+        loop_.reset();
+        samples_ = {};
+        converted_ = {};
+    }
+
     std::shared_ptr<AudioSession> session_;
-    Music music_;  // null when music is off
     int durationMs_;
     Playhead head_;
+    bool musicOn_ = false;  // a sound device and a font, and nothing has failed yet
+    int channel_ = -1;
+    Render render_;
+    std::vector<std::int16_t> samples_;  // one round, the ring-out folded into its start
+    std::vector<Uint8> converted_;       // the same in the device's format, when that differs
+    Chunk loop_;                         // over the samples; null until rendered
+    Chunk view_;                         // the part from a start position on
+    bool waiting_ = false;               // started before the render was done
     bool paused_ = false;
     int pausedAt_ = 0;
     bool rolledOver_ = false;  // ended by the clock, already playing its next round
 };
 
 void AudioSession::settle() {
-    if (musicOwner) musicOwner->settle();
+    for (MidiDevice* tune : tunes) tune->settle();
 }
 
 namespace {
@@ -345,15 +455,10 @@ std::unique_ptr<MediaDevice> openWave(const std::shared_ptr<AudioSession>& sessi
 std::unique_ptr<MediaDevice> openMidi(const std::shared_ptr<AudioSession>& session, const std::string& path,
                                       std::string* error) {
     // The length comes from the file, not the synthesiser, which ends seconds after the last note.
-    // A tune it could not loop sensibly is never handed to it: the player stays silent.
+    // A tune that could not be looped sensibly is never rendered: the player stays silent.
     const int ms = loopableTuneMs(path, error);
     if (ms < 0) return nullptr;
-    Music music;
-    if (session->open() && session->music()) {
-        music.reset(Mix_LoadMUS(path.c_str()));
-        if (!music) std::fprintf(stderr, "zorblix: cannot load music %s (%s)\n", path.c_str(), Mix_GetError());
-    }
-    return std::make_unique<MidiDevice>(session, std::move(music), ms);
+    return std::make_unique<MidiDevice>(session, path, ms);
 }
 
 std::unique_ptr<MediaDevice> openVideo(const std::string& path, std::string* error) {
@@ -387,6 +492,10 @@ std::unique_ptr<MediaDevice> openMediaDevice(const std::shared_ptr<AudioSession>
         case DeviceType::AVIVideo: return openVideo(path, error);
     }
     return nullptr;
+}
+
+void awaitTuneRendering(MediaDevice& device) {
+    if (auto* tune = dynamic_cast<MidiDevice*>(&device)) tune->awaitRender();
 }
 
 const std::string* videoFileOf(const MediaDevice& device) {
