@@ -74,16 +74,21 @@ protected:
 
 TEST_F(TuneDevice, ARoundThatEndedCarriesOnOnlyWhenStartedAgainAtOnce) {
     rendered();
-    for (const bool again : {true, false}) {
-        SCOPED_TRACE(again ? "started again" : "left alone");
-        tune_->start(0);
+    struct Case {
+        int fromMs;  // where the round began
+        bool again;
+    };
+    for (const Case c : {Case{0, true}, Case{0, false}, Case{400, true}}) {
+        SCOPED_TRACE(std::to_string(c.fromMs) + (c.again ? " started again" : " left alone"));
+        tune_->start(c.fromMs);
         ended = 0;
-        SDL_Delay(TuneDir::kShortTuneMs);  // the clock reaches the end; the channel is in its next round
+        // The clock reaches the end; the channel is in its next round.
+        SDL_Delay(static_cast<Uint32>(TuneDir::kShortTuneMs - c.fromMs));
         tune_->halt();
-        if (again) tune_->start(0);
+        if (c.again) tune_->start(0);
         plat::sdl::settleAudio(*audio_);
-        EXPECT_EQ(Mix_Playing(-1), again ? 1 : 0);
-        EXPECT_EQ(ended, again ? 0 : 1) << "the channel was restarted or not stopped";
+        EXPECT_EQ(Mix_Playing(-1), c.again ? 1 : 0);
+        EXPECT_EQ(ended, c.again ? 0 : 1) << "the channel was restarted or not stopped";
     }
 }
 

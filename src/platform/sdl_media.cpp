@@ -162,15 +162,6 @@ private:
     bool running_ = false;
 };
 
-// A chunk that plays `whole` from `fromMs` on, sharing its samples (so `whole` must outlive it);
-// null when that is at or past the end.
-Chunk viewFrom(const AudioSession& session, const Mix_Chunk& whole, int fromMs) {
-    const std::uint64_t frame = static_cast<std::uint64_t>(fromMs) * session.rate() / 1000;
-    const std::uint64_t offset = frame * session.frameBytes();
-    if (offset >= whole.alen) return nullptr;
-    return Chunk(Mix_QuickLoad_RAW(whole.abuf + offset, static_cast<Uint32>(whole.alen - offset)));
-}
-
 class WaveDevice : public MediaDevice {
 public:
     WaveDevice(std::shared_ptr<AudioSession> session, Chunk chunk, int durationMs)
@@ -191,8 +182,12 @@ public:
         view_.reset();
         Mix_Chunk* play = chunk_.get();
         if (fromMs > 0) {
+            const int fb = session_->frameBytes();
+            const std::uint64_t frame = static_cast<std::uint64_t>(fromMs) * session_->rate() / 1000;
+            const std::uint64_t offset = frame * fb;
+            if (offset >= chunk_->alen) return;
             // A view into the loaded samples; it must outlive the playback, so it is kept.
-            view_ = viewFrom(*session_, *chunk_, fromMs);
+            view_.reset(Mix_QuickLoad_RAW(chunk_->abuf + offset, static_cast<Uint32>(chunk_->alen - offset)));
             if (!view_) return;
             play = view_.get();
         }
@@ -252,7 +247,6 @@ public:
             render_.thread.join();
         }
         if (channel_ >= 0) session_->releaseChannel(channel_);
-        view_.reset();
         loop_.reset();
         auto& tunes = session_->tunes;
         tunes.erase(std::remove(tunes.begin(), tunes.end(), this), tunes.end());
@@ -262,7 +256,7 @@ public:
 
     void start(int fromMs) override {
         adoptRender();
-        if (fromMs == 0 && rolledOver_ && loop_ && !view_ && Mix_Playing(channel_) && !Mix_Paused(channel_)) {
+        if (fromMs == 0 && rolledOver_ && loop_ && Mix_Playing(channel_) && !Mix_Paused(channel_)) {
             rolledOver_ = false;
             head_.started(0);
             return;
@@ -367,19 +361,21 @@ private:
         if (!loop_) return musicOff();
     }
 
+    // The channel loops the whole buffer, so a start part-way turns the buffer to begin there:
+    // the rounds after it then follow on seamlessly too. That is a few milliseconds' work, and
+    // only for a start elsewhere than where the buffer already begins.
     void playFrom(int fromMs) {
-        Mix_HaltChannel(channel_);
-        view_.reset();
-        int played;
-        if (fromMs <= 0) {
-            played = Mix_PlayChannel(channel_, loop_.get(), -1);
-        } else {
-            // Played once: the round after it starts afresh when the game asks for it.
-            view_ = viewFrom(*session_, *loop_, fromMs);
-            if (!view_) return;
-            played = Mix_PlayChannel(channel_, view_.get(), 0);
+        Mix_HaltChannel(channel_);  // from here the mixer reads nothing of the buffer
+        const std::uint64_t frameBytes = static_cast<std::uint64_t>(session_->frameBytes());
+        const std::uint64_t frames = loop_->alen / frameBytes;
+        const std::uint64_t want = static_cast<std::uint64_t>(std::max(fromMs, 0)) * session_->rate() / 1000;
+        if (want >= frames) return;  // past the end: the clock ends the round in silence
+        if (want != turnedTo_) {
+            const std::uint64_t shift = (want + frames - turnedTo_) % frames * frameBytes;
+            std::rotate(loop_->abuf, loop_->abuf + shift, loop_->abuf + frames * frameBytes);
+            turnedTo_ = want;
         }
-        if (played < 0) {
+        if (Mix_PlayChannel(channel_, loop_.get(), -1) < 0) {
             // The game asks again at every round of the tune: say it once and stay silent.
             std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", Mix_GetError());
             musicOff();
@@ -389,7 +385,6 @@ private:
     void musicOff() {
         musicOn_ = false;
         waiting_ = false;
-        view_.reset();
         loop_.reset();
         samples_ = {};
         converted_ = {};
@@ -404,7 +399,7 @@ private:
     std::vector<std::int16_t> samples_;  // one round, the ring-out folded into its start
     std::vector<Uint8> converted_;       // the same in the device's format, when that differs
     Chunk loop_;                         // over the samples; null until rendered
-    Chunk view_;                         // the part from a start position on
+    std::uint64_t turnedTo_ = 0;         // the frame of the tune the buffer now begins with
     bool waiting_ = false;               // started before the render was done
     bool paused_ = false;
     int pausedAt_ = 0;
