@@ -111,11 +111,21 @@ TEST_F(TuneDevice, AStartNearThePauseResumesAndOneElsewhereRestarts) {
     }
 }
 
+// The game starts the music and then blocks in the intro video: the tune must come in by itself.
 TEST_F(TuneDevice, AStartBeforeTheRenderIsDoneComesInOnceItIs) {
     tune_->start(0);
     rendered();
-    plat::sdl::settleAudio(*audio_);
     EXPECT_EQ(Mix_Playing(-1), 1);
+    tune_->halt();
+    EXPECT_EQ(Mix_Paused(-1), 1) << "the device did not take the running channel over";
+}
+
+TEST_F(TuneDevice, AHaltBeforeTheRenderIsDoneCancelsTheStart) {
+    tune_->start(0);
+    tune_->halt();
+    rendered();
+    plat::sdl::settleAudio(*audio_);
+    EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
 TEST_F(TuneDevice, GoingAwayDuringTheRenderSaysNothing) {

@@ -210,13 +210,53 @@ private:
     Playhead head_;
 };
 
+// One round of the tune, from 16-bit stereo to the device's channel count (Mix_OpenAudio keeps the
+// sample format and lets only the rate and the channel count change; the rate is rendered to).
+std::vector<std::int16_t> toDeviceChannels(std::vector<std::int16_t> stereo, int channels) {
+    if (channels == 2) return stereo;
+    const std::size_t frames = stereo.size() / 2;
+    std::vector<std::int16_t> out(frames * static_cast<std::size_t>(channels));
+    for (std::size_t f = 0; f < frames; ++f) {
+        const int l = stereo[2 * f], r = stereo[2 * f + 1];
+        std::int16_t* at = out.data() + f * static_cast<std::size_t>(channels);
+        if (channels == 1) {
+            at[0] = static_cast<std::int16_t>((l + r) / 2);
+        } else {
+            at[0] = static_cast<std::int16_t>(l);  // front left and right; the rest stay silent
+            at[1] = static_cast<std::int16_t>(r);
+        }
+    }
+    return out;
+}
+
+// Starts `channel` looping the whole of `loop`, turned first (in place) so that it begins at
+// `frame` of the tune: the rounds after a start part-way then follow on seamlessly too. `turnedTo`
+// is the frame the buffer begins with. Only a start elsewhere than there moves any samples.
+int loopFrom(int channel, Mix_Chunk& loop, std::uint64_t& turnedTo, std::uint64_t frame, int frameBytes) {
+    Mix_HaltChannel(channel);  // from here the mixer reads nothing of the buffer
+    const std::uint64_t fb = static_cast<std::uint64_t>(frameBytes);
+    const std::uint64_t frames = loop.alen / fb;
+    if (frame >= frames) return 0;  // past the end: the clock ends the round in silence
+    if (frame != turnedTo) {
+        const std::uint64_t shift = (frame + frames - turnedTo) % frames * fb;
+        std::rotate(loop.abuf, loop.abuf + shift, loop.abuf + frames * fb);
+        turnedTo = frame;
+    }
+    return Mix_PlayChannel(channel, &loop, -1);
+}
+
 }  // namespace
 
 // The tune is rendered once, on a thread of its own, into samples that a mixer channel loops
 // seamlessly at their end. A tune whose end was reached by the clock keeps running into its next
 // round until settle(): a start(0) by then carries on where the channel already is, and without
-// one the tune stops before its next round is heard. A start before the render is done is
-// remembered, and the tune comes in where the clock then stands.
+// one the tune stops before its next round is heard.
+//
+// The game starts the music at once and then shows the intro video, during which nothing of the
+// game runs; so a start that comes before the samples are ready is left with the render thread,
+// which starts the channel itself, where the clock then stands, the moment they are. Until the
+// device takes the samples over, that start (or a halt) and the thread's result meet under one
+// lock; afterwards only this thread touches them.
 class MidiDevice : public MediaDevice {
 public:
     MidiDevice(std::shared_ptr<AudioSession> session, std::string path, int durationMs)
@@ -226,7 +266,8 @@ public:
         musicOn_ = true;
         channel_ = session_->claimChannel();
         render_.thread = std::thread([this, path = std::move(path), font = session_->soundFont(),
-                                      rate = session_->rate()] {
+                                      rate = session_->rate(), channels = session_->channels(),
+                                      frameBytes = session_->frameBytes()] {
             RenderedTune tune;
             std::string error;
             const bool ok = renderTune(path, font, rate, durationMs_, &tune, &error, &render_.cancel);
@@ -235,10 +276,26 @@ public:
             // under the tune and gone within a second; a separate first-round copy would need a
             // second start at the loop point, which is the gap this is here to avoid.
             if (ok) foldRingOut(tune.frames, tune.ringOut);
+            std::vector<std::int16_t> samples;
+            if (ok) samples = toDeviceChannels(std::move(tune.frames), channels);
             const std::lock_guard<std::mutex> lock(render_.mutex);
-            render_.frames = std::move(tune.frames);
-            render_.error = ok ? "" : error;
             render_.done = true;
+            if (!ok) {
+                render_.error = "cannot render the music (" + error + ")";
+                return;
+            }
+            render_.samples = std::move(samples);
+            render_.loop.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(render_.samples.data()),
+                                                 static_cast<Uint32>(render_.samples.size() * sizeof(std::int16_t))));
+            if (!render_.loop) {
+                render_.error = std::string("cannot play music (") + Mix_GetError() + ")";
+                return;
+            }
+            if (!render_.pending) return;
+            const std::uint64_t ms = render_.pendingFromMs + (nowMs() - render_.pendingAt);
+            if (loopFrom(channel_, *render_.loop, render_.turnedTo, ms * static_cast<std::uint64_t>(rate) / 1000,
+                         frameBytes) < 0)
+                render_.error = std::string("cannot play music (") + Mix_GetError() + ")";
         });
     }
     ~MidiDevice() override {
@@ -248,6 +305,7 @@ public:
         }
         if (channel_ >= 0) session_->releaseChannel(channel_);
         loop_.reset();
+        render_.loop.reset();
         auto& tunes = session_->tunes;
         tunes.erase(std::remove(tunes.begin(), tunes.end(), this), tunes.end());
     }
@@ -255,7 +313,10 @@ public:
     int durationMs() const override { return durationMs_; }
 
     void start(int fromMs) override {
-        adoptRender();
+        if (leftWithRender(true, fromMs)) {
+            head_.started(fromMs);
+            return;
+        }
         if (fromMs == 0 && rolledOver_ && loop_ && Mix_Playing(channel_) && !Mix_Paused(channel_)) {
             rolledOver_ = false;
             head_.started(0);
@@ -271,12 +332,14 @@ public:
         }
         head_.started(fromMs);
         paused_ = false;
-        waiting_ = musicOn_ && !loop_;
         if (loop_) playFrom(fromMs);
     }
 
     void halt() override {
-        waiting_ = false;
+        if (leftWithRender(false, 0)) {
+            head_.stopped();
+            return;
+        }
         if (!head_.running()) return;
         const int pos = head_.position();
         head_.stopped();
@@ -292,16 +355,12 @@ public:
 
     void awaitRender() {
         if (render_.thread.joinable()) render_.thread.join();
-        adoptRender();
+        takeOver();
     }
 
     // Called once the game has had its chance to restart the tune after its end.
     void settle() {
-        adoptRender();
-        if (waiting_ && loop_) {
-            waiting_ = false;
-            if (head_.running()) playFrom(head_.position());
-        }
+        takeOver();
         if (!rolledOver_) return;
         rolledOver_ = false;
         Mix_HaltChannel(channel_);
@@ -310,72 +369,59 @@ public:
 private:
     static constexpr int kResumeSlackMs = 250;
 
-    // What the render thread hands over; everything in it but `cancel` is under `mutex`.
+    // Shared with the render thread until takeOver(); all but `thread` and `cancel` under `mutex`.
     struct Render {
         std::thread thread;
         std::atomic<bool> cancel{false};
         std::mutex mutex;
         bool done = false;
-        std::vector<std::int16_t> frames;
-        std::string error;
+        std::string error;  // set when done without music
+        std::vector<std::int16_t> samples;
+        Chunk loop;
+        std::uint64_t turnedTo = 0;
+        bool pending = false;  // started before the samples were ready ...
+        int pendingFromMs = 0;  // ... at this position ...
+        std::uint64_t pendingAt = 0;  // ... at this tick
     };
 
-    // Takes the rendered samples once they are there, converted to the device's format.
-    void adoptRender() {
+    // While the samples are still being rendered, a start or a halt is left with the render
+    // thread and true is returned; once they are ready they are taken over and false is returned.
+    bool leftWithRender(bool start, int fromMs) {
+        if (!musicOn_ || loop_) return false;
+        {
+            const std::lock_guard<std::mutex> lock(render_.mutex);
+            if (!render_.done) {
+                render_.pending = start;
+                render_.pendingFromMs = fromMs;
+                render_.pendingAt = nowMs();
+                return true;
+            }
+        }
+        takeOver();
+        return false;
+    }
+
+    // Takes the rendered samples (and the channel the thread may have started) once they are there.
+    void takeOver() {
         if (!musicOn_ || loop_) return;
         {
             const std::lock_guard<std::mutex> lock(render_.mutex);
             if (!render_.done) return;
-            samples_ = std::move(render_.frames);
             if (!render_.error.empty()) {
-                std::fprintf(stderr, "zorblix: cannot render the music (%s); music is off\n", render_.error.c_str());
+                std::fprintf(stderr, "zorblix: %s; music is off\n", render_.error.c_str());
                 musicOn_ = false;
             }
+            samples_ = std::move(render_.samples);
+            loop_ = std::move(render_.loop);
+            turnedTo_ = render_.turnedTo;
         }
         if (render_.thread.joinable()) render_.thread.join();  // it has finished its work
-        if (!musicOn_) return musicOff();
-        Uint8* bytes = reinterpret_cast<Uint8*>(samples_.data());
-        std::size_t size = samples_.size() * sizeof(std::int16_t);
-        if (session_->format() != AUDIO_S16SYS || session_->channels() != 2) {
-            SDL_AudioCVT cvt;
-            if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 2, session_->rate(), session_->format(),
-                                  static_cast<Uint8>(session_->channels()), session_->rate()) < 0) {
-                std::fprintf(stderr, "zorblix: cannot convert the music (%s); music is off\n", SDL_GetError());
-                return musicOff();
-            }
-            converted_.resize(size * static_cast<std::size_t>(cvt.len_mult));
-            std::copy(bytes, bytes + size, converted_.begin());
-            cvt.buf = converted_.data();
-            cvt.len = static_cast<int>(size);
-            if (SDL_ConvertAudio(&cvt) != 0) {
-                std::fprintf(stderr, "zorblix: cannot convert the music (%s); music is off\n", SDL_GetError());
-                return musicOff();
-            }
-            converted_.resize(static_cast<std::size_t>(cvt.len_cvt));
-            converted_.shrink_to_fit();
-            samples_ = {};
-            bytes = converted_.data();
-            size = converted_.size();
-        }
-        loop_.reset(Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(size)));
-        if (!loop_) return musicOff();
+        if (!musicOn_) musicOff();
     }
 
-    // The channel loops the whole buffer, so a start part-way turns the buffer to begin there:
-    // the rounds after it then follow on seamlessly too. That is a few milliseconds' work, and
-    // only for a start elsewhere than where the buffer already begins.
     void playFrom(int fromMs) {
-        Mix_HaltChannel(channel_);  // from here the mixer reads nothing of the buffer
-        const std::uint64_t frameBytes = static_cast<std::uint64_t>(session_->frameBytes());
-        const std::uint64_t frames = loop_->alen / frameBytes;
-        const std::uint64_t want = static_cast<std::uint64_t>(std::max(fromMs, 0)) * session_->rate() / 1000;
-        if (want >= frames) return;  // past the end: the clock ends the round in silence
-        if (want != turnedTo_) {
-            const std::uint64_t shift = (want + frames - turnedTo_) % frames * frameBytes;
-            std::rotate(loop_->abuf, loop_->abuf + shift, loop_->abuf + frames * frameBytes);
-            turnedTo_ = want;
-        }
-        if (Mix_PlayChannel(channel_, loop_.get(), -1) < 0) {
+        const std::uint64_t frame = static_cast<std::uint64_t>(std::max(fromMs, 0)) * session_->rate() / 1000;
+        if (loopFrom(channel_, *loop_, turnedTo_, frame, session_->frameBytes()) < 0) {
             // The game asks again at every round of the tune: say it once and stay silent.
             std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", Mix_GetError());
             musicOff();
@@ -384,10 +430,9 @@ private:
 
     void musicOff() {
         musicOn_ = false;
-        waiting_ = false;
+        Mix_HaltChannel(channel_);
         loop_.reset();
         samples_ = {};
-        converted_ = {};
     }
 
     std::shared_ptr<AudioSession> session_;
@@ -397,10 +442,8 @@ private:
     int channel_ = -1;
     Render render_;
     std::vector<std::int16_t> samples_;  // one round, the ring-out folded into its start
-    std::vector<Uint8> converted_;       // the same in the device's format, when that differs
-    Chunk loop_;                         // over the samples; null until rendered
+    Chunk loop_;                         // over the samples; null until taken over
     std::uint64_t turnedTo_ = 0;         // the frame of the tune the buffer now begins with
-    bool waiting_ = false;               // started before the render was done
     bool paused_ = false;
     int pausedAt_ = 0;
     bool rolledOver_ = false;  // ended by the clock, already playing its next round
