@@ -66,28 +66,31 @@ bool renderTune(const std::string& midiPath, const std::string& fontPath, int ra
         fluid_player_play(player.get()) != FLUID_OK)
         return fail(error, "FluidSynth cannot play " + midiPath);
 
+    // The round and the ring-out go to buffers of their own, so no sample is ever copied.
     const std::int64_t total = static_cast<std::int64_t>(lengthMs) * rate / 1000;
-    const std::int64_t tail = static_cast<std::int64_t>(kMaxRingOutMs) * rate / 1000;
-    std::vector<std::int16_t> pcm(static_cast<size_t>(total + tail) * 2);
-    for (std::int64_t done = 0; done < total + tail;) {
-        if (cancel && cancel->load(std::memory_order_relaxed)) return fail(error, "cancelled");
-        const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, total + tail - done));
-        std::int16_t* at = pcm.data() + done * 2;
-        if (fluid_synth_write_s16(synth.get(), n, at, 0, 2, at, 1, 2) != FLUID_OK)
-            return fail(error, "FluidSynth failed while rendering " + midiPath);
-        done += n;
-        // The player loads the file on its first block; one it could not read leaves silence.
-        if (done == n && fluid_player_get_total_ticks(player.get()) <= 0)
-            return fail(error, "FluidSynth cannot read " + midiPath);
+    std::vector<std::int16_t> round(static_cast<size_t>(total) * 2);
+    std::vector<std::int16_t> ringOut(static_cast<size_t>(static_cast<std::int64_t>(kMaxRingOutMs) * rate / 1000) * 2);
+    bool firstBlock = true;
+    for (std::vector<std::int16_t>* buffer : {&round, &ringOut}) {
+        const std::int64_t frames = static_cast<std::int64_t>(buffer->size() / 2);
+        for (std::int64_t done = 0; done < frames;) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) return fail(error, "cancelled");
+            const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frames - done));
+            std::int16_t* at = buffer->data() + done * 2;
+            if (fluid_synth_write_s16(synth.get(), n, at, 0, 2, at, 1, 2) != FLUID_OK)
+                return fail(error, "FluidSynth failed while rendering " + midiPath);
+            done += n;
+            // The player loads the file on its first block; one it could not read leaves silence.
+            if (firstBlock && fluid_player_get_total_ticks(player.get()) <= 0)
+                return fail(error, "FluidSynth cannot read " + midiPath);
+            firstBlock = false;
+        }
     }
-
-    size_t end = pcm.size();
-    while (end > static_cast<size_t>(total) * 2 && std::abs(pcm[end - 1]) < kSilence) --end;
-    end += end % 2;
-    out->ringOut.assign(pcm.begin() + total * 2, pcm.begin() + static_cast<std::ptrdiff_t>(end));
-    pcm.resize(static_cast<size_t>(total) * 2);
-    pcm.shrink_to_fit();
-    out->frames = std::move(pcm);
+    size_t end = ringOut.size();
+    while (end > 0 && std::abs(ringOut[end - 1]) < kSilence) --end;
+    ringOut.resize(end + end % 2);
+    out->frames = std::move(round);
+    out->ringOut = std::move(ringOut);
     return true;
 }
 
