@@ -263,6 +263,10 @@ public:
         : session_(std::move(session)), durationMs_(durationMs) {
         session_->tunes.push_back(this);
         if (!session_->open() || !session_->music()) return;
+        if (session_->format() != AUDIO_S16SYS) {
+            std::fprintf(stderr, "zorblix: the sound device takes no 16-bit samples; music is off\n");
+            return;
+        }
         musicOn_ = true;
         channel_ = session_->claimChannel();
         render_.thread = std::thread([this, path = std::move(path), font = session_->soundFont(),
@@ -292,7 +296,8 @@ public:
                 return;
             }
             if (!render_.pending) return;
-            const std::uint64_t ms = render_.pendingFromMs + (nowMs() - render_.pendingAt);
+            const std::uint64_t ms = static_cast<std::uint64_t>(std::max(render_.pendingFromMs, 0)) +
+                                     (nowMs() - render_.pendingAt);
             if (loopFrom(channel_, *render_.loop, render_.turnedTo, ms * static_cast<std::uint64_t>(rate) / 1000,
                          frameBytes) < 0)
                 render_.error = std::string("cannot play music (") + Mix_GetError() + ")";
