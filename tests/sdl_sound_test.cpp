@@ -1,11 +1,14 @@
 // The SDL backend's sound devices, on the dummy audio driver.
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "harness.h"
 #include "platform/sdl_media.h"
+#include "tune_files.h"
 
 namespace {
 
@@ -15,25 +18,122 @@ int count(const std::string& text, const std::string& what) {
     return n;
 }
 
-TEST(SdlSound, MusicThatCannotStartIsReportedOnceNotEveryRound) {
+TEST(SdlSound, MusicThatCannotBeRenderedIsReportedOnceNotEveryRound) {
     ::testing::internal::CaptureStderr();
     const auto audio = plat::sdl::openAudio();
     const std::string opening = ::testing::internal::GetCapturedStderr();
     if (!Mix_QuerySpec(nullptr, nullptr, nullptr) || count(opening, "music is off") > 0)
         GTEST_SKIP() << "no music on this machine: " << opening;
+    const TuneDir dir;
     std::string error;
-    const auto tune = plat::sdl::openMediaDevice(audio, plat::DeviceType::Sequencer,
-                                                 (testDataDir() / "Sounds" / "Groovtun.mid").string(), &error);
+    // Our reader takes its length; FluidSynth cannot play it.
+    const auto tune = plat::sdl::openMediaDevice(audio, plat::DeviceType::Sequencer, dir.smpteTune(), &error);
     ASSERT_NE(tune, nullptr) << error;
-    Mix_CloseAudio();  // from here on every start of the music fails
+    EXPECT_EQ(tune->durationMs(), 2500);
     ::testing::internal::CaptureStderr();
+    plat::sdl::awaitTuneRendering(*tune);
     for (int round = 0; round < 5; ++round) {
         tune->start(0);
+        plat::sdl::settleAudio(*audio);
         tune->halt();
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
-    ASSERT_EQ(Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024), 0);  // back for the session to close
-    EXPECT_EQ(count(err, "cannot play music"), 1) << err;
+    EXPECT_EQ(count(err, "music is off"), 1) << err;
+    EXPECT_EQ(count(err, "\n"), 1) << err;
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+// The tune device on a short tune of its own, its channel's ends counted.
+class TuneDevice : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::testing::internal::CaptureStderr();
+        audio_ = plat::sdl::openAudio();
+        const std::string opening = ::testing::internal::GetCapturedStderr();
+        if (!Mix_QuerySpec(nullptr, nullptr, nullptr) || count(opening, "music is off") > 0)
+            GTEST_SKIP() << "no music on this machine: " << opening;
+        std::string error;
+        tune_ = plat::sdl::openMediaDevice(audio_, plat::DeviceType::Sequencer, dir_.shortTune(), &error);
+        ASSERT_NE(tune_, nullptr) << error;
+        ended = 0;
+        Mix_ChannelFinished(countEnd);
+    }
+    void TearDown() override {
+        Mix_ChannelFinished(nullptr);
+        tune_.reset();
+        audio_.reset();
+    }
+    void rendered() { plat::sdl::awaitTuneRendering(*tune_); }
+
+    static void countEnd(int) { ++ended; }
+    static inline std::atomic<int> ended{0};  // halted or run out, on any channel
+    TuneDir dir_;
+    std::shared_ptr<plat::sdl::AudioSession> audio_;
+    std::unique_ptr<plat::MediaDevice> tune_;
+};
+
+TEST_F(TuneDevice, ARoundThatEndedCarriesOnOnlyWhenStartedAgainAtOnce) {
+    rendered();
+    struct Case {
+        int fromMs;  // where the round began
+        bool again;
+    };
+    for (const Case c : {Case{0, true}, Case{0, false}, Case{400, true}}) {
+        SCOPED_TRACE(std::to_string(c.fromMs) + (c.again ? " started again" : " left alone"));
+        tune_->start(c.fromMs);
+        ended = 0;
+        // The clock reaches the end; the channel is in its next round.
+        SDL_Delay(static_cast<Uint32>(TuneDir::kShortTuneMs - c.fromMs));
+        tune_->halt();
+        if (c.again) tune_->start(0);
+        plat::sdl::settleAudio(*audio_);
+        EXPECT_EQ(Mix_Playing(-1), c.again ? 1 : 0);
+        EXPECT_EQ(ended, c.again ? 0 : 1) << "the channel was restarted or not stopped";
+    }
+}
+
+TEST_F(TuneDevice, AStartNearThePauseResumesAndOneElsewhereRestarts) {
+    rendered();
+    struct Case {
+        int fromMs;
+        bool resumes;
+    };
+    for (const Case c : {Case{1, true}, Case{400, false}}) {
+        SCOPED_TRACE(c.fromMs);
+        tune_->start(0);
+        ended = 0;
+        tune_->halt();
+        ASSERT_EQ(Mix_Paused(-1), 1);
+        tune_->start(c.fromMs);
+        EXPECT_EQ(Mix_Paused(-1), 0);
+        EXPECT_EQ(ended > 0, !c.resumes);
+        tune_->halt();
+    }
+}
+
+// The game starts the music and then blocks in the intro video: the tune must come in by itself.
+TEST_F(TuneDevice, AStartBeforeTheRenderIsDoneComesInOnceItIs) {
+    tune_->start(0);
+    rendered();
+    EXPECT_EQ(Mix_Playing(-1), 1);
+    tune_->halt();
+    EXPECT_EQ(Mix_Paused(-1), 1) << "the device did not take the running channel over";
+}
+
+TEST_F(TuneDevice, AHaltBeforeTheRenderIsDoneCancelsTheStart) {
+    tune_->start(0);
+    tune_->halt();
+    rendered();
+    plat::sdl::settleAudio(*audio_);
+    EXPECT_EQ(Mix_Playing(-1), 0);
+}
+
+TEST_F(TuneDevice, GoingAwayDuringTheRenderSaysNothing) {
+    ::testing::internal::CaptureStderr();
+    tune_->start(0);
+    tune_.reset();  // the render is still running: it is cancelled and joined
+    audio_.reset();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace

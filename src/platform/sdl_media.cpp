@@ -4,13 +4,17 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/media_length.h"
+#include "platform/tune_render.h"
 
 namespace plat::sdl {
 
@@ -25,8 +29,7 @@ constexpr int kMixChannels = 16;
 // or two behind the clock, and cutting there would clip the last notes.
 constexpr int kTailMs = 100;
 
-// FluidSynth needs a General MIDI sound font; without one SDL_mixer falls back to a MIDI player
-// that is mute on most systems, so music is switched off instead.
+// The tune is rendered with a General MIDI sound font; without one there is no music.
 const char* const kSoundFonts[] = {
     "/usr/share/sounds/sf2/TimGM6mb.sf2",
     "/usr/share/sounds/sf2/default-GM.sf2",
@@ -36,11 +39,7 @@ const char* const kSoundFonts[] = {
 struct ChunkFree {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
 };
-struct MusicFree {
-    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
-};
 using Chunk = std::unique_ptr<Mix_Chunk, ChunkFree>;
-using Music = std::unique_ptr<Mix_Music, MusicFree>;
 
 std::string lowerExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -70,44 +69,30 @@ public:
                 break;
             }
         }
-        if (font.empty()) {
+        if (font.empty())
             std::fprintf(stderr, "zorblix: no General MIDI sound font (%s not found); music is off\n", kSoundFonts[0]);
-        } else if (!Mix_SetSoundFonts(font.c_str())) {
-            std::fprintf(stderr, "zorblix: cannot use the sound font %s (%s); music is off\n", font.c_str(),
-                         Mix_GetError());
-            font.clear();
-        }
-        Mix_Init(MIX_INIT_MID);
         if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
             std::fprintf(stderr, "zorblix: no sound device (%s); playing without sound\n", Mix_GetError());
-            Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
-        int channels = 0;
-        Uint16 format = 0;
-        if (!Mix_QuerySpec(&rate_, &format, &channels) || rate_ <= 0 || channels <= 0) {
+        if (!Mix_QuerySpec(&rate_, &format_, &channels_) || rate_ <= 0 || channels_ <= 0) {
             std::fprintf(stderr, "zorblix: the sound device gave no format; playing without sound\n");
             Mix_CloseAudio();
-            Mix_Quit();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
-        frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8) * channels;
+        frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format_) / 8) * channels_;
         allocated_ = Mix_AllocateChannels(kMixChannels);
         channelInUse_.assign(static_cast<size_t>(allocated_), false);
         open_ = true;
-        music_ = !font.empty();
-        // The synthesiser's tune peaks close to full scale; leave headroom for the effects on top.
-        Mix_VolumeMusic(MIX_MAX_VOLUME * 3 / 4);
+        font_ = font;
     }
 
     ~AudioSession() {
         if (!open_) return;
         Mix_HaltChannel(-1);
-        Mix_HaltMusic();
         Mix_CloseAudio();
-        Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -115,8 +100,11 @@ public:
     AudioSession& operator=(const AudioSession&) = delete;
 
     bool open() const { return open_; }
-    bool music() const { return music_; }
+    bool music() const { return !font_.empty(); }
+    const std::string& soundFont() const { return font_; }
     int rate() const { return rate_; }
+    Uint16 format() const { return format_; }
+    int channels() const { return channels_; }
     int frameBytes() const { return frameBytes_; }
 
     // Every wave device gets a channel of its own, so one sound never cuts off another.
@@ -137,15 +125,17 @@ public:
         channelInUse_[static_cast<size_t>(channel)] = false;
     }
 
-    // SDL_mixer has one music stream; the device whose tune is on it.
-    MidiDevice* musicOwner = nullptr;
+    // The tune devices, for settle().
+    std::vector<MidiDevice*> tunes;
 
     void settle();
 
 private:
     bool open_ = false;
-    bool music_ = false;
+    std::string font_;  // empty when music is off
     int rate_ = kRate;
+    Uint16 format_ = AUDIO_S16SYS;
+    int channels_ = kChannels;
     int frameBytes_ = 4;
     int allocated_ = 0;
     std::vector<bool> channelInUse_;
@@ -220,89 +210,252 @@ private:
     Playhead head_;
 };
 
+// One round of the tune, from 16-bit stereo to the device's channel count (Mix_OpenAudio keeps the
+// sample format and lets only the rate and the channel count change; the rate is rendered to).
+std::vector<std::int16_t> toDeviceChannels(std::vector<std::int16_t> stereo, int channels) {
+    if (channels == 2) return stereo;
+    const std::size_t frames = stereo.size() / 2;
+    std::vector<std::int16_t> out(frames * static_cast<std::size_t>(channels));
+    for (std::size_t f = 0; f < frames; ++f) {
+        const int l = stereo[2 * f], r = stereo[2 * f + 1];
+        std::int16_t* at = out.data() + f * static_cast<std::size_t>(channels);
+        if (channels == 1) {
+            at[0] = static_cast<std::int16_t>((l + r) / 2);
+        } else {
+            at[0] = static_cast<std::int16_t>(l);  // front left and right; the rest stay silent
+            at[1] = static_cast<std::int16_t>(r);
+        }
+    }
+    return out;
+}
+
+// Starts `channel` looping the whole of `loop`, turned first (in place) so that it begins at
+// `frame` of the tune: the rounds after a start part-way then follow on seamlessly too. `turnedTo`
+// is the frame the buffer begins with. Only a start elsewhere than there moves any samples.
+int loopFrom(int channel, Mix_Chunk& loop, std::uint64_t& turnedTo, std::uint64_t frame, int frameBytes) {
+    Mix_HaltChannel(channel);  // from here the mixer reads nothing of the buffer
+    const std::uint64_t fb = static_cast<std::uint64_t>(frameBytes);
+    const std::uint64_t frames = loop.alen / fb;
+    if (frame >= frames) return 0;  // past the end: the clock ends the round in silence
+    if (frame != turnedTo) {
+        const std::uint64_t shift = (frame + frames - turnedTo) % frames * fb;
+        std::rotate(loop.abuf, loop.abuf + shift, loop.abuf + frames * fb);
+        turnedTo = frame;
+    }
+    return Mix_PlayChannel(channel, &loop, -1);
+}
+
 }  // namespace
 
-// Tunes loop inside the synthesiser, which restarts them seamlessly at their end; a fresh start
-// of the synthesiser would leave tens of milliseconds of silence at every loop. A tune whose end
-// was reached keeps running into its next round until settle(): a start(0) by then carries on
-// where the synthesiser already is, and without one the tune stops before its next round is heard.
+// The tune is rendered once, on a thread of its own, into samples that a mixer channel loops
+// seamlessly at their end. A tune whose end was reached by the clock keeps running into its next
+// round until settle(): a start(0) by then carries on where the channel already is, and without
+// one the tune stops before its next round is heard.
+//
+// The game starts the music at once and then shows the intro video, during which nothing of the
+// game runs; so a start that comes before the samples are ready is left with the render thread,
+// which starts the channel itself, where the clock then stands, the moment they are. Until the
+// device takes the samples over, that start (or a halt) and the thread's result meet under one
+// lock; afterwards only this thread touches them.
 class MidiDevice : public MediaDevice {
 public:
-    MidiDevice(std::shared_ptr<AudioSession> session, Music music, int durationMs)
-        : session_(std::move(session)), music_(std::move(music)), durationMs_(durationMs) {}
-    ~MidiDevice() override {
-        if (session_->musicOwner == this) {
-            Mix_HaltMusic();
-            session_->musicOwner = nullptr;
+    MidiDevice(std::shared_ptr<AudioSession> session, std::string path, int durationMs)
+        : session_(std::move(session)), durationMs_(durationMs) {
+        session_->tunes.push_back(this);
+        if (!session_->open() || !session_->music()) return;
+        if (session_->format() != AUDIO_S16SYS) {
+            std::fprintf(stderr, "zorblix: the sound device takes no 16-bit samples; music is off\n");
+            return;
         }
+        musicOn_ = true;
+        channel_ = session_->claimChannel();
+        render_.thread = std::thread([this, path = std::move(path), font = session_->soundFont(),
+                                      rate = session_->rate(), channels = session_->channels(),
+                                      frameBytes = session_->frameBytes()] {
+            RenderedTune tune;
+            std::string error;
+            const bool ok = renderTune(path, font, rate, durationMs_, &tune, &error, &render_.cancel);
+            // Folding the ring-out into the start keeps every loop seamless. The very first round
+            // then opens with the tail of a last chord that was never played, but that is 18 dB
+            // under the tune and gone within a second; a separate first-round copy would need a
+            // second start at the loop point, which is the gap this is here to avoid.
+            if (ok) foldRingOut(tune.frames, tune.ringOut);
+            std::vector<std::int16_t> samples;
+            if (ok) samples = toDeviceChannels(std::move(tune.frames), channels);
+            const std::lock_guard<std::mutex> lock(render_.mutex);
+            render_.done = true;
+            if (!ok) {
+                render_.error = "cannot render the music (" + error + ")";
+                return;
+            }
+            render_.samples = std::move(samples);
+            render_.loop.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(render_.samples.data()),
+                                                 static_cast<Uint32>(render_.samples.size() * sizeof(std::int16_t))));
+            if (!render_.loop) {
+                render_.error = std::string("cannot play music (") + Mix_GetError() + ")";
+                return;
+            }
+            if (!render_.pending) return;
+            const std::uint64_t ms = static_cast<std::uint64_t>(std::max(render_.pendingFromMs, 0)) +
+                                     (nowMs() - render_.pendingAt);
+            if (loopFrom(channel_, *render_.loop, render_.turnedTo, ms * static_cast<std::uint64_t>(rate) / 1000,
+                         frameBytes) < 0)
+                render_.error = std::string("cannot play music (") + Mix_GetError() + ")";
+        });
+    }
+    ~MidiDevice() override {
+        if (render_.thread.joinable()) {
+            render_.cancel = true;
+            render_.thread.join();
+        }
+        if (channel_ >= 0) session_->releaseChannel(channel_);
+        loop_.reset();
+        render_.loop.reset();
+        auto& tunes = session_->tunes;
+        tunes.erase(std::remove(tunes.begin(), tunes.end(), this), tunes.end());
     }
 
     int durationMs() const override { return durationMs_; }
 
     void start(int fromMs) override {
-        const bool mine = music_ && session_->musicOwner == this;
-        if (fromMs == 0 && mine && rolledOver_ && Mix_PlayingMusic() && !Mix_PausedMusic()) {
+        if (leftWithRender(true, fromMs)) {
+            head_.started(fromMs);
+            return;
+        }
+        if (fromMs == 0 && rolledOver_ && loop_ && Mix_Playing(channel_) && !Mix_Paused(channel_)) {
             rolledOver_ = false;
             head_.started(0);
             return;
         }
         rolledOver_ = false;
-        // Resuming where this tune was paused keeps the synthesiser's state: no restart, no gap.
-        if (fromMs > 0 && mine && paused_ && std::abs(fromMs - pausedAt_) <= kResumeSlackMs) {
-            Mix_ResumeMusic();
+        // Resuming where this tune was paused keeps the channel's place: no restart, no gap.
+        if (fromMs > 0 && loop_ && paused_ && std::abs(fromMs - pausedAt_) <= kResumeSlackMs) {
+            Mix_Resume(channel_);
             paused_ = false;
             head_.started(pausedAt_);
             return;
         }
         head_.started(fromMs);
         paused_ = false;
-        if (!music_) return;
-        if (Mix_PlayMusic(music_.get(), -1) != 0) {
-            // The game asks again at every round of the tune: say it once and stay silent.
-            std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", Mix_GetError());
-            if (mine) session_->musicOwner = nullptr;
-            music_.reset();
-            return;
-        }
-        session_->musicOwner = this;
-        // FluidSynth cannot seek; the tune then starts over, and the clock still ends it on time.
-        if (fromMs > 0 && Mix_SetMusicPosition(fromMs / 1000.0) != 0) head_.started(0);
+        if (loop_) playFrom(fromMs);
     }
 
     void halt() override {
+        if (leftWithRender(false, 0)) {
+            head_.stopped();
+            return;
+        }
         if (!head_.running()) return;
         const int pos = head_.position();
         head_.stopped();
-        if (!music_ || session_->musicOwner != this) return;
+        if (!loop_) return;
         if (pos >= durationMs_ - kTailMs) {
             rolledOver_ = true;
             return;
         }
-        Mix_PauseMusic();
+        Mix_Pause(channel_);
         paused_ = true;
         pausedAt_ = pos;
     }
 
+    void awaitRender() {
+        if (render_.thread.joinable()) render_.thread.join();
+        takeOver();
+    }
+
     // Called once the game has had its chance to restart the tune after its end.
     void settle() {
+        takeOver();
         if (!rolledOver_) return;
         rolledOver_ = false;
-        Mix_HaltMusic();
+        Mix_HaltChannel(channel_);
     }
 
 private:
     static constexpr int kResumeSlackMs = 250;
+
+    // Shared with the render thread until takeOver(); all but `thread` and `cancel` under `mutex`.
+    struct Render {
+        std::thread thread;
+        std::atomic<bool> cancel{false};
+        std::mutex mutex;
+        bool done = false;
+        std::string error;  // set when done without music
+        std::vector<std::int16_t> samples;
+        Chunk loop;
+        std::uint64_t turnedTo = 0;
+        bool pending = false;  // started before the samples were ready ...
+        int pendingFromMs = 0;  // ... at this position ...
+        std::uint64_t pendingAt = 0;  // ... at this tick
+    };
+
+    // While the samples are still being rendered, a start or a halt is left with the render
+    // thread and true is returned; once they are ready they are taken over and false is returned.
+    bool leftWithRender(bool start, int fromMs) {
+        if (!musicOn_ || loop_) return false;
+        {
+            const std::lock_guard<std::mutex> lock(render_.mutex);
+            if (!render_.done) {
+                render_.pending = start;
+                render_.pendingFromMs = fromMs;
+                render_.pendingAt = nowMs();
+                return true;
+            }
+        }
+        takeOver();
+        return false;
+    }
+
+    // Takes the rendered samples (and the channel the thread may have started) once they are there.
+    void takeOver() {
+        if (!musicOn_ || loop_) return;
+        {
+            const std::lock_guard<std::mutex> lock(render_.mutex);
+            if (!render_.done) return;
+            if (!render_.error.empty()) {
+                std::fprintf(stderr, "zorblix: %s; music is off\n", render_.error.c_str());
+                musicOn_ = false;
+            }
+            samples_ = std::move(render_.samples);
+            loop_ = std::move(render_.loop);
+            turnedTo_ = render_.turnedTo;
+        }
+        if (render_.thread.joinable()) render_.thread.join();  // it has finished its work
+        if (!musicOn_) musicOff();
+    }
+
+    void playFrom(int fromMs) {
+        const std::uint64_t frame = static_cast<std::uint64_t>(std::max(fromMs, 0)) * session_->rate() / 1000;
+        if (loopFrom(channel_, *loop_, turnedTo_, frame, session_->frameBytes()) < 0) {
+            // The game asks again at every round of the tune: say it once and stay silent.
+            std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", Mix_GetError());
+            musicOff();
+        }
+    }
+
+    void musicOff() {
+        musicOn_ = false;
+        Mix_HaltChannel(channel_);
+        loop_.reset();
+        samples_ = {};
+    }
+
     std::shared_ptr<AudioSession> session_;
-    Music music_;  // null when music is off
     int durationMs_;
     Playhead head_;
+    bool musicOn_ = false;  // a sound device and a font, and nothing has failed yet
+    int channel_ = -1;
+    Render render_;
+    std::vector<std::int16_t> samples_;  // one round, the ring-out folded into its start
+    Chunk loop_;                         // over the samples; null until taken over
+    std::uint64_t turnedTo_ = 0;         // the frame of the tune the buffer now begins with
     bool paused_ = false;
     int pausedAt_ = 0;
     bool rolledOver_ = false;  // ended by the clock, already playing its next round
 };
 
 void AudioSession::settle() {
-    if (musicOwner) musicOwner->settle();
+    for (MidiDevice* tune : tunes) tune->settle();
 }
 
 namespace {
@@ -345,15 +498,10 @@ std::unique_ptr<MediaDevice> openWave(const std::shared_ptr<AudioSession>& sessi
 std::unique_ptr<MediaDevice> openMidi(const std::shared_ptr<AudioSession>& session, const std::string& path,
                                       std::string* error) {
     // The length comes from the file, not the synthesiser, which ends seconds after the last note.
-    // A tune it could not loop sensibly is never handed to it: the player stays silent.
+    // A tune that could not be looped sensibly is never rendered: the player stays silent.
     const int ms = loopableTuneMs(path, error);
     if (ms < 0) return nullptr;
-    Music music;
-    if (session->open() && session->music()) {
-        music.reset(Mix_LoadMUS(path.c_str()));
-        if (!music) std::fprintf(stderr, "zorblix: cannot load music %s (%s)\n", path.c_str(), Mix_GetError());
-    }
-    return std::make_unique<MidiDevice>(session, std::move(music), ms);
+    return std::make_unique<MidiDevice>(session, path, ms);
 }
 
 std::unique_ptr<MediaDevice> openVideo(const std::string& path, std::string* error) {
@@ -387,6 +535,10 @@ std::unique_ptr<MediaDevice> openMediaDevice(const std::shared_ptr<AudioSession>
         case DeviceType::AVIVideo: return openVideo(path, error);
     }
     return nullptr;
+}
+
+void awaitTuneRendering(MediaDevice& device) {
+    if (auto* tune = dynamic_cast<MidiDevice*>(&device)) tune->awaitRender();
 }
 
 const std::string* videoFileOf(const MediaDevice& device) {

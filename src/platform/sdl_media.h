@@ -23,6 +23,9 @@ void settleAudio(AudioSession& session);
 std::unique_ptr<MediaDevice> openMediaDevice(const std::shared_ptr<AudioSession>& session, DeviceType type,
                                              const std::string& path, std::string* error);
 
+// Blocks until a tune device has its samples (or has given up); the game itself never waits.
+void awaitTuneRendering(MediaDevice& device);
+
 // The file a video device plays, or null when `device` is a sound device.
 const std::string* videoFileOf(const MediaDevice& device);
 

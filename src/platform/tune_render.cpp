@@ -1,0 +1,105 @@
+#include "platform/tune_render.h"
+
+#include <fluidsynth.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+namespace plat {
+
+namespace {
+
+constexpr int kBlockFrames = 4096;
+// Long enough for the slowest release in a General MIDI font with the reverb off.
+constexpr int kMaxRingOutMs = 4000;
+// Below this (about -66 dB) a ring-out is inaudible; the rest is cut off.
+constexpr int kSilence = 16;
+
+struct SettingsFree {
+    void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
+};
+struct SynthFree {
+    void operator()(fluid_synth_t* s) const { delete_fluid_synth(s); }
+};
+struct PlayerFree {
+    void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
+};
+
+// FluidSynth prints its own complaints; the caller reports one line of ours instead.
+void quietLibrary() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
+            fluid_set_log_function(level, nullptr, nullptr);
+    });
+}
+
+bool fail(std::string* error, const std::string& why) {
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace
+
+bool renderTune(const std::string& midiPath, const std::string& fontPath, int rate, int lengthMs,
+                RenderedTune* out, std::string* error, const std::atomic<bool>* cancel) {
+    if (rate <= 0 || lengthMs <= 0) return fail(error, "nothing to render");
+    quietLibrary();
+    std::unique_ptr<fluid_settings_t, SettingsFree> settings(new_fluid_settings());
+    if (!settings) return fail(error, "FluidSynth cannot start");
+    fluid_settings_setint(settings.get(), "synth.reverb.active", 0);
+    fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
+    fluid_settings_setnum(settings.get(), "synth.sample-rate", rate);
+    // As loud as SDL_mixer's own FluidSynth player made the tune at three quarters of its music
+    // volume (it maps full volume to a gain of 1.2).
+    fluid_settings_setnum(settings.get(), "synth.gain", 0.9);
+    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    std::unique_ptr<fluid_synth_t, SynthFree> synth(new_fluid_synth(settings.get()));
+    if (!synth) return fail(error, "FluidSynth cannot start");
+    if (cancel && cancel->load(std::memory_order_relaxed)) return fail(error, "cancelled");
+    if (fluid_synth_sfload(synth.get(), fontPath.c_str(), 1) == FLUID_FAILED)
+        return fail(error, "cannot load the sound font " + fontPath);
+    std::unique_ptr<fluid_player_t, PlayerFree> player(new_fluid_player(synth.get()));
+    if (!player || fluid_player_add(player.get(), midiPath.c_str()) != FLUID_OK ||
+        fluid_player_play(player.get()) != FLUID_OK)
+        return fail(error, "FluidSynth cannot play " + midiPath);
+
+    // The round and the ring-out go to buffers of their own, so no sample is ever copied.
+    const std::int64_t total = static_cast<std::int64_t>(lengthMs) * rate / 1000;
+    std::vector<std::int16_t> round(static_cast<size_t>(total) * 2);
+    std::vector<std::int16_t> ringOut(static_cast<size_t>(static_cast<std::int64_t>(kMaxRingOutMs) * rate / 1000) * 2);
+    bool firstBlock = true;
+    for (std::vector<std::int16_t>* buffer : {&round, &ringOut}) {
+        const std::int64_t frames = static_cast<std::int64_t>(buffer->size() / 2);
+        for (std::int64_t done = 0; done < frames;) {
+            if (cancel && cancel->load(std::memory_order_relaxed)) return fail(error, "cancelled");
+            const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frames - done));
+            std::int16_t* at = buffer->data() + done * 2;
+            if (fluid_synth_write_s16(synth.get(), n, at, 0, 2, at, 1, 2) != FLUID_OK)
+                return fail(error, "FluidSynth failed while rendering " + midiPath);
+            done += n;
+            // The player loads the file on its first block; one it could not read leaves silence.
+            if (firstBlock && fluid_player_get_total_ticks(player.get()) <= 0)
+                return fail(error, "FluidSynth cannot read " + midiPath);
+            firstBlock = false;
+        }
+    }
+    size_t end = ringOut.size();
+    while (end > 0 && std::abs(ringOut[end - 1]) < kSilence) --end;
+    ringOut.resize(end + end % 2);
+    out->frames = std::move(round);
+    out->ringOut = std::move(ringOut);
+    return true;
+}
+
+void foldRingOut(std::vector<std::int16_t>& frames, const std::vector<std::int16_t>& ringOut) {
+    // A ring-out longer than the tune itself wraps round more than once.
+    for (size_t i = 0; i < ringOut.size() && !frames.empty(); ++i) {
+        const size_t at = i % frames.size();
+        frames[at] = static_cast<std::int16_t>(std::clamp(frames[at] + ringOut[i], -32768, 32767));
+    }
+}
+
+}  // namespace plat
