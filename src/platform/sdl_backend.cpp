@@ -347,7 +347,7 @@ private:
     void fail(const std::string& what);
 
     // Pumps events until `due`, answering only what must not wait: closing, quitting, exposure.
-    // Returns false when the program is to end.
+    // Returns false when the program is to end, or when the player skips the video `showing`.
     bool waitBlocked(std::uint64_t due, WindowRec* showing);
     void playSoundBlocking(MediaDevice& device);
     // Clicks made while the game was held up are not meant for what comes after.
@@ -682,6 +682,10 @@ bool SdlBackend::waitBlocked(std::uint64_t due, WindowRec* showing) {
             case SDL_KEYDOWN:
                 // The screen mode is the player's, even while the game holds still.
                 if (isFullscreenKey(ev)) toggleFullscreen();
+                else if (showing && !ev.key.repeat) return false;  // a key skips the video
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (showing) return false;  // so does a click
                 break;
             default: break;  // input is not for the game while it waits
         }
