@@ -37,6 +37,7 @@ int main(int argc, char** argv) {
         std::filesystem::current_path(plat::userDir(), ec);
 
         plat::DisplayOptions display = displayOptions(commandLine, savedSettings());
+        display.onFullscreenSwitched = [](bool on) { rememberSetting("fullscreen", on); };
         plat::setApp(std::make_unique<plat::Application>(plat::makeSdlBackend(display)));
         const int code = runProgram();
         plat::setApp(nullptr);
