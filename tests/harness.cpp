@@ -10,6 +10,7 @@
 #include "platform/paths.h"
 #include "platform/rng.h"
 #include "shell/program.h"
+#include "shell/settings.h"
 
 namespace fs = std::filesystem;
 
@@ -46,6 +47,8 @@ void Harness::start(int desktopW, int desktopH, std::uint32_t seed) {
     resetGameState();
     plat::setDataDir(dataDir_.string());
     plat::setUserDir(userDir_.string());
+    plat::setConfigDir(configDir().string());
+    loadSettings();
     auto backend = std::make_unique<plat::HeadlessBackend>(plat::Size{desktopW, desktopH});
     backend_ = backend.get();
     plat::setApp(std::make_unique<plat::Application>(std::move(backend)));

@@ -25,6 +25,8 @@ public:
     std::string readUserFile(const std::string& name) const;
     bool userFileExists(const std::string& name) const;
     std::filesystem::path userDir() const { return userDir_; }
+    // Where the game keeps settings.ini; made only when something is saved or put there.
+    std::filesystem::path configDir() const { return userDir_ / "config" / "zorblix"; }
     // Use another data directory (e.g. one with a picture missing).
     void setDataDir(const std::filesystem::path& dir) { dataDir_ = dir; }
 

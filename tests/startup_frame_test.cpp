@@ -2,6 +2,9 @@
 // field, the rescaled speeds and durations, and the hand-over to the title menu.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -198,6 +201,33 @@ TEST(StartupTest, TheCursorIsDrawnOnlyWhenTheTestEnds) {
     EXPECT_EQ(cursorPixels(), ink);
     EXPECT_EQ(gs.cursorDrawnX, 100);
     EXPECT_EQ(gs.cursorDrawnY, 300);
+}
+
+TEST(StartupTest, ASlowMachineSwitchesSoundOffForTheRunWhateverThePlayerSaved) {
+    for (const char* file : {"", "sound=on\n", "sound=off\n"}) {
+        SCOPED_TRACE(*file ? file : "(no file)");
+        Harness h;
+        const std::filesystem::path saved = h.configDir() / "settings.ini";
+        if (*file) {
+            std::filesystem::create_directories(h.configDir());
+            std::ofstream(saved) << file;
+        }
+        h.start();
+        h.showMainWindow();
+        const int shown = gs.soundOn ? 3 : 4;
+        const int x = gs.buttonX[shown];
+        runTest(h, 3180);
+        EXPECT_FALSE(gs.soundOn);
+        EXPECT_EQ(gs.buttonX[4], x);
+        EXPECT_EQ(gs.buttonX[3], 9999);
+        EXPECT_EQ(buttonMismatches(h, 4, 4), 0);
+        EXPECT_EQ(fieldMismatches(h, kSlow), 0);
+        // The machine's verdict is no choice of the player's: the file stays as it was.
+        std::ifstream in(saved);
+        const std::string now((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(now, file);
+        EXPECT_EQ(std::filesystem::exists(h.configDir()), *file != 0);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "frontend/cursor.h"
+#include "frontend/title.h"
 #include "shell/bitmap_text.h"
 #include "shell/unit1.h"
 
@@ -45,10 +46,11 @@ void TForm1::frameTest() {
         fieldText("SYSTEM", 50);
         fieldText("SLOW", 150);
         gs.fontBitmap = &gs.charsetBitmap;
-        gs.soundOn = false;
-        gs.buttonX[4] = gs.buttonX[3];
-        gs.buttonX[3] = 9999;
-        screen().draw(gs.H + gs.buttonX[4], gs.buttonY[4], gs.buttonBitmap[4][1]);
+        // Even a player's saved "sound on" gives way for this run; a saved "off" is already so.
+        if (gs.soundOn) {
+            setSound(false);
+            screen().draw(gs.H + gs.buttonX[4], gs.buttonY[4], gs.buttonBitmap[4][1]);
+        }
         fieldText("SOUND DISABLED.", 250);
         if (gs.W > 640) {
             fieldText("TRY RUNNING AT 640X480", 300);

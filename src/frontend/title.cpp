@@ -7,6 +7,7 @@
 #include "frontend/highscores.h"
 #include "frontend/name_entry.h"
 #include "platform/app.h"
+#include "shell/settings.h"
 #include "shell/unit1.h"
 
 void titlePanelList() {
@@ -29,15 +30,43 @@ void titlePanelButtons() {
 
 namespace {
 
-// A switch puts the other button of its pair in the same place, already highlighted: the cursor
-// has not moved, so it is over the new one.
-void swapPair(int from, int to) {
+void swapPlaces(int from, int to) {
+    gs.buttonX[to] = gs.buttonX[from];
+    gs.buttonX[from] = 9999;
+}
+
+}  // namespace
+
+void setSound(bool on) {
+    if (gs.soundOn == on) return;
+    if (on) swapPlaces(4, 3);
+    else swapPlaces(3, 4);
+    gs.soundOn = on;
+}
+
+void setMusic(bool on) {
+    if (gs.musicOn == on) return;
+    TForm1& f = *gs.Form1;
+    if (on) {
+        swapPlaces(6, 5);
+        gs.musicOn = true;
+        f.musicPlayer.play();
+    } else {
+        swapPlaces(5, 6);
+        f.musicPlayer.stop();
+        gs.musicOn = false;
+    }
+}
+
+namespace {
+
+// A click on a switch leaves the other button of its pair in the same place, already
+// highlighted: the cursor has not moved, so it is over the new one.
+void lightSwitched(int from, int to) {
     TForm1& f = *gs.Form1;
     // Only the switches count as activity for the idle countdown.
     f.demoTimer.setEnabled(false);
     f.demoTimer.setEnabled(true);
-    gs.buttonX[to] = gs.buttonX[from];
-    gs.buttonX[from] = 9999;
     gs.buttonState[from] = 1;
     gs.buttonState[to] = 2;
     screen().draw(gs.H + gs.buttonX[to], gs.buttonY[to], gs.buttonBitmap[static_cast<size_t>(to)][2]);
@@ -55,23 +84,21 @@ void menuAction() {
             plat::app().terminate(0);
             break;
         case 3:
-            swapPair(3, 4);
-            gs.soundOn = false;
+        case 4: {
+            const bool on = n == 4;
+            setSound(on);
+            lightSwitched(n, 7 - n);
+            rememberSetting("sound", on);
             break;
-        case 4:
-            swapPair(4, 3);
-            gs.soundOn = true;
-            break;
+        }
         case 5:
-            swapPair(5, 6);
-            f.musicPlayer.stop();
-            gs.musicOn = false;
+        case 6: {
+            const bool on = n == 6;
+            setMusic(on);
+            lightSwitched(n, 11 - n);
+            rememberSetting("music", on);
             break;
-        case 6:
-            swapPair(6, 5);
-            gs.musicOn = true;
-            f.musicPlayer.play();
-            break;
+        }
         case 7:
             showEditor();
             break;

@@ -6,3 +6,9 @@
 void titlePanelList();
 void titlePanelStore();
 void titlePanelButtons();
+
+// The sound and music switches: the other button of the pair takes the shown one's place and the
+// game follows (the tune stops or starts). A switch already in that position stays as it is.
+// Nothing is drawn: the caller draws the button it wants seen.
+void setSound(bool on);
+void setMusic(bool on);

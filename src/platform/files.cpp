@@ -262,25 +262,45 @@ bool fileExists(const std::string& designName) {
     return std::filesystem::is_regular_file(resolvePath(designName), ec);
 }
 
-FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes, std::string* error) {
+namespace {
+
+FileState readStart(const std::string& path, std::size_t limit, std::string* bytes, const char** what,
+                    std::string* why) {
     bytes->clear();
-    const std::string path = resolvePath(designName);
-    std::string why;
-    const Descriptor fd(openRegular(path, O_RDONLY, &why));
+    const Descriptor fd(openRegular(path, O_RDONLY, why));
     if (fd.get() < 0) {
-        const bool missing = errno == ENOENT;
-        if (error) *error = "cannot open " + path + ": " + why;
-        return missing ? FileState::Missing : FileState::Unreadable;
+        *what = "cannot open";
+        return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     }
     std::string buf(limit, '\0');
     const ssize_t got = readAt(fd.get(), buf.data(), buf.size(), 0);
     if (got < 0) {
-        if (error) *error = "cannot read " + path + ": " + std::strerror(errno);
+        *what = "cannot read";
+        *why = std::strerror(errno);
         return FileState::Unreadable;
     }
     buf.resize(static_cast<size_t>(got));
     *bytes = std::move(buf);
     return FileState::Read;
+}
+
+}  // namespace
+
+FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes, std::string* error) {
+    const std::string path = resolvePath(designName);
+    const char* what = "";
+    std::string why;
+    const FileState state = readStart(path, limit, bytes, &what, &why);
+    if (state != FileState::Read && error) *error = std::string(what) + " " + path + ": " + why;
+    return state;
+}
+
+FileState readFileStartAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why) {
+    const char* what = "";
+    std::string reason;
+    const FileState state = readStart(path, limit, bytes, &what, &reason);
+    if (state != FileState::Read && why) *why = reason;
+    return state;
 }
 
 bool createEmptyFile(const std::string& designName) {
@@ -293,7 +313,13 @@ bool createEmptyFile(const std::string& designName) {
 bool updateFileAtomically(const std::string& designName, std::size_t limit,
                           const std::function<std::string(const std::string& current)>& change,
                           std::string* error) {
-    const std::string target = followSymlinks(resolvePath(designName));
+    return updateFileAtomicallyAt(resolvePath(designName), limit, change, error);
+}
+
+bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
+                            const std::function<std::string(const std::string& current)>& change,
+                            std::string* error) {
+    const std::string target = followSymlinks(path);
     auto bad = [&](const char* what, const std::string& path) {
         if (error) *error = std::string(what) + " " + path + ": " + std::strerror(errno);
         return false;

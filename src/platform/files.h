@@ -55,6 +55,8 @@ enum class FileState { Read, Missing, Unreadable };
 // Reads at most `limit` bytes from the start of a player's file into `bytes` (empty unless Read).
 FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes,
                         std::string* error);
+// The same for a file outside the user directory; `why` gets the reason alone, without the path.
+FileState readFileStartAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why);
 
 // Creates an empty player's file when nothing at all stands at its name; false otherwise.
 bool createEmptyFile(const std::string& designName);
@@ -67,6 +69,10 @@ bool createEmptyFile(const std::string& designName);
 bool updateFileAtomically(const std::string& designName, std::size_t limit,
                           const std::function<std::string(const std::string& current)>& change,
                           std::string* error);
+// The same for a file outside the user directory.
+bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
+                            const std::function<std::string(const std::string& current)>& change,
+                            std::string* error);
 
 // Copies a regular file to `target` through a temporary file beside it, renamed into place only
 // when complete; a copy that fails leaves nothing behind.

@@ -12,12 +12,21 @@ namespace fs = std::filesystem;
 namespace {
 std::string g_dataDir = ".";
 std::string g_userDir = ".";
+std::string g_configDir;
 }  // namespace
 
 void setDataDir(const std::string& dir) { g_dataDir = dir; }
 void setUserDir(const std::string& dir) { g_userDir = dir; }
 const std::string& dataDir() { return g_dataDir; }
 const std::string& userDir() { return g_userDir; }
+void setConfigDir(const std::string& dir) { g_configDir = dir; }
+const std::string& configDir() { return g_configDir; }
+
+std::string configDirFor(const char* xdgConfigHome, const char* home) {
+    if (xdgConfigHome && xdgConfigHome[0] == '/') return (fs::path(xdgConfigHome) / "zorblix").string();
+    if (home && home[0] == '/') return (fs::path(home) / ".config" / "zorblix").string();
+    return {};
+}
 
 std::string resolvePath(const std::string& designName) {
     std::string rel = designName;

@@ -10,6 +10,15 @@ void setUserDir(const std::string& dir);
 const std::string& dataDir();
 const std::string& userDir();
 
+// The player's settings live apart from their data, in the configuration directory
+// ("" when there is none: nothing is then read or saved).
+void setConfigDir(const std::string& dir);
+const std::string& configDir();
+
+// $XDG_CONFIG_HOME/zorblix, else $HOME/.config/zorblix; "" when neither is usable. A relative
+// XDG_CONFIG_HOME is not usable: the base directory rules ask for it to be ignored.
+std::string configDirFor(const char* xdgConfigHome, const char* home);
+
 // "graphics\\1024x768\\ball1.bmp" -> "<dataDir>/graphics/1024x768/ball1.bmp".
 std::string resolvePath(const std::string& designName);
 

@@ -530,6 +530,7 @@ void SdlBackend::applyFullscreen(WindowRec& rec) {
 void SdlBackend::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
     for (Form* f : windowed_) applyFullscreen(*recOf(*f));
+    if (options_.onFullscreenSwitched) options_.onFullscreenSwitched(fullscreen_);
 }
 
 Form* SdlBackend::formOfWindow(Uint32 id) const {

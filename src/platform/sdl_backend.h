@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,6 +11,7 @@ namespace plat {
 struct DisplayOptions {
     int scale = 0;            // windowed whole-number scale, 1..4; 0: the largest the desktop holds
     bool fullscreen = false;  // start on the whole screen (F11 and Alt+Enter switch at any time)
+    std::function<void(bool fullscreen)> onFullscreenSwitched;  // after each F11 or Alt+Enter
 };
 
 // The real game's backend: SDL2 windows and input, SDL2_mixer sound and MIDI, FFmpeg video.

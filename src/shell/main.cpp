@@ -9,38 +9,11 @@
 #include "platform/paths.h"
 #include "platform/sdl_backend.h"
 #include "shell/program.h"
-
-namespace {
-
-// Reads the presentation options; false (with a message on stderr) for anything else.
-bool parseOptions(int argc, char** argv, plat::DisplayOptions& options) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (arg == "--fullscreen") {
-            options.fullscreen = true;
-        } else if (arg == "--window") {
-            options.fullscreen = false;
-        } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
-            std::string value = arg == "--scale" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(8);
-            if (value.size() != 1 || value[0] < '1' || value[0] > '4') {
-                std::fprintf(stderr, "zorblix: --scale takes 1, 2, 3 or 4, not '%s'\n", value.c_str());
-                return false;
-            }
-            options.scale = value[0] - '0';
-            options.fullscreen = false;
-        } else {
-            std::fprintf(stderr, "zorblix: unknown option '%s'\n", arg.c_str());
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
+#include "shell/settings.h"
 
 int main(int argc, char** argv) {
-    plat::DisplayOptions display;
-    if (!parseOptions(argc, argv, display)) return 2;
+    Settings commandLine;
+    if (!parseCommandLine(argc, argv, commandLine)) return 2;
     try {
         const std::string exeDir = plat::executableDir();
         const std::string data = plat::findDataDir(exeDir);
@@ -55,12 +28,16 @@ int main(int argc, char** argv) {
             return 1;
         }
         plat::setUserDir(user);
+        plat::setConfigDir(plat::configDirFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+        loadSettings();
         // The player's own levels start as a copy of the shipped ones and are never overwritten.
         std::string error;
         if (!plat::seedUserFile("levels.dat", &error)) std::fprintf(stderr, "zorblix: %s\n", error.c_str());
         std::error_code ec;
         std::filesystem::current_path(plat::userDir(), ec);
 
+        plat::DisplayOptions display = displayOptions(commandLine, savedSettings());
+        display.onFullscreenSwitched = [](bool on) { rememberSetting("fullscreen", on); };
         plat::setApp(std::make_unique<plat::Application>(plat::makeSdlBackend(display)));
         const int code = runProgram();
         plat::setApp(nullptr);

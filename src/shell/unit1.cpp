@@ -10,6 +10,7 @@
 #include "platform/rng.h"
 #include "shell/bitmap_text.h"
 #include "shell/frame.h"
+#include "shell/settings.h"
 
 namespace {
 
@@ -148,6 +149,7 @@ void TForm1::Initialise() {
     for (int n = 1; n <= 8; ++n) gs.buttonState[n] = 1;
     gs.soundOn = true;
     gs.musicOn = true;
+    applySavedSwitches();
     gs.missileY = 0;
     gs.missileFrame = 0;
     gs.missileSpeed = 3000 / scale;
@@ -226,7 +228,7 @@ void TForm1::Initialise() {
     paintstring(glyphs("PLEASE"), gs.centreX, 300, gs.fieldArea, false);
     paintstring(glyphs("WAIT..."), gs.centreX, 400, gs.fieldArea, false);
 
-    musicPlayer.play();
+    if (gs.musicOn) musicPlayer.play();
     gs.testFrames = 0;
     testTimer.setEnabled(true);
 }

@@ -10,6 +10,9 @@ XVFB_PID=""
 GAME_PID=""
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export XDG_DATA_HOME=$WORK/xdg
+# The tester's own settings.ini must neither steer nor be written by a test.
+export XDG_CONFIG_HOME=$WORK/config
+SETTINGS=$XDG_CONFIG_HOME/zorblix/settings.ini
 
 # end_group PID: ends the process group PID leads (TERM, then KILL after 2 s) and reaps it.
 end_group() {

@@ -27,6 +27,7 @@ in_play() {  # the field is back after the intro video and the menu buttons are 
 
 start_on_title() {
   in_xvfb 1280x1024
+  rm -f "$SETTINGS"  # as a first start: the last one's click saved sound=off
   start_game
   local id
   id=$(wait_window)

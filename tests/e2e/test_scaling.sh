@@ -28,6 +28,7 @@ start_at() {
   S=$2
   sw=${screen%x*} sh=${screen#*x}
   in_xvfb "$screen"
+  rm -f "$SETTINGS"  # each screen as a first start: the last one's click saved sound=off
   start_game
   local id
   id=$(wait_window)
@@ -103,7 +104,15 @@ screenshot "$WORK/fullscreen.png"
 [ "$(pixel "$WORK/fullscreen.png" 100 540)" = "0,0,0" ] && [ "$(pixel "$WORK/fullscreen.png" 1820 540)" = "0,0,0" ] ||
   fail "no black bars beside the fullscreen picture"
 cp "$WORK/fullscreen.png" "${ZORBLIX_SHOTS:-$WORK}/" 2>/dev/null || true
-xdotool key F11
+saved() { grep -qx "$1" "$SETTINGS" 2>/dev/null; }
+wait_for "fullscreen=on saved by F11" 10 saved fullscreen=on
+# The next start takes the saved fullscreen; F11 there goes back to a window and saves that.
+stop_game
+start_game
+id=$(wait_window)
+wait_for "fullscreen again from the saved setting" 30 geometry_is "1920 1080"
+xdotool windowfocus --sync "$id" key F11
 wait_for "a window again after the second F11" 30 geometry_is "1024 768"
+wait_for "fullscreen=off saved by F11" 10 saved fullscreen=off
 kill "$OPENBOX" 2>/dev/null || true
 echo PASS

@@ -1,0 +1,142 @@
+#include "platform/settings_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+#include <sys/stat.h>
+
+#include "platform/files.h"
+
+namespace plat {
+
+namespace {
+
+// Far more than any hand-written settings; anything bigger is something else under this name.
+constexpr std::size_t kMaxSize = 64 * 1024;
+
+std::string trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t\r");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t\r");
+    return s.substr(b, e - b + 1);
+}
+
+// Why these bytes are no settings file, or "" when they may be one.
+std::string damage(const std::string& bytes) {
+    if (bytes.size() > kMaxSize) return "larger than " + std::to_string(kMaxSize / 1024) + " KiB";
+    for (const char ch : bytes) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return "not a text file";
+    }
+    return {};
+}
+
+// Like mkdir -p, with the mode the base directory rules ask for new directories.
+bool makeDirectories(const std::filesystem::path& dir, std::string* error) {
+    std::filesystem::path at;
+    for (const auto& part : dir) {
+        at /= part;
+        if (::mkdir(at.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        if (error) *error = "cannot create " + at.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+SettingsText SettingsText::parse(const std::string& text, std::vector<int>* badLines) {
+    SettingsText s;
+    std::size_t start = 0;
+    int number = 0;
+    while (start < text.size()) {
+        auto end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        Line line{text.substr(start, end - start), {}, {}};
+        start = end + 1;
+        ++number;
+        const std::string t = trim(line.raw);
+        if (!t.empty() && t[0] != '#') {
+            const auto eq = t.find('=');
+            if (eq != std::string::npos && eq > 0) {
+                line.key = trim(t.substr(0, eq));
+                line.value = trim(t.substr(eq + 1));
+            } else if (badLines) {
+                badLines->push_back(number);
+            }
+        }
+        s.lines_.push_back(std::move(line));
+    }
+    return s;
+}
+
+std::optional<std::string> SettingsText::get(const std::string& key) const {
+    std::optional<std::string> value;
+    for (const Line& l : lines_)
+        if (l.key == key) value = l.value;
+    return value;
+}
+
+void SettingsText::set(const std::string& key, const std::string& value) {
+    bool done = false;
+    for (auto it = lines_.begin(); it != lines_.end();) {
+        if (it->key != key) {
+            ++it;
+        } else if (done) {
+            it = lines_.erase(it);
+        } else {
+            *it = Line{key + "=" + value, key, value};
+            done = true;
+            ++it;
+        }
+    }
+    if (!done) lines_.push_back(Line{key + "=" + value, key, value});
+}
+
+std::string SettingsText::text() const {
+    std::string out;
+    for (const Line& l : lines_) out += l.raw + "\n";
+    return out;
+}
+
+SettingsState readSettingsFile(const std::string& path, SettingsText* settings, std::string* reason,
+                               std::vector<int>* badLines) {
+    *settings = SettingsText{};
+    std::string bytes, why;
+    switch (readFileStartAt(path, kMaxSize + 1, &bytes, &why)) {
+        case FileState::Missing:
+            return SettingsState::Missing;
+        case FileState::Unreadable:
+            if (reason) *reason = why;
+            return SettingsState::Ignored;
+        case FileState::Read:
+            break;
+    }
+    why = damage(bytes);
+    if (!why.empty()) {
+        if (reason) *reason = why;
+        return SettingsState::Ignored;
+    }
+    *settings = SettingsText::parse(bytes, badLines);
+    return SettingsState::Read;
+}
+
+bool saveSetting(const std::string& path, const std::string& key, const std::string& value,
+                 const std::string& header, std::string* error) {
+    SettingsText now;
+    if (readSettingsFile(path, &now, nullptr) == SettingsState::Read && now.get(key) == value) return true;
+    if (!makeDirectories(std::filesystem::path(path).parent_path(), error)) return false;
+    return updateFileAtomicallyAt(
+        path, kMaxSize + 1,
+        [&](const std::string& current) {
+            // Read again under the lock: another copy of the game may have saved meanwhile.
+            const bool fresh = current.empty() || !damage(current).empty();
+            SettingsText s = SettingsText::parse(fresh ? header : current);
+            s.set(key, value);
+            return s.text();
+        },
+        error);
+}
+
+}  // namespace plat

@@ -1,0 +1,108 @@
+#include "shell/settings.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "frontend/title.h"
+#include "platform/paths.h"
+#include "platform/settings_file.h"
+
+namespace {
+
+Settings g_saved;
+
+const char kHeader[] =
+    "# Zorblix settings. The game saves sound, music and fullscreen as you switch them.\n"
+    "# scale=1, 2, 3, 4 or auto sets the window's size; --fullscreen, --window and --scale win over\n"
+    "# this file for the run they are given to.\n";
+
+std::string settingsPath() {
+    const std::string& dir = plat::configDir();
+    return dir.empty() ? std::string() : (std::filesystem::path(dir) / "settings.ini").string();
+}
+
+std::optional<bool> onOff(const std::string& v) {
+    if (v == "on") return true;
+    if (v == "off") return false;
+    return std::nullopt;
+}
+
+std::optional<int> scaleValue(const std::string& v) {
+    if (v == "auto") return 0;
+    if (v.size() == 1 && v[0] >= '1' && v[0] <= '4') return v[0] - '0';
+    return std::nullopt;
+}
+
+}  // namespace
+
+bool parseCommandLine(int argc, char** argv, Settings& out) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--fullscreen") {
+            out.fullscreen = true;
+        } else if (arg == "--window") {
+            out.fullscreen = false;
+        } else if (arg == "--scale" || arg.rfind("--scale=", 0) == 0) {
+            const std::string value = arg == "--scale" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(8);
+            const std::optional<int> scale = scaleValue(value);
+            if (!scale || *scale == 0) {
+                std::fprintf(stderr, "zorblix: --scale takes 1, 2, 3 or 4, not '%s'\n", value.c_str());
+                return false;
+            }
+            out.scale = scale;
+            out.fullscreen = false;
+        } else {
+            std::fprintf(stderr, "zorblix: unknown option '%s'\n", arg.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+plat::DisplayOptions displayOptions(const Settings& commandLine, const Settings& saved) {
+    plat::DisplayOptions d;
+    d.fullscreen = commandLine.fullscreen.value_or(saved.fullscreen.value_or(d.fullscreen));
+    d.scale = commandLine.scale.value_or(saved.scale.value_or(d.scale));
+    return d;
+}
+
+void loadSettings() {
+    g_saved = Settings{};
+    const std::string path = settingsPath();
+    if (path.empty()) return;
+    plat::SettingsText file;
+    std::string reason;
+    std::vector<int> badLines;
+    if (plat::readSettingsFile(path, &file, &reason, &badLines) == plat::SettingsState::Ignored) {
+        std::fprintf(stderr, "zorblix: ignoring %s: %s\n", path.c_str(), reason.c_str());
+        return;
+    }
+    for (const int n : badLines)
+        std::fprintf(stderr, "zorblix: ignoring line %d of %s: not key=value\n", n, path.c_str());
+    // One bad value costs only its own key.
+    auto take = [&](const char* key, auto& slot, auto convert, const char* expected) {
+        const std::optional<std::string> v = file.get(key);
+        if (!v) return;
+        if (const auto value = convert(*v)) slot = value;
+        else std::fprintf(stderr, "zorblix: ignoring %s=%s in %s: not %s\n", key, v->c_str(), path.c_str(), expected);
+    };
+    take("sound", g_saved.sound, onOff, "on or off");
+    take("music", g_saved.music, onOff, "on or off");
+    take("fullscreen", g_saved.fullscreen, onOff, "on or off");
+    take("scale", g_saved.scale, scaleValue, "1, 2, 3, 4 or auto");
+}
+
+const Settings& savedSettings() { return g_saved; }
+
+void applySavedSwitches() {
+    if (g_saved.sound) setSound(*g_saved.sound);
+    if (g_saved.music) setMusic(*g_saved.music);
+}
+
+void rememberSetting(const char* key, bool on) {
+    const std::string path = settingsPath();
+    std::string error = "no configuration directory (neither XDG_CONFIG_HOME nor HOME is set)";
+    if (!path.empty() && plat::saveSetting(path, key, on ? "on" : "off", kHeader, &error)) return;
+    std::fprintf(stderr, "zorblix: settings not saved: %s\n", error.c_str());
+}

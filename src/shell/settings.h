@@ -1,0 +1,27 @@
+#pragma once
+#include <optional>
+
+#include "platform/sdl_backend.h"
+
+// The player's explicit choices, from the command line or the settings file. Unset: the game's
+// own default.
+struct Settings {
+    std::optional<bool> sound, music, fullscreen;
+    std::optional<int> scale;  // 1..4; 0: the largest the desktop holds
+};
+
+// Reads --fullscreen, --window and --scale N; false (with a line on stderr) for anything else.
+bool parseCommandLine(int argc, char** argv, Settings& out);
+
+// The command line wins for this run; the settings file fills in what it leaves open.
+plat::DisplayOptions displayOptions(const Settings& commandLine, const Settings& saved);
+
+// settings.ini in plat::configDir(): read at start-up, each problem one line on stderr.
+void loadSettings();
+const Settings& savedSettings();
+
+// The saved sound and music switches, in the state the player's clicks left them.
+void applySavedSwitches();
+
+// Saves a switch the player turned. A file that cannot be written is one line on stderr.
+void rememberSetting(const char* key, bool on);

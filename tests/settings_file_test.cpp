@@ -1,0 +1,199 @@
+// The settings file: what a hand-edited file keeps when the game saves into it, files that are no
+// settings file at all, and saving that writes only a change and only whole files.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "fake_disk.h"
+#include "harness.h"
+#include "platform/paths.h"
+#include "platform/settings_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using plat::SettingsState;
+using plat::SettingsText;
+
+const std::string kHeader = "# header\n";
+
+class TempDir {
+public:
+    TempDir() {
+        char tmpl[] = "/tmp/zorblix-settings-XXXXXX";
+        if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
+        dir_ = tmpl;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir_, ec);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    fs::path operator/(const std::string& name) const { return dir_ / name; }
+    const fs::path& path() const { return dir_; }
+
+private:
+    fs::path dir_;
+};
+
+std::string fileBytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void putFile(const fs::path& p, const std::string& bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+TEST(SettingsText, SettingAKeyRewritesOnlyItsLine) {
+    struct Case {
+        const char* what;
+        std::string before, key, value, after;
+    };
+    const Case cases[] = {
+        {"an empty file", "", "sound", "off", "sound=off\n"},
+        {"comments, unknown keys and their order stay", "# mine\nzoom = 7\nsound=on\n\nother=x\n", "sound", "off",
+         "# mine\nzoom = 7\nsound=off\n\nother=x\n"},
+        {"a new key goes at the end", "# mine\nzoom=7", "music", "off", "# mine\nzoom=7\nmusic=off\n"},
+        {"later copies of the key go", "music=off\nx=1\nmusic=off\n", "music", "on", "music=on\nx=1\n"},
+        {"a line that is no key=value stays", "what is this\n", "sound", "on", "what is this\nsound=on\n"},
+        {"a spaced key is found", "  fullscreen =off\n", "fullscreen", "on", "fullscreen=on\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SettingsText s = SettingsText::parse(c.before);
+        s.set(c.key, c.value);
+        EXPECT_EQ(s.text(), c.after);
+        EXPECT_EQ(SettingsText::parse(s.text()).get(c.key), c.value);
+    }
+}
+
+TEST(SettingsText, ReadsTrimmedValuesTheLastLineWinsAndBadLinesAreCounted) {
+    std::vector<int> bad;
+    const SettingsText s =
+        SettingsText::parse("  sound = off \r\n# music=off\nnonsense\n=x\nsound=on\nscale=\nodd==\n", &bad);
+    EXPECT_EQ(s.get("sound"), "on");
+    EXPECT_EQ(s.get("music"), std::nullopt);
+    EXPECT_EQ(s.get("scale"), "");
+    EXPECT_EQ(s.get("odd"), "=");
+    EXPECT_EQ(bad, (std::vector<int>{3, 4}));
+}
+
+struct NoSettingsFile {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* reason;
+    bool replacedOnSave;  // false: a save fails and leaves it as it was
+};
+
+const NoSettingsFile kNoSettingsFiles[] = {
+    {"BinaryJunk", [](const fs::path& p) { putFile(p, std::string("sound=off\n\0\x01\xff\x7f", 14)); },
+     "not a text file", true},
+    {"HugeFile", [](const fs::path& p) { putFile(p, "# " + std::string(70 * 1024, 'x') + "\nsound=off\n"); },
+     "larger than 64 KiB", true},
+    {"Directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory", false},
+    {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file", false},
+    {"Unreadable",
+     [](const fs::path& p) {
+         putFile(p, "sound=off\n");
+         fs::permissions(p, fs::perms::none);
+     },
+     "Permission denied", false},
+};
+
+class NotASettingsFile : public testing::TestWithParam<NoSettingsFile> {};
+
+TEST_P(NotASettingsFile, IsIgnoredWithItsReasonAndNeverHalfKept) {
+    const FileModesApply modes;
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    GetParam().make(file);
+    const fs::file_type was = fs::symlink_status(file).type();
+    SettingsText s = SettingsText::parse("sound=on\n");
+    std::string reason;
+    EXPECT_EQ(plat::readSettingsFile(file.string(), &s, &reason), SettingsState::Ignored);
+    EXPECT_NE(reason.find(GetParam().reason), std::string::npos) << reason;
+    EXPECT_EQ(s.get("sound"), std::nullopt);
+
+    std::string error;
+    const bool saved = plat::saveSetting(file.string(), "music", "off", kHeader, &error);
+    EXPECT_EQ(saved, GetParam().replacedOnSave) << error;
+    if (saved) {
+        EXPECT_EQ(fileBytes(file), kHeader + "music=off\n");
+    } else {
+        EXPECT_FALSE(error.empty());
+        EXPECT_EQ(fs::symlink_status(file).type(), was);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, NotASettingsFile, testing::ValuesIn(kNoSettingsFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SettingsFile, SavingMakesTheDirectoryKeepsWhatThePlayerWroteAndWritesOnlyChanges) {
+    TempDir dir;
+    const fs::path file = dir / "config/zorblix/settings.ini";
+    SettingsText s;
+    EXPECT_EQ(plat::readSettingsFile(file.string(), &s, nullptr), SettingsState::Missing);
+
+    std::string error;
+    ASSERT_TRUE(plat::saveSetting(file.string(), "sound", "off", kHeader, &error)) << error;
+    EXPECT_EQ(fileBytes(file), kHeader + "sound=off\n");
+    EXPECT_EQ(fs::status(dir / "config").permissions() & fs::perms::all, fs::perms::owner_all);
+
+    // The player adds a key of their own by hand; the game's next save leaves it where it is.
+    putFile(file, fileBytes(file) + "scale = 3  \n# my note\n");
+    ASSERT_TRUE(plat::saveSetting(file.string(), "sound", "on", kHeader, &error)) << error;
+    ASSERT_TRUE(plat::saveSetting(file.string(), "music", "off", kHeader, &error)) << error;
+    EXPECT_EQ(fileBytes(file), kHeader + "sound=on\nscale = 3  \n# my note\nmusic=off\n");
+    ASSERT_EQ(plat::readSettingsFile(file.string(), &s, nullptr), SettingsState::Read);
+    EXPECT_EQ(s.get("scale"), "3");
+
+    // What the file already says is not written again.
+    FakeDisk disk;
+    ASSERT_TRUE(plat::saveSetting(file.string(), "music", "off", kHeader, &error)) << error;
+    EXPECT_TRUE(disk.writes().empty());
+    EXPECT_EQ(disk.flushes(), 0);
+}
+
+TEST(SettingsFile, AFullDiskKeepsTheOldFileAndLeavesNothingBeside) {
+    TempDir dir;
+    const fs::path file = dir / "settings.ini";
+    putFile(file, "sound=off\n");
+    std::string error;
+    {
+        FakeDisk disk;
+        disk.setFree(0);
+        EXPECT_FALSE(plat::saveSetting(file.string(), "sound", "on", kHeader, &error));
+    }
+    EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+    EXPECT_EQ(fileBytes(file), "sound=off\n");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(ConfigDir, FollowsTheBaseDirectoryRules) {
+    struct Case {
+        const char *xdg, *home, *want;
+    };
+    const Case cases[] = {
+        {"/x/conf", "/home/p", "/x/conf/zorblix"},
+        {nullptr, "/home/p", "/home/p/.config/zorblix"},
+        {"", "/home/p", "/home/p/.config/zorblix"},
+        {"relative/conf", "/home/p", "/home/p/.config/zorblix"},
+        {"/x/conf", nullptr, "/x/conf/zorblix"},
+        {nullptr, nullptr, ""},
+        {nullptr, "", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)"));
+        EXPECT_EQ(plat::configDirFor(c.xdg, c.home), c.want);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+// Remembered settings in the game: the title menu's switches saved as the player turns them and
+// put back at the next start, bad settings files, and the command line over the file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "harness.h"
+#include "platform/paths.h"
+#include "platform/settings_file.h"
+#include "shell/settings.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+void endStartupTest(Harness& h) {
+    while (h.form().testTimer.enabled()) h.advance(1);
+}
+
+void startOnMenu(Harness& h) {
+    h.start();
+    h.showMainWindow();
+    endStartupTest(h);
+}
+
+// Mouse x that puts the cursor's hot point on panel x `px`.
+int mouseXFor(int px) { return 4 * (px - 1000 / gs.scale); }
+
+void clickButton(Harness& h, int n) {
+    h.mouseMove(mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
+    h.click(mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
+}
+
+fs::path settingsFile(const Harness& h) { return h.configDir() / "settings.ini"; }
+
+void putSettings(const Harness& h, const std::string& text) {
+    fs::create_directories(h.configDir());
+    std::ofstream(settingsFile(h), std::ios::binary) << text;
+}
+
+std::string savedText(const Harness& h) {
+    std::ifstream in(settingsFile(h), std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::optional<std::string> saved(const Harness& h, const std::string& key) {
+    return plat::SettingsText::parse(savedText(h)).get(key);
+}
+
+int countLines(const std::string& s) { return static_cast<int>(std::count(s.begin(), s.end(), '\n')); }
+
+// What the title menu is: the switches' places and states, the game's flags, the tune and the picture.
+struct MenuState {
+    int x[9], state[9];
+    bool soundOn, musicOn, tunePlaying;
+    plat::Bitmap picture;
+};
+
+MenuState menuState(Harness& h) {
+    MenuState m{};
+    std::copy(std::begin(gs.buttonX), std::end(gs.buttonX), m.x);
+    std::copy(std::begin(gs.buttonState), std::end(gs.buttonState), m.state);
+    m.soundOn = gs.soundOn;
+    m.musicOn = gs.musicOn;
+    m.tunePlaying = h.form().musicPlayer.playing();
+    m.picture = h.canvas();
+    return m;
+}
+
+int pixelsThatDiffer(const plat::Bitmap& a, const plat::Bitmap& b) {
+    if (a.width() != b.width() || a.height() != b.height()) return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) n += a.pixel(x, y) != b.pixel(x, y);
+    return n;
+}
+
+TEST(RememberedSwitches, AClickedSwitchIsSavedAndTheNextStartIsAsTheClickLeftIt) {
+    struct Case {
+        const char *key, *other;
+        int button, partner;
+    };
+    for (const Case c : {Case{"sound", "music", 3, 4}, Case{"music", "sound", 5, 6}}) {
+        SCOPED_TRACE(c.key);
+        std::string file;
+        MenuState clicked;
+        {
+            Harness h;
+            startOnMenu(h);
+            clickButton(h, c.button);
+            h.mouseMove(100, 100);  // off the buttons: none lit
+            clicked = menuState(h);
+            file = savedText(h);
+            EXPECT_EQ(saved(h, c.key), "off");
+            EXPECT_EQ(saved(h, c.other), std::nullopt);
+        }
+        Harness h;
+        putSettings(h, file);
+        h.start();
+        h.showMainWindow();
+        endStartupTest(h);
+        h.mouseMove(100, 100);
+        const MenuState started = menuState(h);
+        EXPECT_TRUE(std::equal(std::begin(started.x), std::end(started.x), clicked.x));
+        EXPECT_TRUE(std::equal(std::begin(started.state), std::end(started.state), clicked.state));
+        EXPECT_EQ(started.soundOn, clicked.soundOn);
+        EXPECT_EQ(started.musicOn, clicked.musicOn);
+        EXPECT_EQ(started.tunePlaying, clicked.tunePlaying);
+        EXPECT_EQ(pixelsThatDiffer(started.picture, clicked.picture), 0);
+        if (c.button == 5) {
+            for (const auto& e : h.media()) EXPECT_FALSE(e.player == "musicPlayer" && e.action == "play");
+        }
+
+        // Switched back on, the file says so and the game follows.
+        clickButton(h, c.partner);
+        EXPECT_EQ(saved(h, c.key), "on");
+        EXPECT_TRUE(gs.soundOn);
+        EXPECT_TRUE(gs.musicOn);
+        EXPECT_TRUE(h.form().musicPlayer.playing());
+    }
+}
+
+TEST(RememberedSwitches, WithoutASwitchTurnedNothingIsWritten) {
+    Harness h;
+    startOnMenu(h);
+    for (int n : {1, 3, 5, 7, 8}) h.mouseMove(mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
+    h.click(100, 700);
+    h.advance(5000);
+    EXPECT_FALSE(fs::exists(h.configDir()));
+}
+
+TEST(RememberedSwitches, AnUnwritableConfigDirectoryCostsOneLineAndTheGameGoesOn) {
+    const FileModesApply modes;
+    Harness h;
+    fs::create_directories(h.configDir());
+    fs::permissions(h.configDir(), fs::perms::owner_read | fs::perms::owner_exec);
+    startOnMenu(h);
+    for (const bool on : {false, true}) {
+        ::testing::internal::CaptureStderr();
+        clickButton(h, on ? 4 : 3);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(gs.soundOn, on);
+        EXPECT_EQ(countLines(err), 1) << err;
+        EXPECT_NE(err.find("settings not saved"), std::string::npos) << err;
+        EXPECT_NE(err.find("Permission denied"), std::string::npos) << err;
+    }
+    EXPECT_FALSE(h.application().terminated());
+    EXPECT_FALSE(fs::exists(settingsFile(h)));
+    fs::permissions(h.configDir(), fs::perms::owner_all);
+}
+
+TEST(RememberedSettings, WhatIsBadIsIgnoredWithALineAndTheRestUsed) {
+    struct Case {
+        const char* what;
+        std::function<void(const Harness&)> make;
+        bool soundOn, musicOn;
+        const char* told;  // "": nothing on stderr
+    };
+    const Case cases[] = {
+        {"a bad value", [](const Harness& h) { putSettings(h, "sound=off\nmusic=loud\n"); }, false, true,
+         "ignoring music=loud in "},
+        {"a line of nonsense", [](const Harness& h) { putSettings(h, "music=off\nnonsense\n"); }, true, false,
+         "ignoring line 2 of "},
+        {"keys of someone else's", [](const Harness& h) { putSettings(h, "# mine\ncolour=blue\nmusic=off\n"); },
+         true, false, ""},
+        {"binary junk", [](const Harness& h) { putSettings(h, std::string("music=off\n\0\x02", 12)); }, true, true,
+         ": not a text file"},
+        {"a directory in its place", [](const Harness& h) { fs::create_directories(settingsFile(h)); }, true, true,
+         ": Is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        c.make(h);
+        ::testing::internal::CaptureStderr();
+        startOnMenu(h);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(gs.soundOn, c.soundOn);
+        EXPECT_EQ(gs.musicOn, c.musicOn);
+        EXPECT_EQ(h.form().musicPlayer.playing(), c.musicOn);
+        if (*c.told) {
+            EXPECT_EQ(countLines(err), 1) << err;
+            EXPECT_NE(err.find(c.told), std::string::npos) << err;
+            EXPECT_NE(err.find(settingsFile(h).string()), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+    }
+}
+
+TEST(RememberedSettings, TheCommandLineWinsForItsRunAndTheFileFillsIn) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;  // nullptr: none
+        int scale;
+        bool fullscreen;
+    };
+    const Case cases[] = {
+        {{}, nullptr, 0, false},
+        {{}, "fullscreen=on\nscale=3\n", 3, true},
+        {{"--window"}, "fullscreen=on\nscale=3\n", 3, false},
+        {{"--scale", "2"}, "fullscreen=on\nscale=3\n", 2, false},
+        {{"--fullscreen"}, "fullscreen=off\nscale=auto\n", 0, true},
+        {{"--scale=4"}, "scale=2\n", 4, false},
+        {{}, "scale=9\nfullscreen=yes\n", 0, false},
+    };
+    for (const Case& c : cases) {
+        std::string line = c.file ? c.file : "(no file)";
+        for (const auto& a : c.args) line += " " + a;
+        SCOPED_TRACE(line);
+        Harness h;
+        if (c.file) putSettings(h, c.file);
+        plat::setConfigDir(h.configDir().string());
+        ::testing::internal::CaptureStderr();
+        loadSettings();
+        ::testing::internal::GetCapturedStderr();
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "zorblix");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        Settings commandLine;
+        ASSERT_TRUE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), commandLine));
+        const plat::DisplayOptions d = displayOptions(commandLine, savedSettings());
+        EXPECT_EQ(d.scale, c.scale);
+        EXPECT_EQ(d.fullscreen, c.fullscreen);
+        EXPECT_EQ(savedText(h), c.file ? c.file : "");
+    }
+}
+
+TEST(RememberedSettings, ABadCommandLineIsRefusedWithOneLine) {
+    for (const std::vector<std::string>& c : std::vector<std::vector<std::string>>{
+             {"--scale"}, {"--scale", "5"}, {"--scale=auto"}, {"--scale", "0"}, {"--sound=off"}}) {
+        std::vector<std::string> args = c;
+        args.insert(args.begin(), "zorblix");
+        SCOPED_TRACE(args.back());
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        Settings commandLine;
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), commandLine));
+        EXPECT_EQ(countLines(::testing::internal::GetCapturedStderr()), 1);
+    }
+}
+
+}  // namespace
