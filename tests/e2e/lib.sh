@@ -167,6 +167,18 @@ window_geometry() {
 
 screenshot() { import -window root "$1"; }
 
+# A window manager, ready before the game maps a window: a window mapped while the manager is still
+# starting may never be shown, and SDL then waits for it for ever. OPENBOX holds its process.
+start_openbox() {
+  openbox >/dev/null 2>&1 &
+  OPENBOX=$!
+  for _ in $(seq 1 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+    sleep 0.1
+  done
+  fail "openbox did not start"
+}
+
 bmp_pixel() { pixel "$DATA/graphics/$1" "$2" "$3"; }
 
 # bmp_glyph_ink FONT.bmp GLYPH -> "x y r,g,b" of an ink pixel near the middle of the glyph's cell

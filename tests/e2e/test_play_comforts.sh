@@ -4,7 +4,7 @@
 # jumped, P pauses and Escape goes on, leaving the window pauses the game, and Ctrl+Q quits.
 source "$(dirname "$0")/lib.sh"
 in_xvfb 1280x1024
-openbox >/dev/null 2>&1 &
+start_openbox
 
 G=1024x768
 start_game

@@ -90,8 +90,7 @@ stop_xvfb
 
 # Fullscreen and back, with a window manager (it is the one that makes a window fill the screen).
 in_xvfb 1920x1080
-openbox >/dev/null 2>&1 &
-OPENBOX=$!
+start_openbox
 start_game
 id=$(wait_window)
 geometry_is() { [ "$(window_geometry "$(xdotool search --onlyvisible --name '^Zorblix$' | head -n1)" | cut -d' ' -f3-)" = "$1" ]; }
