@@ -2,6 +2,8 @@
 // pauses when its window loses the keyboard, and the pointer is held only while a game is played.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "frontend/keys.h"
@@ -82,6 +84,56 @@ TEST(Keys, OnTheTitleAndInTheDemoPlayKeysDoNothing) {
     gs.demoMode = true;
     g.form().keyDown(key(Key::Escape));
     EXPECT_FALSE(g.paused());
+}
+
+// The title menu, live, with the cursor's hot point over button n (or nowhere near one for 0).
+struct AtTitle : Harness {
+    explicit AtTitle(int n) {
+        start(1280, 1024);
+        showMainWindow();
+        while (form().testTimer.enabled()) advance(1);
+        const int hot = 10;
+        if (n) mouseMove(4 * (gs.buttonX[n] + 5 - hot), gs.buttonY[n] + 5);
+        else mouseMove(4 * 100, 300);
+    }
+    std::string settings() const {
+        std::ifstream in(configDir() / "settings.ini");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST(TitleKeys, MAndSWorkTheSwitchesAsAClickDoes) {
+    struct Case {
+        char key;
+        int button;
+        const char* saved;
+    };
+    for (const Case c : {Case{'M', 5, "music=off"}, Case{'S', 3, "sound=off"}}) {
+        SCOPED_TRACE(c.key);
+        // Over the button, the key leaves the very picture the click does.
+        AtTitle clicked(c.button);
+        clicked.click(4 * (gs.buttonX[c.button] + 5 - 10), gs.buttonY[c.button] + 5);
+        const plat::Bitmap byClick = clicked.canvas();
+        const bool musicByClick = gs.musicOn, soundByClick = gs.soundOn;
+        AtTitle keyed(c.button);
+        keyed.form().keyDown(chr(c.key));
+        EXPECT_EQ(gs.musicOn, musicByClick);
+        EXPECT_EQ(gs.soundOn, soundByClick);
+        int differ = 0;
+        for (int y = 0; y < 768; ++y)
+            for (int x = 0; x < 1024; ++x) differ += keyed.pixel(x, y) != byClick.pixel(x, y);
+        EXPECT_EQ(differ, 0);
+        EXPECT_NE(keyed.settings().find(c.saved), std::string::npos);
+
+        // Away from it, the new button is not lit, so a later click elsewhere switches nothing back.
+        AtTitle away(0);
+        away.form().keyDown(chr(c.key));
+        const int other = c.button + 1;
+        EXPECT_EQ(gs.buttonX[c.button], 9999);
+        EXPECT_EQ(gs.buttonState[other], 1);
+        away.click(4 * 100, 300);
+        EXPECT_EQ(gs.buttonX[c.button], 9999);
+    }
 }
 
 TEST(Focus, LosingTheKeyboardInPlayPausesAsARightPressDoes) {

@@ -27,6 +27,8 @@ bool hotOver(int n, int px, int py) {
 
 }  // namespace
 
+bool cursorOver(int n) { return hotOver(n, gs.cursorDrawnX, gs.cursorDrawnY); }
+
 void removeCursor() {
     const int cw = gs.cursorBitmap->width(), ch = gs.cursorBitmap->height();
     const int uh = gs.cursorUpBitmap.height();

@@ -4,3 +4,5 @@
 void paintCursor();
 // Restores the panel under the cursor where it was last drawn.
 void removeCursor();
+// Whether the hot point of the cursor, where it was last drawn, is over menu button n.
+bool cursorOver(int n);

@@ -1,6 +1,7 @@
 #include "frontend/keys.h"
 
 #include "frontend/name_entry.h"
+#include "frontend/title.h"
 #include "frontend/unit3.h"
 #include "platform/app.h"
 #include "shell/unit1.h"
@@ -27,6 +28,8 @@ void gameWindowKey(const plat::KeyPress& k) {
     if (k.ctrl) return;
     if (gs.nameEntryActive) {
         typeKey(k);
+    } else if (gs.menuActive) {
+        if (k.key == Key::Character && (k.character == 'S' || k.character == 'M')) switchByKey(k.character == 'S');
     } else if (inPlay()) {
         if (k.key == Key::Escape || (k.key == Key::Character && k.character == 'P')) openPauseDialog();
         else if (k.key == Key::Space) gs.Form1->mouseClick();

@@ -2,6 +2,7 @@
 
 #include "bonuses/missiles.h"
 #include "editor/unit2.h"
+#include "frontend/cursor.h"
 #include "frontend/demo.h"
 #include "frontend/game_start.h"
 #include "frontend/highscores.h"
@@ -112,6 +113,25 @@ void menuAction() {
 }
 
 }  // namespace
+
+void switchByKey(bool sound) {
+    if (!gs.menuActive || gs.Form1->testTimer.enabled()) return;
+    const bool on = !(sound ? gs.soundOn : gs.musicOn);
+    const int from = sound ? (on ? 4 : 3) : (on ? 6 : 5);
+    const int to = sound ? 7 - from : 11 - from;
+    if (sound) setSound(on);
+    else setMusic(on);
+    TForm1& f = *gs.Form1;
+    f.demoTimer.setEnabled(false);
+    f.demoTimer.setEnabled(true);
+    // The cursor may be anywhere: the new button is lit only if it is over it, and is drawn
+    // under the cursor.
+    gs.buttonState[from] = 1;
+    gs.buttonState[to] = cursorOver(to) ? 2 : 1;
+    screen().draw(gs.H + gs.buttonX[to], gs.buttonY[to], gs.buttonBitmap[static_cast<size_t>(to)][static_cast<size_t>(gs.buttonState[to])]);
+    paintCursor();
+    rememberSetting(sound ? "sound" : "music", on);
+}
 
 void TForm1::mouseClick() {
     if (gs.menuActive) {

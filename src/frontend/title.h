@@ -12,3 +12,5 @@ void titlePanelButtons();
 // Nothing is drawn: the caller draws the button it wants seen.
 void setSound(bool on);
 void setMusic(bool on);
+// S and M on the title menu: the sound or music switch, as a click on its button.
+void switchByKey(bool sound);
