@@ -84,7 +84,13 @@ in_xvfb() {
   for _ in $(seq 1 300); do
     if [ -s "$WORK/display" ] && grep -q . "$WORK/display"; then
       export DISPLAY=":$(head -n1 "$WORK/display")"
-      return 0
+      # The server is ready once a client gets an answer from it.
+      for _ in $(seq 1 100); do
+        xdotool getdisplaygeometry >/dev/null 2>&1 && return 0
+        kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb on $DISPLAY ended: $(cat "$WORK/xvfb.log")"
+        sleep 0.1
+      done
+      fail "Xvfb on $DISPLAY does not answer: $(cat "$WORK/xvfb.log")"
     fi
     kill -0 "$XVFB_PID" 2>/dev/null || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
     sleep 0.1
@@ -154,7 +160,7 @@ wait_window() {
   for _ in $(seq 1 300); do
     id=$(xdotool search --onlyvisible --name '^Zorblix$' 2>/dev/null | head -n1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
-    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(cat "$WORK/stderr")"
+    kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(cat "$WORK/stderr") (Xvfb: $(kill -0 "$XVFB_PID" 2>/dev/null && echo running || echo ended) $(cat "$WORK/xvfb.log" 2>/dev/null))"
     sleep 0.1
   done
   fail "no game window appeared"
