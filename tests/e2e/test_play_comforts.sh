@@ -92,7 +92,7 @@ screenshot "$WORK/paused-by-focus.png"
 wait_for "the keyboard on the dialog" 10 dialog_focused
 xdotool key ctrl+q
 ends_within 10 "Ctrl+Q"
-[ "$GAME_CODE" = 0 ] || fail "Ctrl+Q ended the game with code $GAME_CODE"
+[ "$GAME_CODE" = 0 ] || fail "Ctrl+Q ended the game with code $GAME_CODE: $(cat "$WORK/stderr")"
 
 cp "$WORK"/*.png "${ZORBLIX_SHOTS:-$WORK}/" 2>/dev/null || true
 echo PASS
