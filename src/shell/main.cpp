@@ -8,10 +8,15 @@
 #include "platform/app.h"
 #include "platform/paths.h"
 #include "platform/sdl_backend.h"
+#include "shell/about.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 
 int main(int argc, char** argv) {
+    if (const auto text = informationAsked(argc, argv)) {
+        std::fputs(text->c_str(), stdout);
+        return 0;
+    }
     Settings commandLine;
     if (!parseCommandLine(argc, argv, commandLine)) return 2;
     try {

@@ -53,7 +53,7 @@ bool parseCommandLine(int argc, char** argv, Settings& out) {
             out.scale = scale;
             out.fullscreen = false;
         } else {
-            std::fprintf(stderr, "zorblix: unknown option '%s'\n", arg.c_str());
+            std::fprintf(stderr, "zorblix: unknown option '%s' (try --help)\n", arg.c_str());
             return false;
         }
     }

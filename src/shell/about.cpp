@@ -1,0 +1,40 @@
+#include "shell/about.h"
+
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: zorblix [OPTION]...\n"
+    "A brick-breaking arcade game with a level editor built in.\n"
+    "\n"
+    "  --fullscreen   start on the whole screen\n"
+    "  --window       start in a window\n"
+    "  --scale N      show the window at N times the game's picture (1 to 4)\n"
+    "  --help         show this help and exit\n"
+    "  --version      show the version and exit\n"
+    "\n"
+    "Mouse: move to steer the paddle, left click to launch the ball and fire missiles,\n"
+    "right click to pause. Keys: P or Escape pause, Space launches and fires, S and M switch\n"
+    "sound and music on the title menu, F11 or Alt+Enter switch to the whole screen and back,\n"
+    "Ctrl+Q quits.\n"
+    "\n"
+    "Your levels.dat and highscores.dat live in $XDG_DATA_HOME/zorblix (usually\n"
+    "~/.local/share/zorblix); your settings in $XDG_CONFIG_HOME/zorblix/settings.ini (usually\n"
+    "~/.config/zorblix/settings.ini).\n";
+
+}  // namespace
+
+std::optional<std::string> informationAsked(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") return std::string(kUsage);
+        if (arg == "--version")
+            return std::string("zorblix ") + ZORBLIX_VERSION +
+                   "\nCopyright (C) 2026 the Zorblix developers\n"
+                   "License GPLv3+: GNU GPL version 3 or later <https://gnu.org/licenses/gpl.html>.\n"
+                   "This is free software: you are free to change and redistribute it.\n"
+                   "There is NO WARRANTY, to the extent permitted by law.\n";
+    }
+    return std::nullopt;
+}
