@@ -2,6 +2,7 @@
 #include "platform/display_loss.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xproto.h>
 #include <unistd.h>
 
 namespace plat {
@@ -16,8 +17,23 @@ int onDisplayLost(Display*) {
     ::_exit(1);
 }
 
+XErrorHandler g_sdlErrorHandler = nullptr;
+
+int onXError(Display* display, XErrorEvent* e) {
+    // SDL wakes its event wait from other threads by sending an event to one of our windows; one
+    // sent just as that window is destroyed (while quitting) fails harmlessly and must not end
+    // the game with Xlib's default handler.
+    if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
+    return g_sdlErrorHandler ? g_sdlErrorHandler(display, e) : 0;
+}
+
 }  // namespace
 
 void endAtOnceWhenDisplayIsLost() { XSetIOErrorHandler(onDisplayLost); }
+
+void ignoreStaleWakeups() {
+    XErrorHandler previous = XSetErrorHandler(onXError);
+    if (previous != onXError) g_sdlErrorHandler = previous;
+}
 
 }  // namespace plat

@@ -8,4 +8,9 @@ namespace plat {
 // moments, so nothing is left to save.
 void endAtOnceWhenDisplayIsLost();
 
+// SDL (2.26) can send its wake-up event to a window that is being destroyed; X then reports a
+// BadWindow that Xlib's default handler would turn into exit code 1. This passes every other X
+// error on to the handler SDL installed. Call after SDL has started its X11 driver.
+void ignoreStaleWakeups();
+
 }  // namespace plat

@@ -164,7 +164,10 @@ public:
             SDL_Quit();
             throw std::runtime_error("cannot open a window: " + noWindowReason());
         }
-        if (driver == "x11") endAtOnceWhenDisplayIsLost();
+        if (driver == "x11") {
+            endAtOnceWhenDisplayIsLost();
+            ignoreStaleWakeups();
+        }
         if (const char* dir = std::getenv("ZORBLIX_CANVAS_DUMP")) {
             dumpDir_ = dir;
             std::signal(SIGUSR1, askForDump);
