@@ -73,12 +73,13 @@ pixel() {
 }
 
 # Starts an X server with a screen of the given size (WxH) for the rest of the test; the display
-# number is the first free one, as the server itself reports it.
+# number is the first free one, as the server itself reports it. -noreset: by default the server
+# resets when its last client leaves, and a game connecting during that reset is refused.
 in_xvfb() {
   local size=$1
   [ -z "$XVFB_PID" ] || stop_xvfb
   rm -f "$WORK/display"
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$WORK/display" 2>"$WORK/xvfb.log" &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
   XVFB_PID=$!
   echo "process $XVFB_PID" >"$WORK/pids/xvfb"
   for _ in $(seq 1 300); do
