@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <optional>
 
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "editor/unit2.h"
 #include "fake_disk.h"
 #include "harness.h"
+#include "platform/paths.h"
 #include "playfield/scoring.h"
 
 namespace {
@@ -272,6 +274,24 @@ TEST(EditorWindow, AMissingLevelFileIsCreatedEmptyAndItsFirstBrickWritesRecordOn
     ASSERT_EQ(bytes.size(), kRec);
     EXPECT_EQ(int32At(bytes, kindAt(3, 4)), 3);
     EXPECT_TRUE(e.ed().nextLevelButton.enabled());
+}
+
+TEST(EditorWindow, AChosenLevelFileIsCreatedAndEditedAndThePlayersOwnIsLeftAlone) {
+    const std::string own = bytesOf({levelWith({{2, 2, 5, 1, 30}})});
+    Editor e(own);
+    const std::filesystem::path chosen = e.userDir() / "set" / "new.dat";
+    std::filesystem::create_directories(chosen.parent_path());
+    plat::setLevelsFile(chosen.string());
+    e.open();
+    ASSERT_TRUE(std::filesystem::exists(chosen));
+    EXPECT_EQ(std::filesystem::file_size(chosen), 0u);
+    EXPECT_TRUE(e.cellShows(2, 2, 0));
+    e.paint(3, 4);
+    std::ifstream in(chosen, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), kRec);
+    EXPECT_EQ(int32At(bytes, kindAt(3, 4)), 3);
+    EXPECT_EQ(e.file(), own);
 }
 
 TEST(EditorCells, PlacedBricksLandInTheRecordAtTheirOffsets) {

@@ -25,6 +25,7 @@ Harness::Harness() : dataDir_(testDataDir()) {
 Harness::~Harness() {
     if (started_) destroyWindows();
     plat::setApp(nullptr);
+    plat::setLevelsFile("");
     resetGameState();
     std::error_code ec;
     fs::remove_all(userDir_, ec);

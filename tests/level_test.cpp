@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
+#include "platform/paths.h"
 #include "play_fixture.h"
 #include "playfield/level.h"
 
@@ -129,6 +131,21 @@ TEST(LevelFile, AReadOnlyFilePlays) {
     layBricks(true);
     EXPECT_EQ(gs.levelData.brickKind[3][3], 6);
     EXPECT_EQ(gs.bricksLeft, 1);
+}
+
+TEST(LevelFile, AChosenFilePlaysInsteadOfThePlayersOwnEvenReadOnly) {
+    Levels f({levelWith({{3, 3, 6, 1}})});
+    const std::filesystem::path chosen = f.userDir() / "set" / "other.dat";
+    std::filesystem::create_directories(chosen.parent_path());
+    {
+        std::ofstream(chosen, std::ios::binary) << bytesOf({levelWith({{7, 9, 4, 2}, {8, 9, 4, 2}})});
+    }
+    std::filesystem::permissions(chosen, std::filesystem::perms::owner_read);
+    plat::setLevelsFile(chosen.string());
+    layBricks(true);
+    EXPECT_EQ(gs.levelData.brickKind[7][9], 4);
+    EXPECT_EQ(gs.levelData.brickKind[3][3], 0);
+    EXPECT_EQ(gs.bricksLeft, 2);
 }
 
 TEST(LevelFile, AFileWithNothingToDestroyPlaysTheShippedLevels) {

@@ -224,7 +224,7 @@ TEST(RememberedSettings, TheCommandLineWinsForItsRunAndTheFileFillsIn) {
         args.insert(args.begin(), "zorblix");
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
-        Settings commandLine;
+        CommandLine commandLine;
         ASSERT_TRUE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), commandLine));
         const plat::DisplayOptions d = displayOptions(commandLine, savedSettings());
         EXPECT_EQ(d.scale, c.scale);
@@ -235,16 +235,44 @@ TEST(RememberedSettings, TheCommandLineWinsForItsRunAndTheFileFillsIn) {
 
 TEST(RememberedSettings, ABadCommandLineIsRefusedWithOneLine) {
     for (const std::vector<std::string>& c : std::vector<std::vector<std::string>>{
-             {"--scale"}, {"--scale", "5"}, {"--scale=auto"}, {"--scale", "0"}, {"--sound=off"}}) {
+             {"--scale"}, {"--scale", "5"}, {"--scale=auto"}, {"--scale", "0"}, {"--sound=off"},
+             {"--levels"}, {"--levels="}, {"--reset-levels=yes"}}) {
         std::vector<std::string> args = c;
         args.insert(args.begin(), "zorblix");
         SCOPED_TRACE(args.back());
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
-        Settings commandLine;
+        CommandLine commandLine;
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), commandLine));
         EXPECT_EQ(countLines(::testing::internal::GetCapturedStderr()), 1);
+    }
+}
+
+TEST(CommandLineOptions, LevelFilesAreMadeAbsoluteAndTheResetIsAFlag) {
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string levels;
+        bool reset;
+    };
+    const Case cases[] = {
+        {{}, "", false},
+        {{"--levels", "set/mine.dat"}, here + "/set/mine.dat", false},
+        {{"--levels=./a/../b.dat"}, here + "/b.dat", false},
+        {{"--levels", "/srv/levels.dat", "--reset-levels"}, "/srv/levels.dat", true},
+        {{"--reset-levels", "--window"}, "", true},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "zorblix");
+        SCOPED_TRACE(args.size() > 1 ? args[1] : "(none)");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        CommandLine commandLine;
+        ASSERT_TRUE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), commandLine));
+        EXPECT_EQ(commandLine.levelsFile, c.levels);
+        EXPECT_EQ(commandLine.resetLevels, c.reset);
     }
 }
 

@@ -13,6 +13,7 @@ namespace {
 std::string g_dataDir = ".";
 std::string g_userDir = ".";
 std::string g_configDir;
+std::string g_levelsFile;
 }  // namespace
 
 void setDataDir(const std::string& dir) { g_dataDir = dir; }
@@ -28,11 +29,16 @@ std::string configDirFor(const char* xdgConfigHome, const char* home) {
     return {};
 }
 
+void setLevelsFile(const std::string& path) { g_levelsFile = path; }
+
+std::string levelsFile() { return g_levelsFile.empty() ? (fs::path(g_userDir) / "levels.dat").string() : g_levelsFile; }
+
 std::string resolvePath(const std::string& designName) {
     std::string rel = designName;
     for (char& c : rel)
         if (c == '\\') c = '/';
     while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
+    if (rel == "levels.dat") return levelsFile();
     const auto slash = rel.find('/');
     const std::string first = rel.substr(0, slash);
     // Pictures, sounds and the video ship with the game; every other name is a file the player owns.

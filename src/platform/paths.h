@@ -19,6 +19,13 @@ const std::string& configDir();
 // XDG_CONFIG_HOME is not usable: the base directory rules ask for it to be ignored.
 std::string configDirFor(const char* xdgConfigHome, const char* home);
 
+// A level file chosen for this run (an absolute path) in place of the player's levels.dat;
+// "" returns to the player's own.
+void setLevelsFile(const std::string& path);
+
+// The file that "levels.dat" stands for in this run.
+std::string levelsFile();
+
 // "graphics\\1024x768\\ball1.bmp" -> "<dataDir>/graphics/1024x768/ball1.bmp".
 std::string resolvePath(const std::string& designName);
 

@@ -11,6 +11,8 @@ constexpr std::string_view kUsage =
     "  --fullscreen   start on the whole screen\n"
     "  --window       start in a window\n"
     "  --scale N      show the window at N times the game's picture (1 to 4)\n"
+    "  --levels FILE  play and edit the levels of FILE instead of your own levels.dat\n"
+    "  --reset-levels put the game's levels in place of yours (kept as levels.dat.bak) and exit\n"
     "  --help         show this help and exit\n"
     "  --version      show the version and exit\n"
     "\n"

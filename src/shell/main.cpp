@@ -9,6 +9,7 @@
 #include "platform/paths.h"
 #include "platform/sdl_backend.h"
 #include "shell/about.h"
+#include "shell/level_reset.h"
 #include "shell/program.h"
 #include "shell/settings.h"
 
@@ -17,7 +18,7 @@ int main(int argc, char** argv) {
         std::fputs(text->c_str(), stdout);
         return 0;
     }
-    Settings commandLine;
+    CommandLine commandLine;
     if (!parseCommandLine(argc, argv, commandLine)) return 2;
     try {
         const std::string exeDir = plat::executableDir();
@@ -33,11 +34,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         plat::setUserDir(user);
+        plat::setLevelsFile(commandLine.levelsFile);
+        if (commandLine.resetLevels)
+            return resetLevels(plat::levelsFile(), (std::filesystem::path(data) / "levels.dat").string(), stdout, stderr);
         plat::setConfigDir(plat::configDirFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
         loadSettings();
         // The player's own levels start as a copy of the shipped ones and are never overwritten.
         std::string error;
-        if (!plat::seedUserFile("levels.dat", &error)) std::fprintf(stderr, "zorblix: %s\n", error.c_str());
+        if (commandLine.levelsFile.empty() && !plat::seedUserFile("levels.dat", &error))
+            std::fprintf(stderr, "zorblix: %s\n", error.c_str());
         std::error_code ec;
         std::filesystem::current_path(plat::userDir(), ec);
 

@@ -36,7 +36,7 @@ std::optional<int> scaleValue(const std::string& v) {
 
 }  // namespace
 
-bool parseCommandLine(int argc, char** argv, Settings& out) {
+bool parseCommandLine(int argc, char** argv, CommandLine& out) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--fullscreen") {
@@ -52,6 +52,22 @@ bool parseCommandLine(int argc, char** argv, Settings& out) {
             }
             out.scale = scale;
             out.fullscreen = false;
+        } else if (arg == "--levels" || arg.rfind("--levels=", 0) == 0) {
+            const std::string value = arg == "--levels" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(9);
+            if (value.empty()) {
+                std::fprintf(stderr, "zorblix: --levels needs a file name\n");
+                return false;
+            }
+            // The game works from the player's data directory: a relative name means the one
+            // the player typed it from.
+            std::error_code ec;
+            out.levelsFile = std::filesystem::absolute(value, ec).lexically_normal().string();
+            if (ec) {
+                std::fprintf(stderr, "zorblix: --levels %s: %s\n", value.c_str(), ec.message().c_str());
+                return false;
+            }
+        } else if (arg == "--reset-levels") {
+            out.resetLevels = true;
         } else {
             std::fprintf(stderr, "zorblix: unknown option '%s' (try --help)\n", arg.c_str());
             return false;

@@ -1,5 +1,6 @@
 #pragma once
 #include <optional>
+#include <string>
 
 #include "platform/sdl_backend.h"
 
@@ -10,8 +11,15 @@ struct Settings {
     std::optional<int> scale;  // 1..4; 0: the largest the desktop holds
 };
 
-// Reads --fullscreen, --window and --scale N; false (with a line on stderr) for anything else.
-bool parseCommandLine(int argc, char** argv, Settings& out);
+// What the command line asks of this run beyond the display settings.
+struct CommandLine : Settings {
+    std::string levelsFile;    // --levels FILE, made absolute; empty: the player's own levels.dat
+    bool resetLevels = false;  // --reset-levels
+};
+
+// Reads --fullscreen, --window, --scale N, --levels FILE and --reset-levels; false (with a line
+// on stderr) for anything else.
+bool parseCommandLine(int argc, char** argv, CommandLine& out);
 
 // The command line wins for this run; the settings file fills in what it leaves open.
 plat::DisplayOptions displayOptions(const Settings& commandLine, const Settings& saved);
