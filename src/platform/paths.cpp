@@ -46,10 +46,10 @@ std::string resolvePath(const std::string& designName) {
     return (fs::path(shipped ? g_dataDir : g_userDir) / rel).string();
 }
 
-std::string findDataDir(const std::string& exeDir) {
+std::string findDataDir(const std::string& exeDir, const std::string& installed) {
     std::error_code ec;
     const fs::path exe(exeDir);
-    for (const fs::path& candidate : {exe / "data", exe / ".." / "share" / "zorblix"}) {
+    for (const fs::path& candidate : {exe / "data", exe / installed}) {
         if (fs::is_directory(candidate / "graphics", ec)) return fs::weakly_canonical(candidate, ec).string();
     }
     return {};

@@ -30,8 +30,9 @@ std::string levelsFile();
 std::string resolvePath(const std::string& designName);
 
 // Finds the data directory from the executable's directory: the build tree's "data" beside it,
-// else "../share/zorblix". Empty if neither holds the game's pictures.
-std::string findDataDir(const std::string& exeDir);
+// else `installed` (relative to the executable's directory, as the install layout puts it).
+// Empty if neither holds the game's pictures.
+std::string findDataDir(const std::string& exeDir, const std::string& installed = "../share/zorblix");
 
 // Copies the shipped levels.dat into the user directory when the player has none yet.
 // Never overwrites an existing file. Returns false (with a reason) only when a copy failed.

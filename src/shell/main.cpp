@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
     if (!parseCommandLine(argc, argv, commandLine)) return 2;
     try {
         const std::string exeDir = plat::executableDir();
-        const std::string data = plat::findDataDir(exeDir);
+        const std::string data = plat::findDataDir(exeDir, ZORBLIX_DATA_FROM_BIN);
         if (data.empty()) {
             std::fprintf(stderr, "zorblix: cannot find the game's data beside %s\n", exeDir.c_str());
             return 1;
