@@ -27,8 +27,9 @@ end_group() {
   wait "$pid" 2>/dev/null || true
 }
 
+# cleanup [CODE]: the script's exit code is CODE, else the status it was leaving with.
 cleanup() {
-  local code=$?
+  local code=${1:-$?}
   trap - EXIT INT TERM HUP
   end_group "$GAME_PID"
   if [ -n "$XVFB_PID" ]; then
