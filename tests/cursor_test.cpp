@@ -10,15 +10,9 @@ namespace {
 
 using plat::Color;
 
-void endStartupTest(Harness& h) {
-    while (h.form().testTimer.enabled()) h.advance(1);
-}
-
 // The title menu, live, with the cursor drawn once at the panel's top-left corner.
 void startOnMenu(Harness& h, int w = 1024, int hgt = 768) {
-    h.start(w, hgt);
-    h.showMainWindow();
-    endStartupTest(h);
+    h.startOnMenu(w, hgt);
 }
 
 int hot() { return 1000 / gs.scale; }
@@ -296,7 +290,7 @@ TEST(MouseSteering, OutsideTheMenuMovesOnlyTheCursorValuesAndThePaddleTarget) {
         h.start();
         const std::string mode = c.mode;
         if (mode != "startup") {
-            endStartupTest(h);
+            h.finishStartupTest();
             gs.menuActive = false;
             gs.demoMode = mode == "demo";
         }

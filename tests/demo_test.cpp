@@ -14,9 +14,7 @@ namespace {
 // The title menu, live, after the start-up test.
 struct OnTitle : Harness {
     explicit OnTitle(std::uint32_t seed = 3) {
-        start(1024, 768, seed);
-        showMainWindow();
-        while (form().testTimer.enabled()) advance(1);
+        startOnMenu(1024, 768, seed);
     }
     void frame() { advance(static_cast<std::uint64_t>(form().gameTimer.interval())); }
     void startDemo() {

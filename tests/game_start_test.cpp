@@ -60,16 +60,10 @@ HighScoreRecord sampleTable() {
     return t;
 }
 
-void endStartupTest(Harness& h) {
-    while (h.form().testTimer.enabled()) h.advance(1);
-}
-
 // The title menu after a demo that reached level 2 on background 3, the mouse over button 1.
 void onMenuAfterADemo(Harness& h) {
     h.writeUserFile("levels.dat", levelFile());
-    h.start();
-    h.showMainWindow();
-    endStartupTest(h);
+    h.startOnMenu();
     gs.highScoreTable = sampleTable();
     gs.newEntryRank = 3;
     gs.charsetBitmap = makeFont(kSmallW, 30);

@@ -64,6 +64,18 @@ void Harness::showMainWindow() {
     plat::app().processPending();
 }
 
+void Harness::finishStartupTest() {
+    while (form().testTimer.enabled()) advance(1);
+}
+
+void Harness::startOnMenu(int desktopW, int desktopH, std::uint32_t seed) {
+    start(desktopW, desktopH, seed);
+    showMainWindow();
+    finishStartupTest();
+}
+
+int Harness::mouseXFor(int px) { return 4 * (px - 1000 / gs.scale); }
+
 void Harness::advance(std::uint64_t ms) { backend_->advance(plat::app(), ms); }
 
 void Harness::mouseMove(int x, int y) {

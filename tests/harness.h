@@ -34,6 +34,13 @@ public:
     void start(int desktopW = 1280, int desktopH = 1024, std::uint32_t seed = 1);
     // The message loop's first turn: the main window is shown and painted.
     void showMainWindow();
+    // Runs the start-up test to its end; the title menu takes clicks from then on.
+    void finishStartupTest();
+    // start(), showMainWindow() and finishStartupTest(): the game live on its title menu.
+    void startOnMenu(int desktopW = 1280, int desktopH = 1024, std::uint32_t seed = 1);
+    // The mouse x that puts the cursor's hot point on panel x `px` (the cursor moves at a
+    // quarter of the mouse's speed).
+    static int mouseXFor(int px);
 
     void advance(std::uint64_t ms);
     TForm1& form() { return *gs.Form1; }

@@ -12,7 +12,7 @@ struct InGame : Harness {
         start(1024, 768, seed);
         f3 = std::make_unique<TForm3>();
         showMainWindow();
-        while (form().testTimer.enabled()) advance(1);
+        finishStartupTest();
         startGame();
     }
     void frame() { advance(static_cast<std::uint64_t>(form().gameTimer.interval())); }

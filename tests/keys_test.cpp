@@ -89,11 +89,8 @@ TEST(Keys, OnTheTitleAndInTheDemoPlayKeysDoNothing) {
 // The title menu, live, with the cursor's hot point over button n (or nowhere near one for 0).
 struct AtTitle : Harness {
     explicit AtTitle(int n) {
-        start(1280, 1024);
-        showMainWindow();
-        while (form().testTimer.enabled()) advance(1);
-        const int hot = 10;
-        if (n) mouseMove(4 * (gs.buttonX[n] + 5 - hot), gs.buttonY[n] + 5);
+        startOnMenu(1280, 1024);
+        if (n) mouseMove(mouseXFor(gs.buttonX[n] + 5), gs.buttonY[n] + 5);
         else mouseMove(4 * 100, 300);
     }
     std::string settings() const {

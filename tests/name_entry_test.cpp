@@ -86,17 +86,11 @@ std::string fileBytes(const HighScoreRecord& t) {
     return out;
 }
 
-void endStartupTest(Harness& h) {
-    while (h.form().testTimer.enabled()) h.advance(1);
-}
-
 // The large mode at the moment a game has just ended with `score`: the game over calls the entry.
 // The sample table is the one on disk, unless the test has put something there already.
 void startEntry(Harness& h, int score, int w = 1024, int hgt = 768) {
     if (!h.userFileExists("highscores.dat")) h.writeUserFile("highscores.dat", fileBytes(sampleTable()));
-    h.start(w, hgt);
-    h.showMainWindow();
-    endStartupTest(h);
+    h.startOnMenu(w, hgt);
     gs.charsetBitmap = makeFont(kSmallW, 30);
     gs.bigCharsetBitmap = makeFont(kBigW, 80);
     gs.menuActive = false;
@@ -170,9 +164,7 @@ TEST(Ranking, OnlyAResultAboveTheEighthEntryEnters) {
     for (const Case c : {Case{1000, false}, Case{999, false}, Case{1001, true}}) {
         SCOPED_TRACE(c.score);
         Harness h;
-        h.start();
-        h.showMainWindow();
-        endStartupTest(h);
+        h.startOnMenu();
         h.mouseMove(4 * (gs.buttonX[1] + 5 - 10), gs.buttonY[1] + 5);
         h.click(4 * (gs.buttonX[1] + 5 - 10), gs.buttonY[1] + 5);  // a game
         ASSERT_FALSE(gs.menuActive);
@@ -315,9 +307,7 @@ TEST(Finishing, TheTitlePanelShowsTheNewRowLitAndKeepsIt) {
     // Through a whole game this time: its panel, with the list lower down, must not show through.
     Harness h;
     h.writeUserFile("highscores.dat", fileBytes(sampleTable()));
-    h.start();
-    h.showMainWindow();
-    endStartupTest(h);
+    h.startOnMenu();
     gs.charsetBitmap = makeFont(kSmallW, 10);  // short rows: the gaps between them show
     gs.bigCharsetBitmap = makeFont(kBigW, 80);
     h.mouseMove(4 * (gs.buttonX[1] + 5 - 10), gs.buttonY[1] + 5);
@@ -374,9 +364,7 @@ TEST(Saving, AReadOnlyDirectoryFailsQuietlyAndLeavesTheOldFile) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only directories";
     Harness h;
     h.writeUserFile("highscores.dat", fileBytes(sampleTable()));
-    h.start();
-    h.showMainWindow();
-    endStartupTest(h);
+    h.startOnMenu();
     setScore(gs.score, 9000);
     gs.menuActive = false;
     startNameEntry();

@@ -17,22 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void endStartupTest(Harness& h) {
-    while (h.form().testTimer.enabled()) h.advance(1);
-}
-
-void startOnMenu(Harness& h) {
-    h.start();
-    h.showMainWindow();
-    endStartupTest(h);
-}
-
-// Mouse x that puts the cursor's hot point on panel x `px`.
-int mouseXFor(int px) { return 4 * (px - 1000 / gs.scale); }
-
 void clickButton(Harness& h, int n) {
-    h.mouseMove(mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
-    h.click(mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
+    h.mouseMove(Harness::mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
+    h.click(Harness::mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
 }
 
 fs::path settingsFile(const Harness& h) { return h.configDir() / "settings.ini"; }
@@ -92,7 +79,7 @@ TEST(RememberedSwitches, AClickedSwitchIsSavedAndTheNextStartIsAsTheClickLeftIt)
         MenuState clicked;
         {
             Harness h;
-            startOnMenu(h);
+            h.startOnMenu();
             clickButton(h, c.button);
             h.mouseMove(100, 100);  // off the buttons: none lit
             clicked = menuState(h);
@@ -102,9 +89,7 @@ TEST(RememberedSwitches, AClickedSwitchIsSavedAndTheNextStartIsAsTheClickLeftIt)
         }
         Harness h;
         putSettings(h, file);
-        h.start();
-        h.showMainWindow();
-        endStartupTest(h);
+        h.startOnMenu();
         h.mouseMove(100, 100);
         const MenuState started = menuState(h);
         EXPECT_TRUE(std::equal(std::begin(started.x), std::end(started.x), clicked.x));
@@ -128,8 +113,8 @@ TEST(RememberedSwitches, AClickedSwitchIsSavedAndTheNextStartIsAsTheClickLeftIt)
 
 TEST(RememberedSwitches, WithoutASwitchTurnedNothingIsWritten) {
     Harness h;
-    startOnMenu(h);
-    for (int n : {1, 3, 5, 7, 8}) h.mouseMove(mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
+    h.startOnMenu();
+    for (int n : {1, 3, 5, 7, 8}) h.mouseMove(Harness::mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
     h.click(100, 700);
     h.advance(5000);
     EXPECT_FALSE(fs::exists(h.configDir()));
@@ -140,7 +125,7 @@ TEST(RememberedSwitches, AnUnwritableConfigDirectoryCostsOneLineAndTheGameGoesOn
     Harness h;
     fs::create_directories(h.configDir());
     fs::permissions(h.configDir(), fs::perms::owner_read | fs::perms::owner_exec);
-    startOnMenu(h);
+    h.startOnMenu();
     for (const bool on : {false, true}) {
         ::testing::internal::CaptureStderr();
         clickButton(h, on ? 4 : 3);
@@ -179,7 +164,7 @@ TEST(RememberedSettings, WhatIsBadIsIgnoredWithALineAndTheRestUsed) {
         Harness h;
         c.make(h);
         ::testing::internal::CaptureStderr();
-        startOnMenu(h);
+        h.startOnMenu();
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(gs.soundOn, c.soundOn);
         EXPECT_EQ(gs.musicOn, c.musicOn);

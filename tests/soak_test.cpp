@@ -39,9 +39,7 @@ int fallingBonuses(int kind) {
 TEST(Soak, TheDemoPlaysOnAndKeepsCountOfItsBricks) {
     const long frames = soakFrames();
     Harness h;
-    h.start(1024, 768, 20240601);
-    h.showMainWindow();
-    while (h.form().testTimer.enabled()) h.advance(1);
+    h.startOnMenu(1024, 768, 20240601);
     h.advance(30000);
     ASSERT_TRUE(gs.demoMode);
 

@@ -197,7 +197,7 @@ TEST(StartupTest, TheCursorIsDrawnOnlyWhenTheTestEnds) {
         for (int i = 0; i < c.width(); ++i) ink += c.pixel(i, j) != 0;
     ASSERT_GT(ink, 10);
     EXPECT_LT(cursorPixels(), ink);
-    while (h.form().testTimer.enabled()) h.advance(1);
+    h.finishStartupTest();
     EXPECT_EQ(cursorPixels(), ink);
     EXPECT_EQ(gs.cursorDrawnX, 100);
     EXPECT_EQ(gs.cursorDrawnY, 300);

@@ -7,26 +7,11 @@ namespace {
 
 using plat::MediaEvent;
 
-void endStartupTest(Harness& h) {
-    while (h.form().testTimer.enabled()) h.advance(1);
-}
-
-void startOnMenu(Harness& h) {
-    h.start();
-    h.showMainWindow();
-    endStartupTest(h);
-}
-
-int hot() { return 1000 / gs.scale; }
-
-// Mouse x that puts the cursor's hot point on panel x `px`.
-int mouseXFor(int px) { return 4 * (px - hot()); }
-
-void hoverButton(Harness& h, int n) { h.mouseMove(mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6); }
+void hoverButton(Harness& h, int n) { h.mouseMove(Harness::mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6); }
 
 void clickButton(Harness& h, int n) {
     hoverButton(h, n);
-    h.click(mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
+    h.click(Harness::mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
 }
 
 std::vector<MediaEvent> eventsSince(Harness& h, size_t from) {
@@ -56,7 +41,7 @@ void expectLit(Harness& h, int n, int partner) {
 
 TEST(TitleMenu, TheSoundButtonClickedTwiceInPlaceSwitchesOffAndOn) {
     Harness h;
-    startOnMenu(h);
+    h.startOnMenu();
     const int x3 = gs.buttonX[3];
     clickButton(h, 3);
     EXPECT_FALSE(gs.soundOn);
@@ -66,7 +51,7 @@ TEST(TitleMenu, TheSoundButtonClickedTwiceInPlaceSwitchesOffAndOn) {
     EXPECT_EQ(gs.buttonState[4], 2);
     expectLit(h, 4, 3);  // "sound off", already lit
     // The mouse has not moved: the second click finds button 4 lit in the same place.
-    h.click(mouseXFor(x3 + 6), gs.buttonY[3] + 6);
+    h.click(Harness::mouseXFor(x3 + 6), gs.buttonY[3] + 6);
     EXPECT_TRUE(gs.soundOn);
     EXPECT_EQ(gs.buttonX[3], x3);
     EXPECT_EQ(gs.buttonX[4], 9999);
@@ -78,7 +63,7 @@ TEST(TitleMenu, TheSoundButtonClickedTwiceInPlaceSwitchesOffAndOn) {
 
 TEST(TitleMenu, TheMusicButtonStopsTheTuneAndStartsItAgain) {
     Harness h;
-    startOnMenu(h);
+    h.startOnMenu();
     const int x5 = gs.buttonX[5];
     h.advance(1500);
     size_t from = h.media().size();
@@ -100,7 +85,7 @@ TEST(TitleMenu, TheMusicButtonStopsTheTuneAndStartsItAgain) {
     for (const auto& e : eventsSince(h, from)) EXPECT_NE(e.action, "play") << e.player;
 
     from = h.media().size();
-    h.click(mouseXFor(x5 + 6), gs.buttonY[5] + 6);
+    h.click(Harness::mouseXFor(x5 + 6), gs.buttonY[5] + 6);
     EXPECT_TRUE(gs.musicOn);
     EXPECT_EQ(gs.buttonX[5], x5);
     EXPECT_EQ(gs.buttonX[6], 9999);
@@ -119,7 +104,7 @@ TEST(TitleMenu, OnlyTheSwitchesRestartTheIdleCountdown) {
     for (const Case c : {Case{"move", 0, false}, Case{"sound", 3, true}, Case{"music", 5, true}}) {
         SCOPED_TRACE(c.what);
         Harness h;
-        startOnMenu(h);
+        h.startOnMenu();
         plat::Timer& t = h.form().demoTimer;
         ASSERT_TRUE(t.enabled());
         int fired = 0;
@@ -141,7 +126,7 @@ TEST(TitleMenu, OnlyTheSwitchesRestartTheIdleCountdown) {
 
 TEST(TitleMenu, QuitEndsTheProgramWithExitCodeZero) {
     Harness h;
-    startOnMenu(h);
+    h.startOnMenu();
     const size_t from = h.media().size();
     clickButton(h, 2);
     EXPECT_TRUE(h.application().terminated());
@@ -156,7 +141,7 @@ TEST(TitleMenu, AClickWithNoButtonLitDoesNothingWhereverItLands) {
     for (const Where w : {Where{100, 100}, Where{700, 760}, Where{768 + 200, 400}, Where{1023, 767}}) {
         SCOPED_TRACE(::testing::Message() << w.x << "," << w.y);
         Harness h;
-        startOnMenu(h);
+        h.startOnMenu();
         h.mouseMove(w.x, w.y);
         for (int n = 1; n <= 8; ++n) ASSERT_EQ(gs.buttonState[n], 1);
         const bool soundBefore = gs.soundOn, musicBefore = gs.musicOn;
@@ -187,7 +172,7 @@ TEST(TitleMenu, ClicksWaitForTheStartupTestToEnd) {
         ASSERT_TRUE(h.form().testTimer.enabled());
         hoverButton(h, button);
         const size_t from = h.media().size();
-        h.click(mouseXFor(gs.buttonX[button] + 6), gs.buttonY[button] + 6);
+        h.click(Harness::mouseXFor(gs.buttonX[button] + 6), gs.buttonY[button] + 6);
         EXPECT_EQ(gs.buttonState[button], 2);  // the press drew the cursor over it
         EXPECT_TRUE(gs.menuActive);
         EXPECT_TRUE(gs.soundOn);
@@ -198,15 +183,15 @@ TEST(TitleMenu, ClicksWaitForTheStartupTestToEnd) {
         EXPECT_EQ(gs.lives, 0);
         EXPECT_TRUE(eventsSince(h, from).empty());
         // Once the test is over, the same click acts.
-        endStartupTest(h);
-        h.click(mouseXFor(gs.buttonX[button] + 6), gs.buttonY[button] + 6);
+        h.finishStartupTest();
+        h.click(Harness::mouseXFor(gs.buttonX[button] + 6), gs.buttonY[button] + 6);
         EXPECT_TRUE(button == 1 ? !gs.menuActive : (!gs.soundOn || !gs.musicOn));
     }
 }
 
 TEST(TitleMenu, TheDemoButtonStopsTheIdleCountdown) {
     Harness h;
-    startOnMenu(h);
+    h.startOnMenu();
     clickButton(h, 8);
     EXPECT_FALSE(h.form().demoTimer.enabled());
 }
@@ -220,7 +205,7 @@ TEST(PlayClick, LaunchesTheBallAndFiresOnlyFromALauncherWithNoMissileFlying) {
     for (const Case c : cases) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.paddleKind << " missileY " << c.missileYBefore);
         Harness h;
-        startOnMenu(h);
+        h.startOnMenu();
         clickButton(h, 1);
         ASSERT_FALSE(gs.menuActive);
         ASSERT_FALSE(gs.ballLaunched);
