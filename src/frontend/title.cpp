@@ -63,14 +63,15 @@ namespace {
 
 // A click on a switch leaves the other button of its pair in the same place, already
 // highlighted: the cursor has not moved, so it is over the new one.
-void lightSwitched(int from, int to) {
+// The switch's other button takes its place, drawn lit (2) or not (1).
+void lightSwitched(int from, int to, int state) {
     TForm1& f = *gs.Form1;
     // Only the switches count as activity for the idle countdown.
     f.demoTimer.setEnabled(false);
     f.demoTimer.setEnabled(true);
     gs.buttonState[from] = 1;
-    gs.buttonState[to] = 2;
-    screen().draw(gs.H + gs.buttonX[to], gs.buttonY[to], gs.buttonBitmap[static_cast<size_t>(to)][2]);
+    gs.buttonState[to] = state;
+    screen().draw(gs.H + gs.buttonX[to], gs.buttonY[to], gs.buttonBitmap[static_cast<size_t>(to)][static_cast<size_t>(state)]);
 }
 
 void menuAction() {
@@ -88,7 +89,7 @@ void menuAction() {
         case 4: {
             const bool on = n == 4;
             setSound(on);
-            lightSwitched(n, 7 - n);
+            lightSwitched(n, 7 - n, 2);
             rememberSetting("sound", on);
             break;
         }
@@ -96,7 +97,7 @@ void menuAction() {
         case 6: {
             const bool on = n == 6;
             setMusic(on);
-            lightSwitched(n, 11 - n);
+            lightSwitched(n, 11 - n, 2);
             rememberSetting("music", on);
             break;
         }
@@ -121,14 +122,9 @@ void switchByKey(bool sound) {
     const int to = sound ? 7 - from : 11 - from;
     if (sound) setSound(on);
     else setMusic(on);
-    TForm1& f = *gs.Form1;
-    f.demoTimer.setEnabled(false);
-    f.demoTimer.setEnabled(true);
     // The cursor may be anywhere: the new button is lit only if it is over it, and is drawn
     // under the cursor.
-    gs.buttonState[from] = 1;
-    gs.buttonState[to] = cursorOver(to) ? 2 : 1;
-    screen().draw(gs.H + gs.buttonX[to], gs.buttonY[to], gs.buttonBitmap[static_cast<size_t>(to)][static_cast<size_t>(gs.buttonState[to])]);
+    lightSwitched(from, to, cursorOver(to) ? 2 : 1);
     paintCursor();
     rememberSetting(sound ? "sound" : "music", on);
 }
