@@ -65,6 +65,11 @@ Image renderBackground(int which, int size);
 // A word in the big font's style (gold with a dark red outline), black around it.
 Image renderGoldText(TextRenderer& text, const std::string& word, float capHeight, float outline);
 
+// The desktop icon: hicolor/<N>x<N>/apps/<id>.png at each size and hicolor/scalable/apps/<id>.svg.
+void makeIcons(Output& out);
+// The same picture at 64 pixels as icon.bmp, for the game's windows.
+void makeWindowIcon(Output& out);
+
 void makeIntroVideo(Output& out, TextRenderer& text);
 void makeSounds(Output& out);
 void makeMusic(Output& out);
