@@ -417,4 +417,26 @@ TEST(Video, IntroIsAnAviFile) {
     EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 12), "AVI ");
 }
 
+// SDL_LoadBMP reads some 32-bit files as opaque; the window icon must come back with its alpha.
+TEST(WindowIcon, LoadsWithItsTransparency) {
+    SDL_Surface* raw = SDL_LoadBMP((kData / "icon.bmp").string().c_str());
+    ASSERT_NE(raw, nullptr) << SDL_GetError();
+    EXPECT_NE(raw->format->Amask, 0u);
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    ASSERT_NE(s, nullptr) << SDL_GetError();
+    EXPECT_EQ(s->w, 64);
+    EXPECT_EQ(s->h, 64);
+    auto alpha = [s](int x, int y) { return static_cast<const std::uint8_t*>(s->pixels)[y * s->pitch + x * 4 + 3]; };
+    std::set<int> levels;
+    for (int y = 0; y < s->h; ++y)
+        for (int x = 0; x < s->w; ++x) levels.insert(alpha(x, y));
+    // Clear corners around a solid picture, with soft edges between them.
+    EXPECT_EQ(alpha(0, 0), 0);
+    EXPECT_EQ(alpha(63, 63), 0);
+    EXPECT_EQ(alpha(32, 32), 255);
+    EXPECT_GT(levels.size(), 3u);
+    SDL_FreeSurface(s);
+}
+
 }  // namespace

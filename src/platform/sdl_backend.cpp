@@ -15,6 +15,7 @@
 
 #include "platform/display_loss.h"
 #include "platform/ffmpeg_util.h"
+#include "platform/paths.h"
 #include "platform/sdl_media.h"
 #include "platform/scaling.h"
 #include "platform/sdl_message_box.h"
@@ -27,6 +28,24 @@ struct WindowFree {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
 };
 using WindowPtr = std::unique_ptr<SDL_Window, WindowFree>;
+struct SurfaceFree {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
+
+// The windows' icon. Without it they show the desktop's default one; the game plays on.
+SurfacePtr loadWindowIcon() {
+    const std::string path = dataDir() + "/icon.bmp";
+    // Opened apart from the loading, or a missing file is reported as an invalid parameter.
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        std::fprintf(stderr, "zorblix: no window icon (%s)\n", SDL_GetError());
+        return nullptr;
+    }
+    SurfacePtr icon(SDL_LoadBMP_RW(file, 1));
+    if (!icon) std::fprintf(stderr, "zorblix: no window icon in %s (%s)\n", path.c_str(), SDL_GetError());
+    return icon;
+}
 
 // Long waits are cut into slices so that nothing can leave the loop asleep for long.
 constexpr int kMaxWaitMs = 500;
@@ -173,6 +192,7 @@ public:
             std::signal(SIGUSR1, askForDump);
         }
         SDL_StopTextInput();
+        icon_ = loadWindowIcon();
         // A damaged video gets one line of ours, not a line from the decoder for every frame.
         ff::setLogLevel(AV_LOG_FATAL);
         audio_ = sdl::openAudio();
@@ -184,6 +204,7 @@ public:
             f->backendData = nullptr;
         }
         windowed_.clear();
+        icon_.reset();
         audio_.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     }
@@ -366,6 +387,7 @@ private:
     std::vector<SDL_Rect> sdlRects_;
     std::vector<std::uint32_t> converted_;
     std::shared_ptr<sdl::AudioSession> audio_;
+    SurfacePtr icon_;              // loaded once, set on every window made
     std::vector<Form*> windowed_;  // forms that have a window record
     std::vector<SDL_Event> batch_;
     bool pointerHidden_ = false;
@@ -403,6 +425,7 @@ WindowRec* SdlBackend::createWindow(Form& form) {
         fail("cannot create a window");
         return nullptr;
     }
+    if (icon_) SDL_SetWindowIcon(rec->window.get(), icon_.get());
     rec->texW = w;
     rec->texH = h;
     rec->id = SDL_GetWindowID(rec->window.get());

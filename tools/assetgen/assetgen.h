@@ -49,12 +49,26 @@ void makeButtons(Output& out, const Mode& m, TextRenderer& text);
 void makeTestImage(Output& out, const Mode& m);
 void makeFonts(Output& out, const Mode& m, TextRenderer& text);
 
-// Shared pieces the intro video reuses.
+// Shared pieces the intro video and the icon reuse.
 Image renderBrick(int kind, int w, int h);
 Image renderBall(int kind, int d);
+// Base colour of brick `kind` (0..9).
+Rgb brickColour(int kind);
+// Shading of ball `kind` drawn as a disc of radius R about (cx, cy); `rim`, when given, gets the
+// dark colour its sprite's edge blends toward.
+Shader ballShader(int kind, float cx, float cy, float R, Rgb* rim = nullptr);
+// Brightness across a polished cylinder seen from the side, t = 0 at the top edge, 1 at the bottom.
+float cylinder(float t);
+// The bat's metal, its end caps and its energy strip.
+inline constexpr Rgb kPaddleSilver{0.74f, 0.77f, 0.84f}, kPaddleRed{0.86f, 0.16f, 0.12f}, kPaddleGlow{0.35f, 0.85f, 1.0f};
 Image renderBackground(int which, int size);
 // A word in the big font's style (gold with a dark red outline), black around it.
 Image renderGoldText(TextRenderer& text, const std::string& word, float capHeight, float outline);
+
+// The desktop icon: hicolor/<N>x<N>/apps/<id>.png at each size and hicolor/scalable/apps/<id>.svg.
+void makeIcons(Output& out);
+// The same picture at 64 pixels as icon.bmp, for the game's windows.
+void makeWindowIcon(Output& out);
 
 void makeIntroVideo(Output& out, TextRenderer& text);
 void makeSounds(Output& out);

@@ -288,4 +288,55 @@ std::vector<std::uint8_t> encodeBmp(const Image& img) {
     return b;
 }
 
+ImageRgba finishRgba(const Canvas& c) {
+    ImageRgba img(c.width(), c.height());
+    for (int y = 0; y < c.height(); ++y)
+        for (int x = 0; x < c.width(); ++x) {
+            std::uint8_t a = toByte(c.alpha(x, y));
+            if (a == 0) continue;
+            Rgb col = c.color(x, y);
+            std::uint8_t* d = img.px(x, y);
+            d[0] = toByte(col.r);
+            d[1] = toByte(col.g);
+            d[2] = toByte(col.b);
+            d[3] = a;
+        }
+    return img;
+}
+
+std::vector<std::uint8_t> encodeBmpRgba(const ImageRgba& img) {
+    constexpr std::uint32_t kHeaders = 14 + 108;
+    std::uint32_t dataSize = static_cast<std::uint32_t>(img.w) * static_cast<std::uint32_t>(img.h) * 4;
+    std::vector<std::uint8_t> b;
+    b.reserve(kHeaders + dataSize);
+    b.push_back('B');
+    b.push_back('M');
+    put32(b, kHeaders + dataSize);
+    put32(b, 0);
+    put32(b, kHeaders);
+    put32(b, 108);
+    put32(b, static_cast<std::uint32_t>(img.w));
+    put32(b, static_cast<std::uint32_t>(img.h));
+    put16(b, 1);
+    put16(b, 32);
+    put32(b, 3);  // BI_BITFIELDS
+    put32(b, dataSize);
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, 0);
+    put32(b, 0);
+    put32(b, 0x00FF0000);  // red, green, blue and alpha masks: bytes B, G, R, A in the file
+    put32(b, 0x0000FF00);
+    put32(b, 0x000000FF);
+    put32(b, 0xFF000000);
+    put32(b, 0x73524742);  // LCS_sRGB
+    for (int i = 0; i < 12; ++i) put32(b, 0);  // colour-space endpoints and gamma, unused with sRGB
+    for (int y = img.h - 1; y >= 0; --y)
+        for (int x = 0; x < img.w; ++x) {
+            const std::uint8_t* p = img.px(x, y);
+            b.insert(b.end(), {p[2], p[1], p[0], p[3]});
+        }
+    return b;
+}
+
 }  // namespace assetgen

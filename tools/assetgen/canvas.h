@@ -120,4 +120,22 @@ Image downscale(const Image& src, int w, int h);
 // 24-bit uncompressed Windows BMP (BITMAPINFOHEADER, bottom-up rows padded to 4 bytes).
 std::vector<std::uint8_t> encodeBmp(const Image& img);
 
+// 8-bit RGBA picture with straight (not premultiplied) alpha, top row first.
+struct ImageRgba {
+    int w = 0, h = 0;
+    std::vector<std::uint8_t> rgba;
+    ImageRgba() = default;
+    ImageRgba(int w_, int h_) : w(w_), h(h_), rgba(static_cast<size_t>(w_) * h_ * 4, 0) {}
+    std::uint8_t* px(int x, int y) { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+    const std::uint8_t* px(int x, int y) const { return &rgba[(static_cast<size_t>(y) * w + x) * 4]; }
+};
+
+// A picture with real transparency, for desktops rather than the game's colour-keyed sprites;
+// fully transparent pixels are all zero.
+ImageRgba finishRgba(const Canvas& c);
+
+// 32-bit BMP with an alpha channel (BITMAPV4HEADER, BI_BITFIELDS with an alpha mask): the form
+// SDL_LoadBMP keeps the alpha of, where a plain 32-bit BMP may come back opaque.
+std::vector<std::uint8_t> encodeBmpRgba(const ImageRgba& img);
+
 }  // namespace assetgen

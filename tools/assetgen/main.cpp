@@ -1,5 +1,5 @@
 // Build-time generator of every picture, sound, tune, video and level file the game loads.
-// Usage: zorblix-assetgen [--levels DIR] [--font FILE] OUTPUT_DIR
+// Usage: zorblix-assetgen [--levels DIR] [--font FILE] [--icons DIR] OUTPUT_DIR
 #include <SDL2/SDL_ttf.h>
 
 #include <cstring>
@@ -38,18 +38,19 @@ void Output::writeBmp(const std::string& relative, const Image& img) { write(rel
 }  // namespace assetgen
 
 int main(int argc, char** argv) {
-    std::string levels = ZORBLIX_LEVEL_SOURCES, font = ZORBLIX_FONT, outDir;
+    std::string levels = ZORBLIX_LEVEL_SOURCES, font = ZORBLIX_FONT, iconDir, outDir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc) levels = argv[++i];
         else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc) font = argv[++i];
+        else if (std::strcmp(argv[i], "--icons") == 0 && i + 1 < argc) iconDir = argv[++i];
         else if (argv[i][0] != '-' && outDir.empty()) outDir = argv[i];
         else {
-            std::cerr << "usage: " << argv[0] << " [--levels DIR] [--font FILE] OUTPUT_DIR\n";
+            std::cerr << "usage: " << argv[0] << " [--levels DIR] [--font FILE] [--icons DIR] OUTPUT_DIR\n";
             return 2;
         }
     }
     if (outDir.empty()) {
-        std::cerr << "usage: " << argv[0] << " [--levels DIR] [--font FILE] OUTPUT_DIR\n";
+        std::cerr << "usage: " << argv[0] << " [--levels DIR] [--font FILE] [--icons DIR] OUTPUT_DIR\n";
         return 2;
     }
     int status = 0;
@@ -77,6 +78,12 @@ int main(int argc, char** argv) {
         }
         makeSounds(out);
         makeMusic(out);
+        makeWindowIcon(out);
+        // The desktop's icons are installed apart from the game's data.
+        if (!iconDir.empty()) {
+            Output icons(iconDir);
+            makeIcons(icons);
+        }
     } catch (const std::exception& e) {
         std::cerr << "zorblix-assetgen: " << e.what() << "\n";
         status = 1;

@@ -12,7 +12,19 @@ namespace {
 
 std::string pic(const Mode& m, const std::string& name) { return std::string("graphics/") + m.dir + "/" + name; }
 
-// Brightness across a polished cylinder seen from the side, t = 0 at the top edge, 1 at the bottom.
+// Shades a sphere at (nx, ny) on the unit disc; returns the diffuse and specular light.
+void sphereLight(float nx, float ny, float& diffuse, float& spec, float shininess) {
+    float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
+    const float lx = -0.45f, ly = -0.6f, lz = 0.66f;  // light from the top left, normalised below
+    float ll = std::sqrt(lx * lx + ly * ly + lz * lz);
+    diffuse = std::max(0.0f, (nx * lx + ny * ly + nz * lz) / ll);
+    float hx = lx / ll, hy = ly / ll, hz = lz / ll + 1;
+    float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
+    spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), shininess);
+}
+
+}  // namespace
+
 float cylinder(float t) {
     static const float pts[][2] = {{0.0f, 0.70f}, {0.16f, 1.40f}, {0.32f, 1.10f}, {0.62f, 0.72f},
                                    {0.88f, 0.42f}, {1.0f, 0.58f}};
@@ -28,19 +40,6 @@ Rgb brickColour(int kind) {
                             rgb8(236, 100, 172), rgb8(150, 158, 172)};
     return c[kind];
 }
-
-// Shades a sphere at (nx, ny) on the unit disc; returns the diffuse and specular light.
-void sphereLight(float nx, float ny, float& diffuse, float& spec, float shininess) {
-    float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
-    const float lx = -0.45f, ly = -0.6f, lz = 0.66f;  // light from the top left, normalised below
-    float ll = std::sqrt(lx * lx + ly * ly + lz * lz);
-    diffuse = std::max(0.0f, (nx * lx + ny * ly + nz * lz) / ll);
-    float hx = lx / ll, hy = ly / ll, hz = lz / ll + 1;
-    float hl = std::sqrt(hx * hx + hy * hy + hz * hz);
-    spec = std::pow(std::max(0.0f, (nx * hx + ny * hy + nz * hz) / hl), shininess);
-}
-
-}  // namespace
 
 Image renderBrick(int kind, int w, int h) {
     Canvas c(w, h);
@@ -136,14 +135,12 @@ void makeBricks(Output& out, const Mode& m) {
     if (m.width == 640) out.writeBmp(pic(m, "brick0.bmp"), renderEmptyCell(w, h));
 }
 
-Image renderBall(int kind, int d) {
-    Canvas c(d, d);
-    float R = d * 0.5f;
+Shader ballShader(int kind, float cx, float cy, float R, Rgb* rim) {
     Rgb edge;
     Shader sh;
-    auto unit = [R](float x, float y, float& nx, float& ny) {
-        nx = (x - R) / R;
-        ny = (y - R) / R;
+    auto unit = [cx, cy, R](float x, float y, float& nx, float& ny) {
+        nx = (x - cx) / R;
+        ny = (y - cy) / R;
     };
     switch (kind) {
     case 1:
@@ -217,6 +214,15 @@ Image renderBall(int kind, int d) {
         };
         break;
     }
+    if (rim) *rim = edge;
+    return sh;
+}
+
+Image renderBall(int kind, int d) {
+    Canvas c(d, d);
+    float R = d * 0.5f;
+    Rgb edge;
+    Shader sh = ballShader(kind, R, R, R, &edge);
     c.paint(circle(R, R, R - 0.05f), sh);
     return finishSprite(c, edge);
 }
@@ -237,7 +243,7 @@ Image renderPaddle(int kind, int w, int h) {
     float top = launcher ? std::round(h * 0.4f) : 0.0f;
     float bh = h - top, r = bh * 0.5f;
     float capLen = std::max(r * 1.9f, w * 0.15f);
-    Rgb silver{0.74f, 0.77f, 0.84f}, red{0.86f, 0.16f, 0.12f}, glow{0.35f, 0.85f, 1.0f};
+    const Rgb silver = kPaddleSilver, red = kPaddleRed, glow = kPaddleGlow;
     Rgb edge{0.10f, 0.10f, 0.16f};
 
     auto gun = [&](float cx, float gw, float len, Rgb metal) {
