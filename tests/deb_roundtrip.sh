@@ -42,7 +42,13 @@ icon=$(sed -n 's/^Icon=//p' "$desktop")
 [ -f "/usr/share/icons/hicolor/48x48/apps/$icon.png" ] || fail "the menu entry's icon $icon does not resolve"
 [ "$(sed -n 's/^Name=//p' "$desktop")" = Zorblix ] || fail "the menu entry is not called Zorblix"
 command -v "$(sed -n 's/^Exec=//p' "$desktop" | cut -d' ' -f1)" >/dev/null || fail "the menu entry's command is not on PATH"
-man -w 6 zorblix >/dev/null || fail "man 6 zorblix finds no page"
+if grep -rqs '^path-exclude.*/usr/share/man' /etc/dpkg/dpkg.cfg.d/; then
+  # This machine's dpkg leaves manual pages out: read the package's own.
+  dpkg-deb --fsys-tarfile "$DEB" | tar -xO ./usr/share/man/man6/zorblix.6 >"$WORK/zorblix.6"
+  man -l "$WORK/zorblix.6" >/dev/null || fail "the package's manual page does not format"
+else
+  man -w 6 zorblix >/dev/null || fail "man 6 zorblix finds no page"
+fi
 [ -f /usr/share/metainfo/$APP.metainfo.xml ] || fail "no AppStream metadata"
 
 echo "== the installed game's window"
