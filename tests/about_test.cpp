@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,9 @@ TEST(About, HelpAndVersionAreAnsweredAndEverythingElsePlays) {
     const std::string help = *asked({"--help"});
     for (const char* option : {"--fullscreen", "--window", "--scale N", "--levels FILE", "--reset-levels", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
+    // ... and fits a terminal of 80 columns.
+    std::istringstream lines(help);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 80u) << line;
 }
 
 }  // namespace

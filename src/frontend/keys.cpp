@@ -52,8 +52,9 @@ void editorKey(const plat::KeyPress& k) {
 }
 
 void gameWindowFocus(bool focused) {
-    // Exactly what a right press does; the dialog's own checks keep it out of the menu and the demo.
-    if (!focused && gs.Form1 && gs.Form1->visible()) openPauseDialog();
+    // Exactly what a right press does; the dialog's own checks keep it out of the menu, the demo
+    // and a dialog already open.
+    if (!focused && gs.Form1) openPauseDialog();
 }
 
 bool pointerConfined() { return gs.Form1 && gs.Form1->gameTimer.enabled() && inPlay(); }

@@ -48,7 +48,8 @@ TForm3::~TForm3() {
 void openPauseDialog() {
     // The name entry is left out on purpose: with its game timer already off, End Game there would
     // repaint the field under the entry and no game over would follow.
-    if (gs.menuActive || gs.demoMode || gs.nameEntryActive || !gs.Form3) return;
+    // A hidden game window means the dialog (or the editor) is already in front.
+    if (gs.menuActive || gs.demoMode || gs.nameEntryActive || !gs.Form3 || !gs.Form1->visible()) return;
     gs.Form3->show();
     gs.Form1->hide();
 }

@@ -17,14 +17,14 @@ int onDisplayLost(Display*) {
     ::_exit(1);
 }
 
-XErrorHandler g_sdlErrorHandler = nullptr;
+XErrorHandler g_nextErrorHandler = nullptr;
 
 int onXError(Display* display, XErrorEvent* e) {
     // SDL wakes its event wait from other threads by sending an event to one of our windows; one
     // sent just as that window is destroyed (while quitting) fails harmlessly and must not end
     // the game with Xlib's default handler.
     if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
-    return g_sdlErrorHandler ? g_sdlErrorHandler(display, e) : 0;
+    return g_nextErrorHandler ? g_nextErrorHandler(display, e) : 0;
 }
 
 }  // namespace
@@ -33,7 +33,7 @@ void endAtOnceWhenDisplayIsLost() { XSetIOErrorHandler(onDisplayLost); }
 
 void ignoreStaleWakeups() {
     XErrorHandler previous = XSetErrorHandler(onXError);
-    if (previous != onXError) g_sdlErrorHandler = previous;
+    if (previous != onXError) g_nextErrorHandler = previous;
 }
 
 }  // namespace plat

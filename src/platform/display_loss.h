@@ -10,7 +10,9 @@ void endAtOnceWhenDisplayIsLost();
 
 // SDL (2.26) can send its wake-up event to a window that is being destroyed; X then reports a
 // BadWindow that Xlib's default handler would turn into exit code 1. This passes every other X
-// error on to the handler SDL installed. Call after SDL has started its X11 driver.
+// error on to Xlib's default handler. Call before SDL starts its X11 driver: SDL chains to the
+// handler it finds and puts that one back as it closes its connections while quitting, which is
+// exactly when such an error is read.
 void ignoreStaleWakeups();
 
 }  // namespace plat

@@ -173,6 +173,7 @@ public:
         const char* wl = std::getenv("WAYLAND_DISPLAY");
         if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER"))
             throw std::runtime_error("cannot open a window: " + noWindowReason());
+        ignoreStaleWakeups();  // before SDL installs its own X error handler over it
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             const std::string reason = SDL_GetError();
             SDL_Quit();
@@ -185,7 +186,6 @@ public:
         }
         if (driver == "x11") {
             endAtOnceWhenDisplayIsLost();
-            ignoreStaleWakeups();
         }
         if (const char* dir = std::getenv("ZORBLIX_CANVAS_DUMP")) {
             dumpDir_ = dir;
