@@ -255,27 +255,36 @@ static void put32(std::vector<std::uint8_t>& b, std::uint32_t v) {
     put16(b, v >> 16);
 }
 
-std::vector<std::uint8_t> encodeBmp(const Image& img) {
-    std::uint32_t stride = (static_cast<std::uint32_t>(img.w) * 3 + 3) & ~3u;
-    std::uint32_t dataSize = stride * static_cast<std::uint32_t>(img.h);
+// The file header and the fields every info header starts with; a larger info header's own
+// fields follow.
+static std::vector<std::uint8_t> bmpHeaders(int w, int h, std::uint32_t infoSize, std::uint16_t bitsPerPixel,
+                                            std::uint32_t compression, std::uint32_t dataSize) {
+    const std::uint32_t offset = 14 + infoSize;
     std::vector<std::uint8_t> b;
-    b.reserve(54 + dataSize);
+    b.reserve(offset + dataSize);
     b.push_back('B');
     b.push_back('M');
-    put32(b, 54 + dataSize);
+    put32(b, offset + dataSize);
     put32(b, 0);
-    put32(b, 54);
-    put32(b, 40);
-    put32(b, static_cast<std::uint32_t>(img.w));
-    put32(b, static_cast<std::uint32_t>(img.h));
+    put32(b, offset);
+    put32(b, infoSize);
+    put32(b, static_cast<std::uint32_t>(w));
+    put32(b, static_cast<std::uint32_t>(h));
     put16(b, 1);
-    put16(b, 24);
-    put32(b, 0);  // BI_RGB
+    put16(b, bitsPerPixel);
+    put32(b, compression);
     put32(b, dataSize);
     put32(b, 2835);  // 72 dpi
     put32(b, 2835);
     put32(b, 0);
     put32(b, 0);
+    return b;
+}
+
+std::vector<std::uint8_t> encodeBmp(const Image& img) {
+    std::uint32_t stride = (static_cast<std::uint32_t>(img.w) * 3 + 3) & ~3u;
+    std::uint32_t dataSize = stride * static_cast<std::uint32_t>(img.h);
+    std::vector<std::uint8_t> b = bmpHeaders(img.w, img.h, 40, 24, 0 /* BI_RGB */, dataSize);
     for (int y = img.h - 1; y >= 0; --y) {
         for (int x = 0; x < img.w; ++x) {
             const std::uint8_t* p = img.px(x, y);
@@ -305,26 +314,8 @@ ImageRgba finishRgba(const Canvas& c) {
 }
 
 std::vector<std::uint8_t> encodeBmpRgba(const ImageRgba& img) {
-    constexpr std::uint32_t kHeaders = 14 + 108;
     std::uint32_t dataSize = static_cast<std::uint32_t>(img.w) * static_cast<std::uint32_t>(img.h) * 4;
-    std::vector<std::uint8_t> b;
-    b.reserve(kHeaders + dataSize);
-    b.push_back('B');
-    b.push_back('M');
-    put32(b, kHeaders + dataSize);
-    put32(b, 0);
-    put32(b, kHeaders);
-    put32(b, 108);
-    put32(b, static_cast<std::uint32_t>(img.w));
-    put32(b, static_cast<std::uint32_t>(img.h));
-    put16(b, 1);
-    put16(b, 32);
-    put32(b, 3);  // BI_BITFIELDS
-    put32(b, dataSize);
-    put32(b, 2835);
-    put32(b, 2835);
-    put32(b, 0);
-    put32(b, 0);
+    std::vector<std::uint8_t> b = bmpHeaders(img.w, img.h, 108, 32, 3 /* BI_BITFIELDS */, dataSize);
     put32(b, 0x00FF0000);  // red, green, blue and alpha masks: bytes B, G, R, A in the file
     put32(b, 0x0000FF00);
     put32(b, 0x000000FF);
