@@ -38,7 +38,7 @@ inline constexpr BonusKind kBonusKinds[24] = {
     {BonusGroup::Good, 46, 168, 78,
      "Rocket launcher: the rocket stops at the first brick and destroys every brick of that kind"},
     {BonusGroup::Good, 40, 150, 92, "Every brick, steel too, becomes a yellow one-hit brick worth 10"},
-    {BonusGroup::Bad, 200, 40, 48, "Every brick, steel too, becomes a red four-hit brick worth 200"},
+    {BonusGroup::Bad, 160, 26, 74, "Every brick, steel too, becomes a red four-hit brick worth 200"},
     {BonusGroup::Bad, 210, 48, 40, "The level is restored: all its bricks come back"},
     {BonusGroup::Neutral, 200, 140, 40,
      "Ghost ball for 20 seconds: it passes through breakable bricks without harming them"},

@@ -39,6 +39,8 @@ public:
     float scale() const { return s_; }
     bool small() const { return s_ < 0.7f; }
     Rgb dark() const { return dark_; }
+    // A coordinate moved onto the nearest pixel edge, so that straight edges stay crisp.
+    float snap(float ref) const { return std::round(ref * s_) / s_; }
     // A stroke `ref` units wide, but never thinner than `minPx` pixels.
     float stroke(float ref, float minPx) const { return std::max(ref, minPx / s_); }
 
@@ -100,7 +102,7 @@ void bat(Pictogram& p, float x0, float x1, float y, float r) {
 }
 
 void brick(Pictogram& p, float x0, float y0, float x1, float y1, Rgb colour) {
-    p.add(roundRect(x0, y0, x1, y1, 0.8f), brickInk(colour));
+    p.add(roundRect(p.snap(x0), p.snap(y0), p.snap(x1), p.snap(y1), 0.8f), brickInk(colour));
 }
 
 // A missile standing on its fins, nose up, `w` wide.
@@ -125,6 +127,13 @@ void moveBat(Pictogram& p, bool up) {
     bat(p, 13, 35, 21 - r, r);
     float sw = p.stroke(2.0f, 1.4f);
     float tip = up ? 3.2f : 14.2f, neck = up ? 10.2f : 7.6f, tail = up ? 14.2f : 3.2f;
+    if (up) {
+        // The row the bat rises into, crushed.
+        brick(p, 9, 3.2f, 17.6f, 8.8f, brickColour(2));
+        brick(p, 30.4f, 3.2f, 39, 8.8f, brickColour(2));
+        p.cut(polygon({{12.5f, 3.2f}, {14.6f, 6.2f}, {13.2f, 8.8f}, {12.2f, 8.8f}, {13.4f, 6.2f}, {11.6f, 3.2f}}));
+        p.cut(polygon({{35.5f, 3.2f}, {33.4f, 6.2f}, {34.8f, 8.8f}, {35.8f, 8.8f}, {34.6f, 6.2f}, {36.4f, 3.2f}}));
+    }
     p.add(unite(arrowHead(24, tip, 24, neck, 6.6f), roundRect(24 - sw, std::min(neck, tail), 24 + sw, std::max(neck, tail), 0.4f)),
           ink);
 }
@@ -253,20 +262,28 @@ void removeSteel(Pictogram& p) {
     }
 }
 
-void invisibleBricks(Pictogram& p) {
-    // Bricks gone to dashed outlines.
-    float w = p.stroke(1.2f, 1.0f);
-    Sdf outline = unite(subtract(roundRect(9, 4, 25, 12, 0.6f), roundRect(9 + 2 * w, 4 + 2 * w, 25 - 2 * w, 12 - 2 * w, 0.3f)),
-                        subtract(roundRect(23, 12.5f, 39, 20.5f, 0.6f),
-                                 roundRect(23 + 2 * w, 12.5f + 2 * w, 39 - 2 * w, 20.5f - 2 * w, 0.3f)));
-    float period = p.small() ? 4.8f : 4.0f;
-    Sdf gaps = [period](float x, float y) {
-        float u = (x + y) / period;
-        return (std::fabs(u - std::round(u)) - 0.28f) * period;
+// The outline of a brick broken into dashes that run along its edges, `w` thick.
+Sdf dashedOutline(float x0, float y0, float x1, float y1, float w, float period) {
+    Sdf ring = subtract(roundRect(x0, y0, x1, y1, 0.6f), roundRect(x0 + w, y0 + w, x1 - w, y1 - w, 0.3f));
+    float cx = (x0 + x1) * 0.5f, cy = (y0 + y1) * 0.5f, hx = (x1 - x0) * 0.5f, hy = (y1 - y0) * 0.5f;
+    Sdf gaps = [=](float x, float y) {
+        // Along the long edges count in x, along the short ones in y; a dash sits on each corner.
+        bool across = hy - std::fabs(y - cy) < hx - std::fabs(x - cx);
+        float u = across ? (x - x0) / period : (y - y0) / period;
+        return (std::fabs(u - std::round(u)) - 0.25f) * period;
     };
-    p.add(intersect(outline, gaps), ink);
-    p.add(roundRect(9, 4, 25, 12, 0.6f), flat(Rgb{1, 1, 1}), false, 0.18f);
-    p.add(roundRect(23, 12.5f, 39, 20.5f, 0.6f), flat(Rgb{1, 1, 1}), false, 0.18f);
+    return intersect(ring, gaps);
+}
+
+void invisibleBricks(Pictogram& p) {
+    // Bricks gone to faint dashed outlines, on whole pixels: a blurred dash reads as hatching.
+    float w = 1 / p.scale() * (p.small() ? 1.0f : 1.5f), period = 4 / p.scale();
+    const float at[2][4] = {{8, 3.4f, 24.4f, 11.4f}, {23.6f, 12.6f, 40, 20.6f}};
+    for (const auto& b : at) {
+        float x0 = p.snap(b[0]), y0 = p.snap(b[1]), x1 = p.snap(b[2]), y1 = p.snap(b[3]);
+        p.add(roundRect(x0, y0, x1, y1, 0.6f), flat(Rgb{1, 1, 1}), false, 0.2f);
+        p.add(dashedOutline(x0, y0, x1, y1, w, period), ink);
+    }
 }
 
 void launcher(Pictogram& p, int guns) {
@@ -308,15 +325,16 @@ void rocket(Pictogram& p) {
 // Any brick, steel ones too, turning into the kind the arrow points to.
 void convert(Pictogram& p, int to) {
     int from = to == 3 ? 9 : 3;
-    brick(p, 8, 5, 19.5f, 12, brickColour(from));
-    brick(p, 8, 13.5f, 19.5f, 20, brickColour(to == 3 ? 1 : 7));
+    // Rows a whole pixel apart at every size, or the small mode would fuse them.
+    brick(p, 8, 4.8f, 19.5f, 11.2f, brickColour(from));
+    brick(p, 8, 12.8f, 19.5f, 19.2f, brickColour(to == 3 ? 1 : 7));
     float sw = p.stroke(1.1f, 0.9f);
-    p.add(unite(roundRect(20.5f, 12 - sw, 25, 12 + sw, 0.3f), arrowHead(28.5f, 12, 24, 12, 3.6f)), ink);
-    brick(p, 29.5f, 5, 41, 12, brickColour(to));
-    brick(p, 29.5f, 13.5f, 41, 20, brickColour(to));
+    p.add(unite(roundRect(20.2f, 12 - sw, 25, 12 + sw, 0.3f), arrowHead(29, 12, 24, 12, 4.0f)), ink);
+    brick(p, 29.6f, 4.8f, 41, 11.2f, brickColour(to));
+    brick(p, 29.6f, 12.8f, 41, 19.2f, brickColour(to));
     if (to == 1) {
         // Tread plate on the tough kind.
-        for (float y : {8.5f, 16.8f}) p.cut(capsule(33, y, 37.5f, y, p.stroke(0.5f, 0.5f)));
+        for (float y : {8.0f, 16.0f}) p.cut(capsule(33, y, 37.5f, y, p.stroke(0.5f, 0.5f)));
     }
 }
 
