@@ -42,7 +42,7 @@ void makeScorePanel(Output& out, const Mode& m, TextRenderer& text);
 void makeBricks(Output& out, const Mode& m);
 void makeBalls(Output& out, const Mode& m);
 void makePaddles(Output& out, const Mode& m);
-void makeBonuses(Output& out, const Mode& m, TextRenderer& text);
+void makeBonuses(Output& out, const Mode& m);
 void makeMissiles(Output& out, const Mode& m);
 void makeCursors(Output& out, const Mode& m);
 void makeButtons(Output& out, const Mode& m, TextRenderer& text);

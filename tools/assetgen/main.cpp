@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
                 makeBricks(out, m);
                 makeBalls(out, m);
                 makePaddles(out, m);
-                makeBonuses(out, m, text);
+                makeBonuses(out, m);
                 makeMissiles(out, m);
                 makeCursors(out, m);
                 makeButtons(out, m, text);

@@ -4,7 +4,6 @@
 
 #include "assetgen.h"
 #include "noise.h"
-#include "text.h"
 
 namespace assetgen {
 
@@ -334,90 +333,6 @@ void makePaddles(Output& out, const Mode& m) {
 
 namespace {
 
-enum class Symbol { Text, Pictogram, Up, Down, Faster, Slower };
-
-struct BonusLook {
-    const char* glyph;
-    Rgb colour;
-    Symbol symbol = Symbol::Text;
-};
-
-const BonusLook kBonuses[24] = {
-    {"3", rgb8(60, 196, 86)},          // multi-ball
-    {"", rgb8(54, 132, 228), Symbol::Up},  // raise the bat
-    {"", rgb8(228, 120, 40), Symbol::Down},  // lower the bat
-    {"F", rgb8(236, 70, 28)},          // fire ball
-    {"P", rgb8(204, 44, 166)},         // power ball
-    {"N", rgb8(140, 146, 162)},        // normal ball
-    {"W", rgb8(36, 168, 200)},         // wide bat
-    {"S", rgb8(208, 168, 40)},         // narrow bat
-    {"", rgb8(226, 56, 56), Symbol::Faster},  // faster
-    {"", rgb8(70, 108, 220), Symbol::Slower},  // slower
-    {"\u2665", rgb8(240, 96, 156), Symbol::Pictogram},  // extra life
-    {"\u2620", rgb8(76, 76, 88), Symbol::Pictogram},  // lose all balls
-    {"E", rgb8(240, 200, 56)},         // end of level
-    {"b", rgb8(110, 196, 232)},        // small ball
-    {"B", rgb8(34, 128, 62)},          // big ball
-    {"R", rgb8(168, 176, 194)},        // remove steel
-    {"I", rgb8(112, 90, 204)},         // invisible bricks
-    {"G", rgb8(120, 132, 56)},         // gun
-    {"T", rgb8(150, 98, 48)},          // twin gun
-    {"K", rgb8(196, 28, 28)},          // rocket
-    {"C", rgb8(236, 226, 60)},         // all bricks to yellow
-    {"H", rgb8(176, 64, 40)},          // all bricks to hard
-    {"\u21ba", rgb8(56, 186, 158), Symbol::Pictogram},  // restore the level
-    {"?", rgb8(150, 80, 220)},         // ghost ball
-};
-
-Image renderBonus(int n, int w, int h, TextRenderer& text) {
-    Canvas c(w, h);
-    const BonusLook& look = kBonuses[n - 1];
-    float r = h * 0.5f;
-    Rgb base = look.colour;
-    c.paint(capsule(r, r, w - r, r, r - 0.02f), [=](float x, float y) {
-        float k = cylinder(y / h);
-        float end = std::min(x, w - x) / r;
-        if (end < 1) k *= 0.6f + 0.4f * std::sqrt(clamp01(end));
-        return shade(base, k);
-    });
-    // Glyph: light ink with a dark rim so it reads on every pill colour.
-    float capH = h * 0.56f, cx = w * 0.5f, cy = h * 0.5f;
-    TextRenderer::Placed placed;
-    auto drawn = [&](const Sdf& s) {
-        placed.mask = shapeMask(w, h, s);
-        placed.ox = placed.oy = 0;
-    };
-    float g = h * 0.66f;  // height of a drawn symbol
-    switch (look.symbol) {
-    case Symbol::Text: placed = text.centred(look.glyph, capH, cx, cy, w - 2 * r + h * 0.3f); break;
-    case Symbol::Pictogram: placed = text.fitted(look.glyph, w - 2 * r + h * 0.2f, h * 0.7f, cx, cy); break;
-    case Symbol::Up:
-    case Symbol::Down: {
-        float d = look.symbol == Symbol::Up ? -1.0f : 1.0f, tip = cy + d * g * 0.5f, base = cy - d * g * 0.5f;
-        float neck = tip - d * g * 0.5f, hw = g * 0.42f, sw = g * 0.16f;
-        drawn(polygon({{cx, tip}, {cx + hw, neck}, {cx + sw, neck}, {cx + sw, base}, {cx - sw, base}, {cx - sw, neck}, {cx - hw, neck}}));
-        break;
-    }
-    case Symbol::Faster:
-    case Symbol::Slower: {
-        float d = look.symbol == Symbol::Faster ? 1.0f : -1.0f, a = g * 0.36f, t = std::max(0.8f, g * 0.11f);
-        Sdf both;
-        for (float off : {-g * 0.24f, g * 0.24f}) {
-            float bx = cx + off - d * a * 0.5f;
-            Sdf one = unite(capsule(bx, cy - a, bx + d * a, cy, t), capsule(bx + d * a, cy, bx, cy + a, t));
-            both = both ? unite(both, one) : one;
-        }
-        drawn(both);
-        break;
-    }
-    }
-    Mask rim = dilate(placed.mask, std::max(1.0f, h / 20.0f));
-    c.paintMask(rim, placed.ox, placed.oy, flat(base * 0.22f));
-    c.paintMask(placed.mask, placed.ox, placed.oy,
-                [=](float, float y) { return mix(Rgb{1, 1, 1}, Rgb{1.0f, 0.95f, 0.80f}, y / h); });
-    return finishSprite(c, base * 0.3f);
-}
-
 Image renderMissileStrip(int kind, int fw, int fh) {
     Canvas c(fw * 4, fh);
     Rgb body = kind == 1 ? Rgb{0.25f, 0.52f, 1.0f} : (kind == 2 ? Rgb{0.28f, 0.86f, 0.34f} : Rgb{0.92f, 0.16f, 0.12f});
@@ -495,11 +410,6 @@ Image renderCursor(int size, int hot, bool pressed) {
 }
 
 }  // namespace
-
-void makeBonuses(Output& out, const Mode& m, TextRenderer& text) {
-    int w = m.px(48), h = m.px(24);
-    for (int n = 1; n <= 24; ++n) out.writeBmp(pic(m, "bonus" + std::to_string(n) + ".bmp"), renderBonus(n, w, h, text));
-}
 
 void makeMissiles(Output& out, const Mode& m) {
     for (int k = 1; k <= 3; ++k)
