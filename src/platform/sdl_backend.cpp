@@ -111,6 +111,7 @@ struct WindowRec {
     bool shown = false;
     bool early = false;        // shown (black) before its form is visible
     bool grabbed = false;      // the pointer is held inside the window
+    bool hideOnRelease = false;  // its form is hidden; the window goes once the buttons are up
 };
 
 WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
@@ -262,14 +263,25 @@ public:
         if (form.visible() && rec->early) {
             rec->early = false;
             rec->full = true;
+        } else if (form.visible() && rec->hideOnRelease) {
+            rec->hideOnRelease = false;  // shown again before it went
+            rec->full = true;
         } else if (form.visible() && !rec->shown) {
             SDL_ShowWindow(rec->window.get());
             SDL_RaiseWindow(rec->window.get());
             rec->shown = true;
             rec->full = true;
-        } else if (!form.visible() && rec->shown && !rec->early) {
-            SDL_HideWindow(rec->window.get());
-            rec->shown = false;
+        } else if (!form.visible() && rec->shown && !rec->early && !rec->hideOnRelease) {
+            // A button still held over the window (a right press opens the pause dialog) would
+            // have its release go nowhere once the window is gone, and SDL would then ignore the
+            // next press of that button as one it already has. The form takes no more input;
+            // its window goes when the buttons are up.
+            if (SDL_GetMouseState(nullptr, nullptr) != 0 && SDL_GetMouseFocus() == rec->window.get()) {
+                rec->hideOnRelease = true;
+            } else {
+                SDL_HideWindow(rec->window.get());
+                rec->shown = false;
+            }
         }
         SDL_GetWindowPosition(rec->window.get(), &form.left, &form.top);
         updatePointer();
@@ -333,6 +345,7 @@ public:
                         continue;
                     dispatch(e);
                 }
+                hideReleasedWindows();
                 updatePointer();
                 updateGrab();
                 return;
@@ -349,6 +362,8 @@ public:
 
 private:
     WindowRec* createWindow(Form& form);
+    // Hides the windows that waited for the mouse buttons to be released.
+    void hideReleasedWindows();
     // Works out how the form's picture lies in the window's real pixels (after a resize, a
     // fullscreen switch or a new client size); the next present shows it all.
     void updateLayout(WindowRec& rec);
@@ -583,6 +598,17 @@ void SdlBackend::updatePointer() {
     if (hide == pointerHidden_) return;
     SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
     pointerHidden_ = hide;
+}
+
+void SdlBackend::hideReleasedWindows() {
+    if (SDL_GetMouseState(nullptr, nullptr) != 0) return;
+    for (Form* f : windowed_) {
+        WindowRec* rec = recOf(*f);
+        if (!rec->hideOnRelease) continue;
+        rec->hideOnRelease = false;
+        SDL_HideWindow(rec->window.get());
+        rec->shown = false;
+    }
 }
 
 void SdlBackend::updateGrab() {

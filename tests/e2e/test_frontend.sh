@@ -75,13 +75,17 @@ b1=$(pixel "$WORK/after-demo.png" $((wx + 768 + 13 + 4)) $((wy + 650 + 4)))
 [ "$b1" = "$(bmp_pixel $G/button11.bmp 4 4)" ] || [ "$b1" = "$(bmp_pixel $G/button12.bmp 4 4)" ] ||
   fail "after the demo the title menu's buttons are not back"
 
-# --- A game: START, then a right press opens the pause dialog in place of the game window.
+# --- A game: START, then a right press opens the pause dialog in place of the game window. The
+# button is held as a player holds it: the dialog comes with the press, the game window goes with
+# the release (and the release is not lost with it: the second right press below needs it).
 at 150 660; sleep 0.3; at 200 670; sleep 0.5
 xdotool click 1
 sleep 5  # the intro video
 at 300 400; sleep 0.3
-xdotool click 3
+xdotool mousedown 3
 wait_for "no pause dialog after a right press in play" 10 shown '^Zorblix .* Paused$'
+sleep 0.3
+xdotool mouseup 3
 wait_for "the game window stays up under the pause dialog" 10 hidden '^Zorblix$'
 did=$(visible_window '^Zorblix .* Paused$')
 read -r dx dy dw dh < <(window_geometry "$did")
