@@ -38,7 +38,9 @@ private:
 
 // Pictures of one mode, written to graphics/<mode>/.
 void makeBackgrounds(Output& out, const Mode& m);
-void makeScorePanel(Output& out, const Mode& m, TextRenderer& text);
+// `masks`, when given, receives <mode>/scorepanel.bmp: the frame in red, dividers in green and the
+// logo in blue, the parts of the panel no text may cover.
+void makeScorePanel(Output& out, const Mode& m, TextRenderer& text, Output* masks = nullptr);
 void makeBricks(Output& out, const Mode& m);
 void makeBalls(Output& out, const Mode& m);
 void makePaddles(Output& out, const Mode& m);

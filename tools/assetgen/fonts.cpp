@@ -60,8 +60,11 @@ Image renderFont(const FontStyle& st, const Mode& m, TextRenderer& text) {
     return img;
 }
 
-const FontStyle kSmall{"charset.bmp", 25, 30, {1.0f, 1.0f, 1.0f}, {0.62f, 0.92f, 1.0f}, {0.04f, 0.09f, 0.40f}, 0.86f};
-const FontStyle kBig{"bigcharset.bmp", 75, 80, {1.0f, 0.96f, 0.50f}, {1.0f, 0.50f, 0.06f}, {0.45f, 0.05f, 0.03f}, 1.0f};
+// The game highlights text by setting the ink's red 128 bit and green 64 bit. The small ink keeps
+// red below 128 and green above 192, so highlighting turns it from ice blue to pink; the big ink
+// keeps green between 128 and 191, so highlighting lifts it from orange to yellow.
+const FontStyle kSmall{"charset.bmp", 25, 30, rgb8(127, 232, 255), rgb8(100, 196, 255), {0.04f, 0.09f, 0.40f}, 0.86f};
+const FontStyle kBig{"bigcharset.bmp", 75, 80, rgb8(255, 190, 90), rgb8(250, 132, 16), {0.45f, 0.05f, 0.03f}, 1.0f};
 
 }  // namespace
 

@@ -1,10 +1,11 @@
 // Build-time generator of every picture, sound, tune, video and level file the game loads.
-// Usage: zorblix-assetgen [--levels DIR] [--font FILE] [--icons DIR] OUTPUT_DIR
+// Usage: zorblix-assetgen [--levels DIR] [--font FILE] [--icons DIR] [--masks DIR] OUTPUT_DIR
 #include <SDL2/SDL_ttf.h>
 
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "assetgen.h"
@@ -38,32 +39,36 @@ void Output::writeBmp(const std::string& relative, const Image& img) { write(rel
 }  // namespace assetgen
 
 int main(int argc, char** argv) {
-    std::string levels = ZORBLIX_LEVEL_SOURCES, font = ZORBLIX_FONT, iconDir, outDir;
+    std::string levels = ZORBLIX_LEVEL_SOURCES, font = ZORBLIX_FONT, iconDir, maskDir, outDir;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc) levels = argv[++i];
         else if (std::strcmp(argv[i], "--font") == 0 && i + 1 < argc) font = argv[++i];
         else if (std::strcmp(argv[i], "--icons") == 0 && i + 1 < argc) iconDir = argv[++i];
+        else if (std::strcmp(argv[i], "--masks") == 0 && i + 1 < argc) maskDir = argv[++i];
         else if (argv[i][0] != '-' && outDir.empty()) outDir = argv[i];
         else {
-            std::cerr << "usage: " << argv[0] << " [--levels DIR] [--font FILE] [--icons DIR] OUTPUT_DIR\n";
+            std::cerr << "usage: " << argv[0] << " [--levels DIR] [--font FILE] [--icons DIR] [--masks DIR] OUTPUT_DIR\n";
             return 2;
         }
     }
     if (outDir.empty()) {
-        std::cerr << "usage: " << argv[0] << " [--levels DIR] [--font FILE] [--icons DIR] OUTPUT_DIR\n";
+        std::cerr << "usage: " << argv[0] << " [--levels DIR] [--font FILE] [--icons DIR] [--masks DIR] OUTPUT_DIR\n";
         return 2;
     }
     int status = 0;
     try {
         using namespace assetgen;
         Output out(outDir);
+        // The panel's masks are for tests and are kept out of the game's data.
+        std::optional<Output> masks;
+        if (!maskDir.empty()) masks.emplace(maskDir);
         // Levels first: a broken level source is the likeliest failure and should show at once.
         makeLevels(out, levels);
         {
             TextRenderer text(font);
             for (const Mode& m : kModes) {
                 makeBackgrounds(out, m);
-                makeScorePanel(out, m, text);
+                makeScorePanel(out, m, text, masks ? &*masks : nullptr);
                 makeBricks(out, m);
                 makeBalls(out, m);
                 makePaddles(out, m);

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "assetgen.h"
 #include "noise.h"
@@ -17,8 +18,67 @@ float embossAt(const Mask& m, int x, int y, int d) { return m.at(x - d, y - d) -
 
 }  // namespace
 
-void makeScorePanel(Output& out, const Mode& m, TextRenderer& text) {
-    int w = m.width / 4, h = m.height;
+namespace {
+
+// The buttons the title menu shows, where the game puts them (reference units): the frame is
+// drawn around them, so each row of buttons sits in it with equal room left and right.
+struct ButtonPlace {
+    int x, y, refW;
+};
+const ButtonPlace kUpperRow[] = {{13, 25, 48}, {66, 25, 64}, {141, 25, 112}};
+const ButtonPlace kLowerRow[] = {{13, 650, 112}, {141, 650, 112}};
+constexpr int kButtonRefH = 40;
+
+// The panel's walls in this mode's pixels. Texts run nearly edge to edge in the level row and
+// the demo's "LEFT-CLICK" row, so the left wall is thick only beside the two outer button rows,
+// where nothing is ever printed; elsewhere both side walls are a thin bevel.
+struct PanelLayout {
+    int w, h;
+    int side;         // thin wall, and the right wall everywhere
+    int console;      // left wall beside the upper and lower button rows
+    int header;       // top wall, carrying the name plate
+    int bottom;       // bottom wall
+    int upperDivider; // groove below the score; the upper console ends there
+    int lowerFrom;    // the lower console widens from here...
+    int lowerTo;      // ...and narrows again to end on this row, above DEMO
+    int levelTop, levelBottom;  // the level caption's rows, where the right wall opens
+
+    explicit PanelLayout(const Mode& m) : w(m.width / 4), h(m.height) {
+        const int rowRight = m.px(kUpperRow[2].x) + m.px(kUpperRow[2].refW);
+        const int spare = w - rowRight;
+        side = std::clamp(spare - 1, 1, 2);
+        const int margin = spare - side;
+        console = m.px(kUpperRow[0].x) - margin;
+        header = m.px(kUpperRow[0].y) - 2;
+        // The spare lives sit just above it.
+        bottom = std::max(side, h / 100);
+        // Between the score's digits and the level caption.
+        upperDivider = m.px(130);
+        // Below the demo's last panel line, above START and QUIT.
+        lowerFrom = m.px(634);
+        lowerTo = m.px(kLowerRow[0].y + kButtonRefH) - 1 + (console - side);
+        // A level number of three digits runs out of the window there.
+        levelTop = m.px(140);
+        levelBottom = m.px(170);
+    }
+
+    int leftWall(int y) const {
+        if (y < upperDivider) return console;
+        // 45-degree chamfers into and out of the lower console.
+        return side + std::clamp(std::min(y - lowerFrom, lowerTo - y), 0, console - side);
+    }
+    bool frame(int x, int y) const {
+        if (x < 0 || y < 0 || x >= w || y >= h) return true;
+        if (x >= w - side) return y < levelTop || y >= levelBottom;
+        return y < header || y >= h - bottom || x < leftWall(y);
+    }
+};
+
+}  // namespace
+
+void makeScorePanel(Output& out, const Mode& m, TextRenderer& text, Output* masks) {
+    const PanelLayout L(m);
+    const int w = L.w, h = L.h;
     float k = m.k();
     Canvas c(w, h);
     c.fillAll([&](float x, float y) {
@@ -28,54 +88,88 @@ void makeScorePanel(Output& out, const Mode& m, TextRenderer& text) {
         float fine = hash2(static_cast<int>(x / k * 0.25f), static_cast<int>(y / k), 78) - 0.5f;
         return base * (1.0f + streak * 0.16f + fine * 0.04f);
     });
-    // Bevelled frame.
-    int frame = std::max(3, m.px(6));
+    // Red: frame, green: dividers, blue: logo; what the game's texts must keep off.
+    Image mask(w, h);
+    auto mark = [&](int x, int y, int channel) { mask.px(x, y)[channel] = 255; };
+
+    // Raised rim: a light outer edge toward the light, a lip where it drops to the plate, and the
+    // plate shadowed just below and right of it.
+    std::vector<Rgb> plate(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) plate[static_cast<size_t>(y) * w + x] = c.color(x, y);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            int dl = x, dt = y, dr = w - 1 - x, db = h - 1 - y;
-            int e = std::min({dl, dt, dr, db});
-            if (e >= frame) continue;
-            bool lit = bevelLit(dl, dt, dr, db);
-            Rgb col = c.color(x, y);
-            if (e == 0) col = Rgb{0.04f, 0.045f, 0.06f};
-            else if (e == frame - 1) col = lit ? col * 0.45f : shade(col, 1.6f);  // inner lip, lit the other way
-            else col = lit ? shade(col, 2.2f - 0.15f * e) : col * (0.42f + 0.04f * e);
+            Rgb col = plate[static_cast<size_t>(y) * w + x];
+            if (!L.frame(x, y)) {
+                float s = 0;
+                for (int d = 1; d <= std::max(2, m.px(4)); ++d)
+                    if (L.frame(x - d, y) || L.frame(x, y - d)) s = std::max(s, 1.0f - (d - 1.0f) / std::max(2, m.px(4)));
+                c.set(x, y, col * (1.0f - 0.35f * s));
+                continue;
+            }
+            mark(x, y, 0);
+            const int dl = x, dt = y, dr = w - 1 - x, db = h - 1 - y;
+            const int edge = std::min({dl, dt, dr, db});
+            const bool lipShadow = !L.frame(x + 1, y) || !L.frame(x, y + 1);
+            const bool lipLit = !L.frame(x - 1, y) || !L.frame(x, y - 1);
+            col = shade(col, 1.25f);
+            if (lipShadow) col = col * 0.45f;
+            else if (lipLit) col = shade(col, 1.9f);
+            else if (edge == 0) col = bevelLit(dl, dt, dr, db) ? shade(col, 1.7f) : Rgb{0.04f, 0.045f, 0.06f};
+            else if (edge == 1) col = bevelLit(dl, dt, dr, db) ? shade(col, 1.35f) : col * 0.6f;
             c.set(x, y, col);
         }
-    // Grooves framing the logo and the high-score list.
-    for (int ref : {68, 148}) {
-        int gy = m.px(ref);
-        for (int x = frame + m.px(8); x < w - frame - m.px(8); ++x) {
-            c.tint(x, gy, Rgb{0.05f, 0.055f, 0.07f}, 0.7f);
-            c.tint(x, gy + 1, Rgb{0.42f, 0.46f, 0.54f}, 0.45f);
-        }
+
+    // A groove across the plate, wall to wall, under the upper console.
+    for (int x = 0; x < w; ++x) {
+        const int gy = L.upperDivider;
+        if (L.frame(x, gy) || L.frame(x, gy + 1)) continue;
+        c.tint(x, gy, Rgb{0.05f, 0.055f, 0.07f}, 0.7f);
+        c.tint(x, gy + 1, Rgb{0.42f, 0.46f, 0.54f}, 0.45f);
+        mark(x, gy, 1);
+        mark(x, gy + 1, 1);
     }
-    // Embossed logo, kept dim because the score is printed over it.
-    float top = m.px(72), bottom = m.px(144);
-    auto logo = text.centred("ZORBLIX", (bottom - top) * 0.52f, w * 0.5f, (top + bottom) * 0.5f, w - 2.0f * frame - m.px(26));
-    int d = std::max(1, static_cast<int>(std::lround(1.4f * k)));
-    for (int y = 0; y < logo.mask.h; ++y)
-        for (int x = 0; x < logo.mask.w; ++x) {
+
+    // Screws: in the name plate's ends, in the consoles' thick walls and in the bottom corners.
+    float sr = std::max(1.5f, L.header * 0.2f);
+    float so = std::max(L.console * 0.5f, L.header * 0.5f);
+    auto screw = [&](float cx, float cy, float r) {
+        c.paint(circle(cx, cy, r), [=](float x, float y) {
+            float t = clamp01(((x - cx) + (y - cy)) / (2 * r) + 0.5f);
+            return mix(Rgb{0.55f, 0.58f, 0.65f}, Rgb{0.16f, 0.17f, 0.21f}, t);
+        });
+        c.paint(capsule(cx - r * 0.65f, cy + r * 0.65f, cx + r * 0.65f, cy - r * 0.65f, std::max(0.45f, 0.17f * r)),
+                flat(Rgb{0.08f, 0.08f, 0.10f}));
+    };
+    screw(so, L.header * 0.5f, sr);
+    screw(w - so, L.header * 0.5f, sr);
+    float cr = std::max(1.5f, (L.console - 2) * 0.3f);
+    screw(L.console * 0.5f, (L.header + L.upperDivider) * 0.5f, cr);
+    screw(L.console * 0.5f, m.px(kLowerRow[0].y + kButtonRefH / 2), cr);
+    if (L.bottom >= 6) {
+        float br = std::max(1.5f, L.bottom * 0.3f);
+        screw(so, h - L.bottom * 0.5f, br);
+        screw(w - so, h - L.bottom * 0.5f, br);
+    }
+
+    // The name plate: the logo embossed into the top wall, between its screws.
+    float capH = std::round(L.header * 0.56f);
+    auto logo = text.centred("ZORBLIX", capH, w * 0.5f, L.header * 0.5f, w - 4.0f * so - 2.0f * sr);
+    int d = std::max(1, static_cast<int>(std::lround(k)));
+    for (int y = -d; y < logo.mask.h + d; ++y)
+        for (int x = -d; x < logo.mask.w + d; ++x) {
             int px = x + logo.ox, py = y + logo.oy;
+            if (px < 0 || py < 0 || px >= w || py >= h) continue;
             float a = logo.mask.at(x, y), e = embossAt(logo.mask, x, y, d);
             if (a <= 0 && e == 0) continue;
             Rgb col = c.color(px, py);
-            col = col * (1.0f + 0.14f * a);
-            col = e > 0 ? mix(col, Rgb{0.55f, 0.6f, 0.7f}, e * 0.45f) : col * (1.0f + e * 0.55f);
+            col = mix(col, Rgb{0.62f, 0.68f, 0.78f}, a * 0.55f);
+            col = e > 0 ? mix(col, Rgb{0.85f, 0.9f, 1.0f}, e * 0.5f) : col * (1.0f + e * 0.6f);
             c.set(px, py, col);
-        }
-    // Screws in the corners.
-    float sr = std::max(2.0f, 4.0f * k), so = frame + sr + 3.0f * k;
-    for (float cx : {so, w - so})
-        for (float cy : {so, h - so}) {
-            c.paint(circle(cx, cy, sr), [=](float x, float y) {
-                float t = clamp01(((x - cx) + (y - cy)) / (2 * sr) + 0.5f);
-                return mix(Rgb{0.55f, 0.58f, 0.65f}, Rgb{0.16f, 0.17f, 0.21f}, t);
-            });
-            c.paint(capsule(cx - sr * 0.65f, cy + sr * 0.65f, cx + sr * 0.65f, cy - sr * 0.65f, std::max(0.5f, 0.7f * k)),
-                    flat(Rgb{0.08f, 0.08f, 0.10f}));
+            mark(px, py, 2);
         }
     out.writeBmp(pic(m, "scorepanel.bmp"), finishOpaque(c));
+    if (masks) masks->writeBmp(std::string(m.dir) + "/scorepanel.bmp", mask);
 }
 
 namespace {
