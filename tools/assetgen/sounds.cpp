@@ -168,7 +168,9 @@ std::vector<std::uint8_t> encodeWav(Wave w) {
         if (i + fadeOut > w.size()) g *= static_cast<float>(w.size() - i) / fadeOut;
         w[i] *= g;
     }
+    const std::uint32_t dataBytes = static_cast<std::uint32_t>(w.size() * 2);
     std::vector<std::uint8_t> b;
+    b.reserve(44 + dataBytes);
     auto u32 = [&](std::uint32_t v) {
         for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
     };
@@ -176,8 +178,9 @@ std::vector<std::uint8_t> encodeWav(Wave w) {
         b.push_back(static_cast<std::uint8_t>(v & 0xFF));
         b.push_back(static_cast<std::uint8_t>((v >> 8) & 0xFF));
     };
-    auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-    std::uint32_t dataBytes = static_cast<std::uint32_t>(w.size() * 2);
+    auto tag = [&](const char* t) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(t[i]));
+    };
     tag("RIFF");
     u32(36 + dataBytes);
     tag("WAVE");
