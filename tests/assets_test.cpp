@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "rgb_picture.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -36,15 +38,7 @@ std::uint16_t be16(const std::vector<std::uint8_t>& b, size_t at) {
     return static_cast<std::uint16_t>((b[at] << 8) | b[at + 1]);
 }
 
-// A picture loaded the way the game loads it (SDL_LoadBMP), as packed RGB.
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
-    bool loaded() const { return w > 0 && h > 0; }
-    bool black(int x, int y) const {
-        const std::uint8_t* p = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-        return p[0] == 0 && p[1] == 0 && p[2] == 0;
-    }
+struct Picture : RgbPicture {
     int luminanceSum() const {
         int s = 0;
         for (std::uint8_t v : rgb) s += v;
@@ -64,28 +58,7 @@ struct Picture {
     }
 };
 
-Picture loadPicture(const fs::path& p) {
-    Picture pic;
-    SDL_Surface* raw = SDL_LoadBMP(p.string().c_str());
-    if (!raw) {
-        ADD_FAILURE() << p << ": " << SDL_GetError();
-        return pic;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(raw);
-    if (!s) {
-        ADD_FAILURE() << p << ": " << SDL_GetError();
-        return pic;
-    }
-    pic.w = s->w;
-    pic.h = s->h;
-    pic.rgb.resize(static_cast<size_t>(s->w) * s->h * 3);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&pic.rgb[static_cast<size_t>(y) * s->w * 3], static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch,
-                    static_cast<size_t>(s->w) * 3);
-    SDL_FreeSurface(s);
-    return pic;
-}
+Picture loadPicture(const fs::path& p) { return Picture{loadRgbPicture(p)}; }
 
 struct Mode {
     int width, height;

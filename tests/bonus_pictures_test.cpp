@@ -14,6 +14,7 @@
 
 #include "bonus_kinds.h"
 #include "harness.h"
+#include "rgb_picture.h"
 
 namespace {
 
@@ -24,37 +25,11 @@ struct Rgb {
     double r = 0, g = 0, b = 0;
 };
 
-struct Picture {
-    int w = 0, h = 0;
-    std::vector<std::uint8_t> rgb;
-    const std::uint8_t* at(int x, int y) const { return &rgb[(static_cast<size_t>(y) * w + x) * 3]; }
-    bool black(int x, int y) const { return at(x, y)[0] == 0 && at(x, y)[1] == 0 && at(x, y)[2] == 0; }
+struct Picture : RgbPicture {
     double luminance(int x, int y) const { return 0.299 * at(x, y)[0] + 0.587 * at(x, y)[1] + 0.114 * at(x, y)[2]; }
 };
 
-// Loaded as the game loads it.
-Picture load(const std::filesystem::path& p) {
-    Picture pic;
-    SDL_Surface* raw = SDL_LoadBMP(p.string().c_str());
-    if (!raw) {
-        ADD_FAILURE() << p << ": " << SDL_GetError();
-        return pic;
-    }
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGB24, 0);
-    SDL_FreeSurface(raw);
-    if (!s) {
-        ADD_FAILURE() << p << ": " << SDL_GetError();
-        return pic;
-    }
-    pic.w = s->w;
-    pic.h = s->h;
-    pic.rgb.resize(static_cast<size_t>(s->w) * s->h * 3);
-    for (int y = 0; y < s->h; ++y)
-        std::memcpy(&pic.rgb[static_cast<size_t>(y) * s->w * 3], static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch,
-                    static_cast<size_t>(s->w) * 3);
-    SDL_FreeSurface(s);
-    return pic;
-}
+Picture load(const std::filesystem::path& p) { return Picture{loadRgbPicture(p)}; }
 
 struct Mode {
     int width;
