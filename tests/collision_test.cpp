@@ -1,6 +1,8 @@
 // Ball against bricks: the four corners, the bounce table, and what each ball kind does to a brick.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "play_fixture.h"
 #include "playfield/balls.h"
 #include "playfield/collision.h"
@@ -113,6 +115,7 @@ struct KindCase {
 TEST(BrickRules, WhatEachBallKindDoes) {
     const KindCase cases[] = {
         {1, 0, -1, false, 0, true},   // an unbreakable brick only wears further
+        {1, INT_MIN, INT_MIN, false, 0, true},  // ... down to the lowest value a damaged file holds
         {2, 0, 0, true, 0, true},     // kind 2 breaks anything: +1 then -1
         {2, 3, 0, true, -1, true},
         {3, 4, 0, true, -1, false},   // kind 3 breaks at once and flies on

@@ -1,6 +1,7 @@
 #include "playfield/collision.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include "playfield/geometry.h"
 #include "playfield/level.h"
@@ -62,7 +63,8 @@ void brickTest(int index, int& t, int& cx, int& cy) {
                 h = 0;
             } else if (gs.ballKind != 6) {
                 D = true;
-                --h;
+                // An unbreakable brick wears further, but a damaged file's lowest value stays.
+                if (h > std::numeric_limits<int>::min()) --h;
             }
             if (h == 0 && gs.ballKind != 6) {
                 increaseScore(gs.levelData.brickScore[c][r]);
