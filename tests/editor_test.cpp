@@ -183,7 +183,9 @@ TEST(EditorWindow, LayoutAsDesigned) {
         EXPECT_EQ(c.l->top(), c.y);
         EXPECT_EQ(c.l->caption(), c.caption);
         EXPECT_EQ(c.l->fontPx, 24);
-        EXPECT_EQ(c.l->textColor, plat::rgb(0, 0, 0));
+        // Headings in the title's gold, values in the light ink.
+        const bool heading = c.caption[0] >= 'A' && c.caption[0] <= 'Z';
+        EXPECT_EQ(c.l->textColor, heading ? plat::theme::gold : plat::theme::text);
     }
 
     for (int n = 2; n <= 7; ++n) {

@@ -68,26 +68,28 @@ TEST(PauseDialog, IsASmallBorderlessWindowWithItsCaptionsInPlace) {
     EXPECT_EQ(d.Button1.bounds(), (plat::Rect{8, 32, 105, 65}));
     EXPECT_EQ(d.Button2.bounds(), (plat::Rect{120, 32, 209, 65}));
 
-    // What it shows: each text whole, centred where it belongs.
+    // What it shows: each text whole, centred where it belongs, light on the dark steel and glass.
     Bitmap shown;
     d.render(shown);
     auto inkIn = [&](plat::Rect area) {
         plat::Rect box{area.right, area.bottom, area.left, area.top};
         for (int y = area.top; y < area.bottom; ++y)
-            for (int x = area.left; x < area.right; ++x)
-                if (plat::redOf(shown.pixel(x, y)) < 60) {
+            for (int x = area.left; x < area.right; ++x) {
+                const plat::Color c = shown.pixel(x, y);
+                if (2 * plat::redOf(c) + 5 * plat::greenOf(c) + plat::blueOf(c) > 8 * 120) {
                     box.left = std::min(box.left, x);
                     box.right = std::max(box.right, x + 1);
                     box.top = std::min(box.top, y);
                     box.bottom = std::max(box.bottom, y + 1);
                 }
+            }
         return box;
     };
     struct Text {
-        plat::Rect area;  // where the control stands (the title only down to the buttons)
+        plat::Rect area;  // where the control stands inside its edges (the title only down to the buttons)
         int minWidth;
     };
-    for (const Text t : {Text{{0, 0, 218, 32}, 150}, Text{{10, 34, 103, 63}, 40}, Text{{122, 34, 207, 63}, 40},
+    for (const Text t : {Text{{0, 0, 218, 32}, 150}, Text{{11, 35, 102, 62}, 40}, Text{{123, 35, 206, 62}, 40},
                          Text{{0, 71, 218, 91}, 40}}) {
         SCOPED_TRACE(t.area.left * 1000 + t.area.top);
         const plat::Rect ink = inkIn(t.area);

@@ -15,10 +15,10 @@ using plat::MouseButton;
 using plat::Rect;
 using plat::rgb;
 
-const char* const kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+const char* const kDejaVuBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 constexpr Color kWhite = rgb(255, 255, 255);
-constexpr Color kFace = rgb(212, 208, 200);  // the form's own colour
+constexpr Color kSteel = rgb(40, 46, 56);  // the form's own colour
 
 // Bounding box of the pixels in `area` for which `is` holds; empty when there are none.
 template <class Pred>
@@ -36,7 +36,21 @@ Rect boxOf(const Bitmap& b, Rect area, Pred is) {
     return box;
 }
 
-bool dark(Color c) { return plat::redOf(c) < 100 && plat::greenOf(c) < 100 && plat::blueOf(c) < 100; }
+int luma(Color c) { return (2 * plat::redOf(c) + 5 * plat::greenOf(c) + plat::blueOf(c)) / 8; }
+// The light ink of captions and labels; nothing of the steel or of a button's face is this light.
+bool light(Color c) { return luma(c) > 180; }
+
+// A raised face is lit above and left and shaded below and right; a sunken one the other way round.
+bool raised(const Bitmap& b, Rect r) {
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    return luma(b.pixel(midX, r.top + 1)) > luma(b.pixel(midX, r.bottom - 2)) &&
+           luma(b.pixel(r.left + 1, midY)) > luma(b.pixel(r.right - 2, midY));
+}
+bool sunken(const Bitmap& b, Rect r) {
+    const int midX = (r.left + r.right) / 2, midY = (r.top + r.bottom) / 2;
+    return luma(b.pixel(midX, r.top + 1)) < luma(b.pixel(midX, r.bottom - 2)) &&
+           luma(b.pixel(r.left + 1, midY)) < luma(b.pixel(r.right - 2, midY));
+}
 
 Bitmap rendered(plat::Form& f) {
     Bitmap out;
@@ -50,7 +64,7 @@ Rect shifted(Rect r, int dx, int dy) { return Rect{r.left + dx, r.top + dy, r.ri
 // Points the widgets at another font file for one test.
 struct FontPath {
     explicit FontPath(const std::string& p) { plat::setWidgetFontPath(p); }
-    ~FontPath() { plat::setWidgetFontPath(kDejaVu); }
+    ~FontPath() { plat::setWidgetFontPath(kDejaVuBold); }
 };
 
 TEST(Text, BlendsTheInkOntoWhatIsThereInsideTheTextBoxOnly) {
@@ -113,7 +127,7 @@ TEST(Text, AMissingFontDrawsNothingAndSaysSoOnce) {
     const Bitmap shown = rendered(form);
     const std::string err = testing::internal::GetCapturedStderr();
     EXPECT_EQ(boxOf(b, Rect{0, 0, 100, 40}, [](Color c) { return c != kWhite; }), Rect{});
-    EXPECT_EQ(boxOf(shown, Rect{0, 0, 100, 40}, [](Color c) { return c != kFace; }), Rect{});
+    EXPECT_EQ(boxOf(shown, Rect{0, 0, 100, 40}, [](Color c) { return c != kSteel; }), Rect{});
     EXPECT_EQ(plat::textSize("Zorblix", 16).width, 0);
     EXPECT_NE(err.find("/nonexistent/zorblix-font.ttf"), std::string::npos) << err;
     EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
@@ -134,8 +148,8 @@ TEST(LabelControl, AutoSizeFitsTheTextAndCentringCentresTheInk) {
     centred.setBounds(0, 50, 300, 20);
     centred.setCaption("Zorblix");
     const Bitmap b = rendered(form);
-    const Rect left = boxOf(b, Rect{0, 0, 300, 50}, dark);
-    const Rect mid = boxOf(b, Rect{0, 50, 300, 70}, dark);
+    const Rect left = boxOf(b, Rect{0, 0, 300, 50}, light);
+    const Rect mid = boxOf(b, Rect{0, 50, 300, 70}, light);
     ASSERT_FALSE(left.empty());
     EXPECT_EQ(mid, shifted(left, (300 - s.width) / 2 - 5, 45));
 }
@@ -148,10 +162,10 @@ TEST(LabelControl, ANewCaptionRepaintsTheForm) {
     Bitmap out;
     form.render(out);
     EXPECT_TRUE(form.render(out).empty());  // nothing changed since
-    const Rect before = boxOf(out, Rect{0, 0, 100, 30}, dark);
+    const Rect before = boxOf(out, Rect{0, 0, 100, 30}, light);
     label.setCaption("Three");
     EXPECT_FALSE(form.render(out).empty());
-    EXPECT_GT(boxOf(out, Rect{0, 0, 100, 30}, dark).right, before.right);
+    EXPECT_GT(boxOf(out, Rect{0, 0, 100, 30}, light).right, before.right);
 }
 
 struct OneButton {
@@ -166,40 +180,49 @@ struct OneButton {
         button.onClick = [this] { ++clicks; };
     }
     Bitmap look() { return rendered(form); }
-    Rect captionInk(const Bitmap& b) { return boxOf(b, Rect{54, 34, 143, 59}, dark); }
+    Rect captionInk(const Bitmap& b) { return boxOf(b, Rect{54, 34, 143, 59}, light); }
 };
 
-TEST(ButtonControl, RaisedSunkenWhilePressedAndLitUnderThePointer) {
+TEST(ButtonControl, RaisedGlassThatLightsUnderThePointerAndSinksWhilePressed) {
     OneButton f;
+    const Rect r{50, 30, 147, 63};
     const Bitmap up = f.look();
-    EXPECT_EQ(up.pixel(50, 30), kWhite);              // light top-left edge
-    EXPECT_TRUE(dark(up.pixel(146, 62)));             // dark bottom-right edge
-    EXPECT_EQ(up.pixel(53, 33), kFace);               // the face
+    EXPECT_TRUE(raised(up, r));
     const Rect inkUp = f.captionInk(up);
-    ASSERT_FALSE(inkUp.empty());
+    ASSERT_GT(inkUp.width(), 40);  // the whole caption, light on the dark face
+    const int faceUp = luma(up.pixel(54, 36));
 
     f.form.mouseMove(60, 40);
     const Bitmap lit = f.look();
-    EXPECT_NE(lit.pixel(53, 33), kFace);
-    EXPECT_GT(plat::redOf(lit.pixel(53, 33)), plat::redOf(kFace));  // lighter, not another colour scheme
-    EXPECT_EQ(lit.pixel(50, 30), kWhite);
+    EXPECT_GT(luma(lit.pixel(54, 36)), faceUp + 40);
+    EXPECT_TRUE(raised(lit, r));
     f.form.mouseMove(10, 10);
-    EXPECT_EQ(f.look().pixel(53, 33), kFace);  // the light goes when the pointer leaves
+    EXPECT_EQ(luma(f.look().pixel(54, 36)), faceUp);  // the light goes when the pointer leaves
 
     f.form.mouseMove(60, 40);
     f.form.mouseDown(MouseButton::Left, 60, 40);
     const Bitmap down = f.look();
-    EXPECT_TRUE(dark(down.pixel(50, 30)));
-    EXPECT_EQ(down.pixel(146, 62), kWhite);
+    EXPECT_TRUE(sunken(down, r));
     EXPECT_EQ(f.captionInk(down), shifted(inkUp, 1, 1));
 
     f.form.mouseMove(10, 10);  // held, but dragged off: a release here would not click
-    EXPECT_EQ(f.look().pixel(50, 30), kWhite);
+    EXPECT_TRUE(raised(f.look(), r));
     f.form.mouseMove(60, 40);
-    EXPECT_TRUE(dark(f.look().pixel(50, 30)));
+    EXPECT_TRUE(sunken(f.look(), r));
     f.form.mouseUp(MouseButton::Left, 60, 40);
     EXPECT_EQ(f.clicks, 1);
-    EXPECT_EQ(f.look().pixel(50, 30), kWhite);
+    EXPECT_TRUE(raised(f.look(), r));
+}
+
+TEST(ButtonControl, ACaptionTooWideForTheButtonIsSetSmallerAndStaysWhole) {
+    OneButton f;
+    f.button.setBounds(50, 30, 60, 33);
+    f.button.setCaption("End Game");
+    ASSERT_GT(plat::textSize("End Game", 16).width, 60);
+    const Rect ink = boxOf(f.look(), Rect{50, 30, 110, 63}, light);
+    EXPECT_GT(ink.width(), 35);
+    EXPECT_GT(ink.left, 52);
+    EXPECT_LT(ink.right, 108);
 }
 
 TEST(ButtonControl, ClicksOnlyForALeftPressAndReleaseOnIt) {
@@ -233,14 +256,17 @@ TEST(ButtonControl, ClicksOnlyForALeftPressAndReleaseOnIt) {
 TEST(ButtonControl, DisabledShowsAGreyCaptionAndNeverSinks) {
     OneButton f;
     f.button.setEnabled(false);
+    f.form.mouseMove(60, 40);
     f.form.mouseDown(MouseButton::Left, 60, 40);
     const Bitmap b = f.look();
-    EXPECT_EQ(b.pixel(50, 30), kWhite);  // still raised
-    EXPECT_TRUE(f.captionInk(b).empty());  // no black ink
+    EXPECT_TRUE(raised(b, Rect{50, 30, 147, 63}));
+    EXPECT_TRUE(f.captionInk(b).empty());  // no light ink
     const Rect grey = boxOf(b, Rect{54, 34, 143, 59}, [](Color c) {
-        return c != kFace && c != kWhite && plat::redOf(c) < 180 && plat::redOf(c) > 90;
+        const int spread = std::max({plat::redOf(c), plat::greenOf(c), plat::blueOf(c)}) -
+                           std::min({plat::redOf(c), plat::greenOf(c), plat::blueOf(c)});
+        return luma(c) > 100 && spread < 40;
     });
-    EXPECT_FALSE(grey.empty());
+    EXPECT_GT(grey.width(), 40);
 }
 
 TEST(ButtonControl, AClickThatHidesItsWindowLeavesTheButtonUpForNextTime) {
@@ -256,7 +282,9 @@ TEST(ButtonControl, AClickThatHidesItsWindowLeavesTheButtonUpForNextTime) {
     f.form.show();
     EXPECT_FALSE(f.button.pressed());
     EXPECT_FALSE(f.button.hovered());
-    EXPECT_EQ(f.look().pixel(50, 30), kWhite);
+    const Bitmap again = f.look();
+    EXPECT_TRUE(raised(again, Rect{50, 30, 147, 63}));
+    EXPECT_EQ(luma(again.pixel(54, 36)), luma(OneButton().look().pixel(54, 36)));  // not lit either
 }
 
 TEST(UpDownControl, UpperHalfStepsUpLowerHalfDownWithinTheLimits) {
@@ -312,33 +340,65 @@ TEST(UpDownControl, PositionIsKeptWithinTheLimitsAndDisabledIgnoresPresses) {
     EXPECT_EQ(clicks, 0);
 }
 
-TEST(UpDownControl, TwoArrowButtonsThePressedOneSunken) {
+TEST(UpDownControl, TwoArrowButtonsEachLitUnderThePointerThePressedOneSunken) {
     plat::Form form;
     form.setClientSize(100, 50);
     form.show();
     plat::UpDown ud(form);
     ud.setBounds(40, 10, 16, 20);
+    const Rect upperHalf{40, 10, 56, 20}, lowerHalf{40, 20, 56, 30};
     const Bitmap up = rendered(form);
-    // Each half is a raised button of its own with a dark arrow in it.
-    EXPECT_EQ(up.pixel(40, 10), kWhite);
-    EXPECT_EQ(up.pixel(40, 20), kWhite);
-    const Rect upper = boxOf(up, Rect{42, 12, 54, 18}, [](Color c) { return c == rgb(0, 0, 0); });
-    const Rect lower = boxOf(up, Rect{42, 22, 54, 28}, [](Color c) { return c == rgb(0, 0, 0); });
-    ASSERT_FALSE(upper.empty());
-    ASSERT_FALSE(lower.empty());
+    // Each half is a raised button of its own with a light arrow in it.
+    EXPECT_TRUE(raised(up, upperHalf));
+    EXPECT_TRUE(raised(up, lowerHalf));
+    const Rect upper = boxOf(up, upperHalf, light);
+    const Rect lower = boxOf(up, lowerHalf, light);
+    ASSERT_GE(upper.height(), 3);
+    ASSERT_GE(lower.height(), 3);
     // Pointing up: the arrow's top row is its narrowest; pointing down: its bottom row.
-    auto rowWidth = [&](const Bitmap& b, int y) {
-        return boxOf(b, Rect{40, y, 56, y + 1}, [](Color c) { return c == rgb(0, 0, 0); }).width();
-    };
+    auto rowWidth = [&](const Bitmap& b, int y) { return boxOf(b, Rect{40, y, 56, y + 1}, light).width(); };
     EXPECT_LT(rowWidth(up, upper.top), rowWidth(up, upper.bottom - 1));
     EXPECT_GT(rowWidth(up, lower.top), rowWidth(up, lower.bottom - 1));
 
+    form.mouseMove(45, 25);
+    const Bitmap hover = rendered(form);
+    EXPECT_GT(luma(hover.pixel(42, 24)), luma(up.pixel(42, 24)) + 30);  // the lower half lit
+    EXPECT_EQ(hover.pixel(42, 14), up.pixel(42, 14));                   // the upper not
+
     form.mouseDown(MouseButton::Left, 45, 25);
     const Bitmap down = rendered(form);
-    EXPECT_EQ(down.pixel(40, 10), kWhite);      // upper still raised
-    EXPECT_TRUE(dark(down.pixel(40, 20)));      // lower sunken
+    EXPECT_TRUE(raised(down, upperHalf));
+    EXPECT_TRUE(sunken(down, lowerHalf));
     form.mouseUp(MouseButton::Left, 45, 25);
-    EXPECT_EQ(rendered(form).pixel(40, 20), kWhite);
+    EXPECT_TRUE(raised(rendered(form), lowerHalf));
+    form.mouseMove(90, 45);
+    EXPECT_EQ(rendered(form).pixel(42, 24), up.pixel(42, 24));
+}
+
+TEST(Backdrop, DarkSteelThatTheFormDrawsUnderItsControls) {
+    const Bitmap steel = plat::steelBackdrop(64, 48);
+    ASSERT_EQ(steel.width(), 64);
+    ASSERT_EQ(steel.height(), 48);
+    int darkest = 255, lightest = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            darkest = std::min(darkest, luma(steel.pixel(x, y)));
+            lightest = std::max(lightest, luma(steel.pixel(x, y)));
+        }
+    EXPECT_GT(lightest, darkest);  // brushed, not flat
+    EXPECT_LT(lightest, 90);       // dark enough for the light text
+
+    plat::Form form;
+    form.setClientSize(64, 48);
+    form.backdrop = steel;
+    plat::Label label(form);
+    label.setBounds(2, 2, 0, 0);
+    label.setCaption("Hi");
+    const Bitmap b = rendered(form);
+    EXPECT_EQ(b.pixel(63, 47), steel.pixel(63, 47));
+    EXPECT_FALSE(boxOf(b, Rect{0, 0, 64, 48}, light).empty());
+    form.setClientSize(80, 48);  // a backdrop of another size is not stretched: the plain colour shows
+    EXPECT_EQ(rendered(form).pixel(79, 47), form.color);
 }
 
 TEST(PanelControl, FillsItsColourWithAnOptionalRaisedEdge) {
@@ -350,10 +410,10 @@ TEST(PanelControl, FillsItsColourWithAnOptionalRaisedEdge) {
     Bitmap b = rendered(form);
     EXPECT_EQ(b.pixel(10, 10), rgb(10, 20, 30));
     EXPECT_EQ(b.pixel(39, 29), rgb(10, 20, 30));
-    EXPECT_EQ(b.pixel(40, 30), kFace);
+    EXPECT_EQ(b.pixel(40, 30), kSteel);
     panel.bevel = true;
     b = rendered(form);
-    EXPECT_EQ(b.pixel(10, 10), kWhite);
+    EXPECT_GT(luma(b.pixel(10, 10)), luma(rgb(10, 20, 30)));
     EXPECT_EQ(b.pixel(20, 20), rgb(10, 20, 30));
     EXPECT_NE(b.pixel(39, 29), rgb(10, 20, 30));
 }

@@ -17,7 +17,7 @@ constexpr int kLabelPx = 24;
 // The free column under the score digits and above the Okay button.
 constexpr int kStatusLeft = 486, kStatusWidth = 148, kStatusTop = 322;
 constexpr int kStatusHeadPx = 16, kStatusPx = 13, kStatusLineStep = 15, kStatusDetailLines = 6;
-constexpr plat::Color kStatusColor = plat::rgb(200, 0, 0);
+constexpr plat::Color kStatusColor = plat::theme::warning;
 
 // Picture of a cell kind; a kind without a picture (only a damaged file has one) shows as empty.
 const Bitmap& kindPicture(int kind) {
@@ -42,7 +42,6 @@ void clearDamagedCells(LevelRecord& rec) {
 
 void label(plat::Label& l, int left, int top, const char* caption) {
     l.fontPx = kLabelPx;
-    l.textColor = plat::rgb(0, 0, 0);
     l.setBounds(left, top, 0, 0);
     l.setCaption(caption);
 }
@@ -108,6 +107,7 @@ TForm2::TForm2() {
     borderless = true;
     centred = true;
     setClientSize(640, 480);
+    backdrop = plat::steelBackdrop(640, 480);
 
     Panel1.setBounds(0, 0, 480, 480);
     Panel1.color = plat::rgb(0, 0, 0);
@@ -133,6 +133,7 @@ TForm2::TForm2() {
     button(Button2, 608, 184, 25, 25, ">>");
 
     label(Label3, 520, 224, "SCORE:");
+    for (plat::Label* heading : {&Label4, &Label2, &Label1, &Label3}) heading->textColor = plat::theme::gold;
     for (int n = 2; n <= 7; ++n) {
         const int x = 496 + (n - 2) * 24;
         label(scoreLabel(n), x, 256, n == 6 ? "1" : "0");
@@ -303,8 +304,7 @@ void TForm2::setupBrick() {
         const std::string digit = std::to_string(gs.kindScore[k][n]);
         // The digits stand 24 pixels apart: a value of 10 and more would run into the next one,
         // so it is set smaller until it fits.
-        int px = kLabelPx;
-        while (px > 9 && plat::textSize(digit, px).width > 22) --px;
+        const int px = std::max(9, plat::fittingPx(digit, kLabelPx, 22));
         plat::Label& l = scoreLabel(n);
         l.fontPx = px;
         const int drop = (plat::textSize(digit, kLabelPx).height - plat::textSize(digit, px).height) / 2;

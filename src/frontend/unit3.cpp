@@ -10,13 +10,14 @@ TForm3::TForm3() {
     borderless = true;
     centred = true;
     setClientSize(218, 91);
+    backdrop = plat::steelBackdrop(218, 91);
 
     Label1.autoSize = false;
     Label1.align = plat::Label::Align::Centre;
-    // DejaVu Sans runs wider and taller than the dialog's original font: at 32 pixels "Game Paused"
-    // would be cut at both ends of its 218 x 37 label; at 30 it fits whole.
-    Label1.fontPx = 30;
-    Label1.textColor = plat::rgb(0, 0, 0);
+    // DejaVu Sans Bold runs wider than the dialog's original font: the label sets "Game Paused"
+    // as large as its 218 pixels allow.
+    Label1.fontPx = 32;
+    Label1.textColor = plat::theme::gold;
     Label1.setBounds(0, 0, 218, 37);
     Label1.setCaption("Game Paused");
 
@@ -33,7 +34,7 @@ TForm3::TForm3() {
     Label2.autoSize = false;
     Label2.align = plat::Label::Align::Centre;
     Label2.fontPx = 16;
-    Label2.textColor = plat::rgb(0, 0, 0);
+    Label2.textColor = plat::theme::dimText;
     Label2.setBounds(0, 71, 218, 20);
     Label2.setCaption("Zorblix");
 

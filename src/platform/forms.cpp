@@ -155,7 +155,10 @@ Rect Form::render(Bitmap& surface) {
         }
     }
     if (changed.empty()) return changed;
-    surface.fillRect(Rect{0, 0, clientW_, clientH_}, color);
+    if (backdrop.width() == clientW_ && backdrop.height() == clientH_)
+        surface.copyRect(Rect{0, 0, clientW_, clientH_}, backdrop, Rect{0, 0, clientW_, clientH_});
+    else
+        surface.fillRect(Rect{0, 0, clientW_, clientH_}, color);
     for (Control* c : controls_) {
         bool shown = c->visible();
         for (Control* p = c->parent(); p && shown; p = p->parent()) shown = p->visible();

@@ -97,7 +97,8 @@ public:
     bool stayOnTop = false;
     bool centred = true;
     bool pointerHidden = false;
-    Color color = rgb(212, 208, 200);  // the client area's own colour, under the controls
+    Color color = rgb(40, 46, 56);  // the client area's own colour, under the controls
+    Bitmap backdrop;                // drawn instead of `color` when it is the client area's size
 
     int clientWidth() const { return clientW_; }
     int clientHeight() const { return clientH_; }

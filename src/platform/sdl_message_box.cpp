@@ -40,7 +40,7 @@ std::vector<std::string> wrap(const std::string& text, int width) {
         std::string word, line;
         while (words >> word) {
             const std::string longer = line.empty() ? word : line + " " + word;
-            if (!line.empty() && textSize(longer, kTextPx).width > width) {
+            if (!line.empty() && textSize(longer, kTextPx, Face::Regular).width > width) {
                 lines.push_back(line);
                 line = word;
             } else {
@@ -63,9 +63,9 @@ class Box {
 public:
     Box(const std::string& text) {
         lines_ = wrap(text, kMaxTextWidth);
-        lineH_ = std::max(textSize("Ag", kTextPx).height, kTextPx + 3);
+        lineH_ = std::max(textSize("Ag", kTextPx, Face::Regular).height, kTextPx + 3);
         int textW = 0;
-        for (const auto& l : lines_) textW = std::max(textW, textSize(l, kTextPx).width);
+        for (const auto& l : lines_) textW = std::max(textW, textSize(l, kTextPx, Face::Regular).width);
         w_ = std::max(kMinWidth, textW + 2 * kMargin);
         h_ = kMargin + static_cast<int>(lines_.size()) * lineH_ + kMargin + kButtonH + kMargin;
         button_ = Rect{(w_ - kButtonW) / 2, h_ - kMargin - kButtonH, (w_ + kButtonW) / 2, h_ - kMargin};
@@ -79,7 +79,7 @@ public:
         b.fillRect(Rect{0, 0, w_, h_}, kBack);
         int y = kMargin;
         for (const auto& l : lines_) {
-            drawText(b, l, kMargin, y, kTextPx, kInk);
+            drawText(b, l, kMargin, y, kTextPx, kInk, Face::Regular);
             y += lineH_;
         }
         b.fillRect(button_, pressed ? kButtonDown : kButton);

@@ -6,15 +6,27 @@
 
 namespace plat {
 
-// Standard controls of the dialog and editor windows, drawn with DejaVu Sans (SDL2_ttf) in a
-// plain desktop look: raised buttons that sink when pressed, a hover highlight, a greyed
-// disabled state. Positions and sizes in the window's pixels, relative to the parent control.
+// Standard controls of the dialog and editor windows, drawn with DejaVu Sans Bold (SDL2_ttf) in
+// the title menu's look: dark steel behind light text, blue glass buttons that light up under the
+// pointer and sink when pressed, a dimmed disabled state. Positions and sizes in the window's
+// pixels, relative to the parent control.
+
+// The theme's inks, for windows that draw text of their own beside the controls.
+namespace theme {
+inline constexpr Color text = rgb(226, 232, 242);
+inline constexpr Color dimText = rgb(142, 152, 168);
+inline constexpr Color gold = rgb(255, 196, 84);
+inline constexpr Color warning = rgb(255, 112, 96);
+inline constexpr Color steel = rgb(40, 46, 56);  // the average of the backdrop
+}  // namespace theme
+
+enum class Face { Bold, Regular };
 
 class Panel : public Control {
 public:
     using Control::Control;
     Color color = rgb(0, 0, 0);
-    bool bevel = false;
+    bool bevel = false;  // a thin steel edge, lit above and left
     void paint(Bitmap& surface) override;
 };
 
@@ -24,8 +36,8 @@ public:
     enum class Align { Left, Centre };
     const std::string& caption() const { return caption_; }
     void setCaption(const std::string& text);
-    int fontPx = 16;  // pixel height of the font
-    Color textColor = rgb(0, 0, 0);
+    int fontPx = 16;  // pixel height of the font; a caption too wide for a fixed-size label is set smaller
+    Color textColor = theme::text;
     Align align = Align::Left;
     bool autoSize = true;  // width and height follow the text
     void paint(Bitmap& surface) override;
@@ -39,7 +51,7 @@ public:
     using Control::Control;
     const std::string& caption() const { return caption_; }
     void setCaption(const std::string& text);
-    int fontPx = 16;
+    int fontPx = 16;  // a caption too wide for the button is set smaller
     void paint(Bitmap& surface) override;
     void mouseDown(MouseButton b, unsigned shift, int x, int y) override;
     void mouseUp(MouseButton b, unsigned shift, int x, int y) override;
@@ -56,7 +68,7 @@ private:
 };
 
 // A pair of arrow buttons, up above down, that step `position` by one within min..max (no wrap)
-// and then call onClick.
+// and then call onClick. Each half lights up under the pointer like a button.
 class UpDown : public Control {
 public:
     using Control::Control;
@@ -66,21 +78,33 @@ public:
     void paint(Bitmap& surface) override;
     void mouseDown(MouseButton b, unsigned shift, int x, int y) override;
     void mouseUp(MouseButton b, unsigned shift, int x, int y) override;
+    void mouseMove(unsigned shift, int x, int y) override;
+    void mouseLeave() override;
     void click() override;  // the halves act on the press, as arrow buttons do; this only lets go
 
 private:
+    int halfAt(int x, int y) const;  // 1 up, -1 down, 0 outside
     int position_ = 0;
     int pressedHalf_ = 0;  // 1 up, -1 down
+    int hoverHalf_ = 0;
 };
 
-// Draws text with the widgets' font; used by the controls and available for tests.
-// (x, y) is the top left of the text's line box; the text is blended (anti-aliased) onto the surface.
-void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Color color);
+// Draws text with the widgets' fonts (bold unless asked); used by the controls and by screens the
+// game draws in the same style. (x, y) is the top left of the text's line box; the text is
+// blended (anti-aliased) onto the surface.
+void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Color color, Face face = Face::Bold);
 // The same, drawing only inside `clip` (form coordinates).
-void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Color color, const Rect& clip);
+void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Color color, const Rect& clip,
+              Face face = Face::Bold);
 // Width of the text and height of its line box; 0 x 0 when the font cannot be opened.
-Size textSize(const std::string& text, int px);
-// The font file the widgets draw with (DejaVu Sans unless changed); changing it closes the open sizes.
-void setWidgetFontPath(const std::string& path);
+Size textSize(const std::string& text, int px, Face face = Face::Bold);
+// The largest size up to `px` (and at least 6) at which the text is at most `width` wide.
+int fittingPx(const std::string& text, int px, int width, Face face = Face::Bold);
+// The font file of a face (DejaVu Sans Bold and DejaVu Sans unless changed); changing it closes
+// that face's open sizes.
+void setWidgetFontPath(const std::string& path, Face face = Face::Bold);
+
+// The dark brushed steel behind the controls of a themed window, w x h pixels.
+Bitmap steelBackdrop(int w, int h);
 
 }  // namespace plat

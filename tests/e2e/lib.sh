@@ -175,6 +175,9 @@ window_geometry() {
 
 screenshot() { import -window root "$1"; }
 
+# luma R,G,B: the colour's brightness, 0..255.
+luma() { local r g b; IFS=, read -r r g b <<<"$1"; echo $(((2 * r + 5 * g + b) / 8)); }
+
 # A window manager, ready before the game maps a window: a window mapped while the manager is still
 # starting may never be shown, and SDL then waits for it for ever. OPENBOX holds its process.
 start_openbox() {

@@ -94,8 +94,11 @@ read -r dx dy dw dh < <(window_geometry "$did")
 xdotool mousemove $((dx + 8 + 48)) $((dy + 32 + 16))
 sleep 0.5
 screenshot "$WORK/paused.png"
-[ "$(pixel "$WORK/paused.png" $((dx + 2)) $((dy + 2)))" = "212,208,200" ] || fail "the dialog is not drawn"
-[ "$(pixel "$WORK/paused.png" $((dx + 120)) $((dy + 32)))" = "255,255,255" ] || fail "End Game is not a raised button"
+at_dialog() { luma "$(pixel "$WORK/paused.png" $((dx + $1)) $((dy + $2)))"; }
+IFS=, read -r r g b <<<"$(pixel "$WORK/paused.png" $((dx + 2)) $((dy + 2)))"
+[ "$r" -ge 16 ] && [ "$r" -le 80 ] && [ "$g" -le 90 ] && [ "$b" -ge "$r" ] || fail "the dialog is not drawn in dark steel ($r,$g,$b)"
+[ "$(at_dialog 160 33)" -gt "$(at_dialog 160 63)" ] || fail "End Game is not a raised button"
+[ "$(at_dialog 12 36)" -gt $(($(at_dialog 124 36) + 40)) ] || fail "Continue does not light up under the pointer"
 
 # Continue: the game window comes back.
 xdotool click 1
