@@ -12,14 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "bonus_kinds.h"
+#include "bonuses/bonus_kinds.h"
 #include "harness.h"
 #include "rgb_picture.h"
 
 namespace {
 
-using assetgen::BonusGroup;
-using assetgen::kBonusKinds;
 
 struct Rgb {
     double r = 0, g = 0, b = 0;

@@ -1,5 +1,6 @@
 #include "frontend/keys.h"
 
+#include "frontend/help.h"
 #include "frontend/name_entry.h"
 #include "frontend/title.h"
 #include "frontend/unit3.h"
@@ -21,6 +22,7 @@ void quitGame() {
 
 void gameWindowKey(const plat::KeyPress& k) {
     using plat::Key;
+    if (helpTakesKey(k)) return;
     if (isQuit(k)) {
         quitGame();
         return;
@@ -30,6 +32,7 @@ void gameWindowKey(const plat::KeyPress& k) {
         typeKey(k);
     } else if (gs.menuActive) {
         if (k.key == Key::Character && (k.character == 'S' || k.character == 'M')) switchByKey(k.character == 'S');
+        else if (k.key == Key::F1) openHelp();
     } else if (inPlay()) {
         if (k.key == Key::Escape || (k.key == Key::Character && k.character == 'P')) openPauseDialog();
         else if (k.key == Key::Space) gs.Form1->mouseClick();
@@ -45,6 +48,7 @@ void pauseDialogKey(const plat::KeyPress& k) {
     if (k.ctrl || !gs.Form3) return;
     if (k.key == Key::Return || k.key == Key::Space || k.key == Key::Escape) gs.Form3->Button1Click();
     else if (k.key == Key::Character && k.character == 'E') gs.Form3->Button2Click();
+    else if (k.key == Key::F1) openHelpFromPause();
 }
 
 void editorKey(const plat::KeyPress& k) {

@@ -1,5 +1,6 @@
 #include "frontend/unit3.h"
 
+#include "frontend/help.h"
 #include "frontend/keys.h"
 #include "playfield/level.h"
 #include "shell/unit1.h"
@@ -38,7 +39,9 @@ TForm3::TForm3() {
     Label2.setBounds(0, 71, 218, 20);
     Label2.setCaption("Zorblix");
 
-    onShow = [this] { storeTimers(); };
+    onShow = [this] {
+        if (!backFromHelp_) storeTimers();
+    };
     onKeyDown = pauseDialogKey;
 }
 
@@ -50,9 +53,17 @@ void openPauseDialog() {
     // The name entry is left out on purpose: with its game timer already off, End Game there would
     // repaint the field under the entry and no game over would follow.
     // A hidden game window means the dialog (or the editor) is already in front.
-    if (gs.menuActive || gs.demoMode || gs.nameEntryActive || !gs.Form3 || !gs.Form1->visible()) return;
+    // The help, opened from the dialog, shows in the game window while the game stays paused.
+    if (gs.menuActive || gs.demoMode || gs.nameEntryActive || !gs.Form3 || !gs.Form1->visible() || helpShown()) return;
     gs.Form3->show();
     gs.Form1->hide();
+}
+
+void TForm3::returnFromHelp() {
+    // The timers were stored when the dialog first opened; storing them again would keep "off".
+    backFromHelp_ = true;
+    show();
+    backFromHelp_ = false;
 }
 
 void TForm3::storeTimers() {

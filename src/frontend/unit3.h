@@ -17,6 +17,11 @@ public:
     void storeTimers();
     void Button1Click();
     void Button2Click();
+    // Shows the dialog again after the help that stood in for it, keeping the stored timers.
+    void returnFromHelp();
+
+private:
+    bool backFromHelp_ = false;
 };
 
 // The right-press branch of the game window's mouseDown: shows the dialog and hides the game.

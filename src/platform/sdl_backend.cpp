@@ -123,6 +123,15 @@ bool isFullscreenKey(const SDL_Event& ev) {
     return k == SDLK_F11 || ((k == SDLK_RETURN || k == SDLK_KP_ENTER) && (ev.key.keysym.mod & KMOD_ALT));
 }
 
+bool isModifier(SDL_Keycode k) {
+    switch (k) {
+        case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
+        case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+        case SDLK_SCROLLLOCK: return true;
+        default: return false;
+    }
+}
+
 // The keys the game knows, by their meaning on the player's keyboard layout.
 bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
     const SDL_Keycode k = e.keysym.sym;
@@ -147,7 +156,8 @@ bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
     else if (k == SDLK_SPACE) out.key = Key::Space;
     else if (k == SDLK_BACKSPACE) out.key = Key::Backspace;
     else if (k == SDLK_F1) out.key = Key::F1;
-    else return false;
+    else if (isModifier(k)) return false;
+    else out.key = Key::Other;  // closes the help screen, does nothing else
     return true;
 }
 

@@ -133,6 +133,10 @@ struct GameState {
     int testFrames = 0;
     double testStartTime = 0;
     bool savedGameTimer = false, savedBall6Timer = false, savedInvisibleTimer = false;
+    // The help screen: up or not, opened from the pause dialog, a press made on it (its release
+    // closes it), the idle countdown it holds, and the game picture it covers.
+    bool helpShown = false, helpFromPause = false, helpPressSeen = false, helpHeldCountdown = false;
+    Bitmap helpUnder;
 
     // Level editor
     int editLevel = 0, editKind = 0;

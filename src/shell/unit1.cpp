@@ -4,6 +4,7 @@
 
 #include "bonuses/missiles.h"
 #include "frontend/cursor.h"
+#include "frontend/help.h"
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "playfield/level.h"
@@ -55,10 +56,19 @@ TForm1::TForm1() {
     setUpPlayer(missilePlayer, "Sounds\\missile.wav", DeviceType::AVIVideo);
     setUpPlayer(missileHitPlayer, "Sounds\\missilehit.wav", DeviceType::AVIVideo);
 
-    Image.onClick = [this] { mouseClick(); };
-    Image.onMouseDown = [this](plat::MouseButton b, unsigned s, int x, int y) { mouseDown(b, s, x, y); };
-    Image.onMouseMove = [this](unsigned s, int x, int y) { mouseMove(s, x, y); };
-    Image.onMouseUp = [this](plat::MouseButton b, unsigned s, int x, int y) { mouseUp(b, s, x, y); };
+    // The help screen, while it is up, takes the mouse before the game sees it.
+    Image.onClick = [this] {
+        if (!helpTakesClick()) mouseClick();
+    };
+    Image.onMouseDown = [this](plat::MouseButton b, unsigned s, int x, int y) {
+        if (!helpTakesMouseDown()) mouseDown(b, s, x, y);
+    };
+    Image.onMouseMove = [this](unsigned s, int x, int y) {
+        if (!helpShown()) mouseMove(s, x, y);
+    };
+    Image.onMouseUp = [this](plat::MouseButton b, unsigned s, int x, int y) {
+        if (!helpTakesMouseUp()) mouseUp(b, s, x, y);
+    };
     onPaint = [this] { checkhalt(); };
     onKeyDown = gameWindowKey;
     onFocusChange = gameWindowFocus;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "assetgen.h"
-#include "bonus_kinds.h"
+#include "bonuses/bonus_kinds.h"
 
 namespace assetgen {
 

@@ -1,0 +1,250 @@
+#include "frontend/help.h"
+
+#include <algorithm>
+
+#include "bonuses/bonus_kinds.h"
+#include "frontend/unit3.h"
+#include "shell/unit1.h"
+
+namespace {
+
+using plat::Face;
+using plat::Rect;
+
+// Everything is laid out for 1024 x 768 and scaled to the mode; text never goes below 10 pixels,
+// which still reads at 640 x 480.
+struct Scale {
+    int h;
+    int operator()(int v) const { return (v * h + 384) / 768; }
+    int px(int v) const { return std::max(10, (*this)(v)); }
+};
+
+const char* const kControls[][2] = {
+    {"Mouse", "steer the bat"},
+    {"Left click, Space", "launch the ball, fire"},
+    {"Right click, P, Esc", "pause"},
+    {"F11, Alt+Enter", "full screen"},
+    {"S, M", "sound, music (title menu)"},
+    {"F1", "this help"},
+    {"Ctrl+Q", "quit"},
+};
+
+const char* const kPlaying[] = {
+    "Launch the ball from the bat with a click.",
+    "Clear every breakable brick to end the level.",
+    "A life goes when the last ball falls past the bat.",
+    "Up to six balls can be in play at once.",
+};
+
+struct BrickLine {
+    int kind;
+    const char* text;
+};
+const BrickLine kBricks[] = {
+    {3, "Most bricks break at the first hit."},
+    {1, "Some take several hits: red ones often four."},
+    {9, "Steel: only fire, missiles and bonuses break it."},
+};
+
+plat::Color groupColour(BonusGroup g) {
+    switch (g) {
+        case BonusGroup::Good: return plat::rgb(96, 214, 120);
+        case BonusGroup::Bad: return plat::rgb(255, 104, 96);
+        case BonusGroup::Neutral: break;
+    }
+    return plat::rgb(240, 180, 64);
+}
+
+class Builder {
+public:
+    explicit Builder(int h) : s{h} {}
+    Scale s;
+    HelpLayout out;
+
+    // Text with its top left at (x, y); returns its right edge.
+    int text(const std::string& t, int x, int y, int refPx, Face face, plat::Color colour) {
+        const int px = s.px(refPx);
+        const plat::Size size = plat::textSize(t, px, face);
+        out.items.push_back(HelpItem{Rect{x, y, x + size.width, y + size.height}, t, px, face, colour, nullptr});
+        return x + size.width;
+    }
+    void centred(const std::string& t, int y, int refPx, Face face, plat::Color colour) {
+        const int px = s.px(refPx);
+        const int w = plat::textSize(t, px, face).width;
+        text(t, (out.panel.left + out.panel.right - w) / 2, y, refPx, face, colour);
+    }
+    // A picture scaled to the line's height, standing on the line's middle.
+    void picture(const Bitmap& pic, int x, int middle, int height) {
+        if (pic.empty() || height <= 0) return;
+        const int w = pic.width() * height / pic.height();
+        out.items.push_back(HelpItem{Rect{x, middle - height / 2, x + w, middle - height / 2 + height}, "", 0,
+                                     Face::Regular, 0, &pic});
+    }
+};
+
+// Blends the panel's picture by the dimmed game picture beneath it.
+void dim(Bitmap& b) {
+    plat::Color* p = b.data();
+    const size_t n = static_cast<size_t>(b.width()) * static_cast<size_t>(b.height());
+    for (size_t i = 0; i < n; ++i) {
+        const plat::Color c = p[i];
+        p[i] = plat::rgb(plat::redOf(c) * 3 / 10, plat::greenOf(c) * 3 / 10, plat::blueOf(c) * 3 / 10 + 8);
+    }
+    b.markAllDirty();
+}
+
+// The picture's black pixels are its transparent ones, as in play.
+void drawPicture(Bitmap& out, const Rect& box, const Bitmap& pic) {
+    Bitmap scaled(box.width(), box.height());
+    scaled.stretchDraw(Rect{0, 0, box.width(), box.height()}, pic);
+    for (int y = 0; y < box.height(); ++y)
+        for (int x = 0; x < box.width(); ++x) {
+            const plat::Color c = scaled.pixel(x, y);
+            if (c != 0) out.setPixel(box.left + x, box.top + y, c);
+        }
+}
+
+void framePanel(Bitmap& out, const Rect& r) {
+    const Bitmap steel = plat::steelBackdrop(r.width(), r.height());
+    out.copyRect(r, steel, Rect{0, 0, r.width(), r.height()});
+    const plat::Color lit = plat::rgb(140, 217, 255), shade = plat::rgb(14, 16, 22);
+    out.fillRect(Rect{r.left, r.top, r.right, r.top + 1}, lit);
+    out.fillRect(Rect{r.left, r.top, r.left + 1, r.bottom}, lit);
+    out.fillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, shade);
+    out.fillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, shade);
+}
+
+// The game window's timers that could draw under the help: only the title's idle countdown runs
+// where the help can be opened; the pause dialog has already stopped the game's own.
+void holdTimers() {
+    TForm1& f = *gs.Form1;
+    gs.helpHeldCountdown = f.demoTimer.enabled();
+    f.demoTimer.setEnabled(false);
+}
+
+void show(bool fromPause) {
+    gs.helpShown = true;
+    gs.helpFromPause = fromPause;
+    gs.helpPressSeen = false;
+    gs.helpUnder = screen();
+    drawHelp(screen());
+}
+
+}  // namespace
+
+HelpLayout helpLayout(int w, int h) {
+    Builder b(h);
+    const Scale& s = b.s;
+    const plat::Color text = plat::theme::text, gold = plat::theme::gold, dimmed = plat::theme::dimText;
+    b.out.panel = Rect{s(16), s(16), w - s(16), h - s(16)};
+    const int left = b.out.panel.left + s(24), right = w / 2 + s(16);
+    const int line = s(24);
+
+    b.centred("HOW TO PLAY", s(26), 32, Face::Bold, gold);
+
+    int y = s(78);
+    b.text("CONTROLS", left, y, 20, Face::Bold, gold);
+    b.text("PLAYING", right, y, 20, Face::Bold, gold);
+    y += s(30);
+    const int top = y;
+    for (const auto& c : kControls) {
+        b.text(c[0], left, y, 17, Face::Bold, text);
+        b.text(c[1], left + s(196), y, 17, Face::Regular, text);
+        y += line;
+    }
+    y = top;
+    for (const char* t : kPlaying) {
+        b.text(t, right, y, 17, Face::Regular, text);
+        y += line;
+    }
+    for (const BrickLine& l : kBricks) {
+        const int picH = s(20);
+        b.picture(gs.brickBitmap[static_cast<size_t>(l.kind)], right, y + s(10), picH);
+        b.text(l.text, right + s(52), y, 17, Face::Regular, text);
+        y += line;
+    }
+
+    y += s(12);
+    const int after = b.text("BONUSES", left, y, 20, Face::Bold, gold);
+    int x = after + s(16);
+    const int legendY = y + s(4);
+    x = b.text("catch them with the bat:", x, legendY, 16, Face::Regular, text) + s(10);
+    x = b.text("green helps,", x, legendY, 16, Face::Bold, groupColour(BonusGroup::Good)) + s(8);
+    x = b.text("red hurts,", x, legendY, 16, Face::Bold, groupColour(BonusGroup::Bad)) + s(8);
+    b.text("amber is neither", x, legendY, 16, Face::Bold, groupColour(BonusGroup::Neutral));
+    y += s(34);
+    const int step = s(31);
+    for (int n = 1; n <= 24; ++n) {
+        const int col = (n - 1) / 12, row = (n - 1) % 12;
+        const int bx = col == 0 ? left : right, by = y + row * step;
+        const Bitmap& pic = gs.bonusBitmap[static_cast<size_t>(n)];
+        b.picture(pic, bx, by + step / 2, pic.height());  // as it falls in play
+        b.text(kBonusKinds[n - 1].line, bx + s(60), by + (step - plat::textSize("Ag", s.px(17)).height) / 2, 17,
+               Face::Regular, text);
+    }
+    b.centred("Click or press any key to go back", b.out.panel.bottom - s(30), 15, Face::Regular, dimmed);
+    return b.out;
+}
+
+void drawHelp(Bitmap& out) {
+    const HelpLayout layout = helpLayout(out.width(), out.height());
+    dim(out);
+    framePanel(out, layout.panel);
+    for (const HelpItem& item : layout.items) {
+        if (item.picture) drawPicture(out, item.box, *item.picture);
+        else plat::drawText(out, item.text, item.box.left, item.box.top, item.px, item.color, item.face);
+    }
+}
+
+bool helpShown() { return gs.helpShown; }
+
+void openHelp() {
+    TForm1* f = gs.Form1;
+    if (gs.helpShown || !f || !f->visible() || !gs.menuActive || f->testTimer.enabled()) return;
+    holdTimers();
+    show(false);
+}
+
+void openHelpFromPause() {
+    if (gs.helpShown || !gs.Form1 || !gs.Form3 || !gs.Form3->visible()) return;
+    gs.helpHeldCountdown = false;
+    show(true);
+    // The help takes the dialog's place: the game window shows it, the dialog waits hidden.
+    gs.Form1->show();
+    gs.Form3->hide();
+}
+
+void closeHelp() {
+    if (!gs.helpShown) return;
+    gs.helpShown = false;
+    screen().draw(0, 0, gs.helpUnder);
+    gs.helpUnder = Bitmap();
+    if (gs.helpFromPause) {
+        gs.Form3->returnFromHelp();
+        gs.Form1->hide();
+    } else {
+        gs.Form1->demoTimer.setEnabled(gs.helpHeldCountdown);
+    }
+}
+
+bool helpTakesMouseDown() {
+    if (!gs.helpShown) return false;
+    gs.helpPressSeen = true;
+    return true;
+}
+
+bool helpTakesMouseUp() {
+    if (!gs.helpShown) return false;
+    if (gs.helpPressSeen) closeHelp();
+    return true;
+}
+
+bool helpTakesClick() { return gs.helpShown; }
+
+bool helpTakesKey(const plat::KeyPress& k) {
+    if (!gs.helpShown) return false;
+    const bool quit = k.ctrl && k.key == plat::Key::Character && k.character == 'Q';
+    if (quit) return false;
+    closeHelp();
+    return true;
+}

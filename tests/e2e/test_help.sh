@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# The help screen in the real window: F1 on the title menu shows it over the title and any key
+# puts the title back exactly; F1 in the pause dialog shows it in the game window in the dialog's
+# place, and a click there brings the dialog back, the game still paused.
+source "$(dirname "$0")/lib.sh"
+in_xvfb 1280x1024
+start_openbox
+start_game
+id=$(wait_window)
+read -r WX WY _ _ < <(window_geometry "$id")
+
+at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
+panel_pixel() { pixel "$WORK/now.png" $((WX + 768 + $1 + 4)) $((WY + $2 + 4)); }
+shows() { [ "$(panel_pixel "$1" "$2")" = "$(bmp_pixel "1024x768/$3" 4 4)" ]; }
+on_title() { screenshot "$WORK/now.png"; shows 13 650 button11.bmp || shows 13 650 button12.bmp; }
+# The help's panel has a light blue left edge, 16 pixels in from the window's.
+help_up() { screenshot "$WORK/now.png"; [ "$(pixel "$WORK/now.png" $((WX + 16)) $((WY + 400)))" = "140,217,255" ]; }
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
+shown() { [ -n "$(visible_window "$1")" ]; }
+hidden() { [ -z "$(visible_window "$1")" ]; }
+same_as() { import -window "$id" "$WORK/back.png"; [ "$(compare -metric AE "$1" "$WORK/back.png" null: 2>&1 || true)" = 0 ]; }
+
+# --- On the title menu.
+at 300 300
+wait_for "the title menu" 60 on_title
+import -window "$id" "$WORK/title.png"
+xdotool key F1
+wait_for "the help after F1 on the title" 10 help_up
+on_title && fail "the title's buttons show through the help"
+xdotool key x
+wait_for "the title put back exactly after a key" 10 same_as "$WORK/title.png"
+
+# --- From the pause dialog: START, skip the intro, launch, pause with P.
+at 150 660; at 200 670
+xdotool click 1
+sleep 1
+xdotool click 1  # skips the intro
+in_play() { ! on_title; }
+wait_for "play" 60 in_play
+at 380 700
+xdotool key p
+wait_for "the pause dialog after P" 10 shown '^Zorblix .* Paused$'
+wait_for "the game window hidden under the dialog" 10 hidden '^Zorblix$'
+did=$(visible_window '^Zorblix .* Paused$')
+xdotool windowactivate --sync "$did"
+xdotool key F1
+wait_for "the game window back for the help" 10 shown '^Zorblix$'
+hidden '^Zorblix .* Paused$' || fail "the pause dialog stays up beside the help"
+wait_for "the help in the game window" 10 help_up
+xdotool click 1
+wait_for "the pause dialog back after a click on the help" 10 shown '^Zorblix .* Paused$'
+wait_for "the game window hidden again" 10 hidden '^Zorblix$'
+did=$(visible_window '^Zorblix .* Paused$')
+read -r dx dy _ _ < <(window_geometry "$did")
+xdotool mousemove $((dx + 8 + 48)) $((dy + 32 + 16))
+xdotool click 1  # Continue
+wait_for "the game back after Continue" 10 shown '^Zorblix$'
+echo "PASS"
