@@ -1,46 +1,126 @@
 #!/usr/bin/env bash
-# Takes the screenshots the software centre shows (docs/screenshots): the title menu, a game in
-# play and the level editor, at 1024 x 768 under an X server of its own.
-# Usage: scripts/screenshots.sh build/release/zorblix [OUTDIR]
+# Screenshots of the game under an X server of its own.
+# Usage: scripts/screenshots.sh build/release/zorblix [OUTDIR] [--every]
+#   Without --every: the title menu, a game in play and the level editor at 1024 x 768, the three
+#   the software centre shows (docs/screenshots by default).
+#   With --every: every screen a player meets (title, help, demo, play, pause, name entry, editor)
+#   at 1024 x 768 and at 640 x 480, named SCREEN-WxH.png, for looking the whole game over.
+EVERY=""
+ARGS=()
+for a in "$@"; do
+  if [ "$a" = --every ]; then EVERY=1; else ARGS+=("$a"); fi
+done
+set -- "${ARGS[@]}"
 OUT=$(realpath -m "${2:-$(dirname "$0")/../docs/screenshots}")
 source "$(dirname "$0")/../tests/e2e/lib.sh"
 mkdir -p "$OUT"
 
-in_xvfb 1280x1024
-start_openbox
+# Positions of the mode W x H: the title's buttons in the panel, and the mouse x that points at a
+# panel x (the pointer's x is read at a quarter and set off by the panel's margin).
+set_mode() {
+  W=$1 H=$2 S=$((102400 / $1))
+  BX=(0 $((1300 / S)) $((14100 / S)) 0 0 0 0 $((14100 / S)) $((1800 / S)))
+  BY=(0 $((65000 / S)) $((65000 / S)) 0 0 0 0 $((2500 / S)) $((70800 / S)))
+}
 at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
-panel_pixel() { pixel "$WORK/now.png" $((WX + 768 + $1 + 4)) $((WY + $2 + 4)); }
-shows() { [ "$(panel_pixel "$1" "$2")" = "$(bmp_pixel "1024x768/$3" 4 4)" ]; }
-on_title() { screenshot "$WORK/now.png"; shows 13 650 button11.bmp || shows 13 650 button12.bmp; }
+to_button() { at $((4 * (BX[$1] + 12 - 1000 / S))) $((BY[$1] + 12)); }
+field() { at $((${1} * H / 768)) $((${2} * H / 768)); }
+panel_pixel() { pixel "$WORK/now.png" $((WX + H + $1 + 4)) $((WY + $2 + 4)); }
+shows() { [ "$(panel_pixel "$1" "$2")" = "$(bmp_pixel "${W}x${H}/$3" 4 4)" ]; }
+on_title() { screenshot "$WORK/now.png"; shows "${BX[1]}" "${BY[1]}" button11.bmp || shows "${BX[1]}" "${BY[1]}" button12.bmp; }
 in_play() { ! on_title; }
-editor_window() { xdotool search --onlyvisible --name '^Zorblix .* Level Editor$' 2>/dev/null | head -n1; }
-editor_open() { [ -n "$(editor_window)" ]; }
+help_up() { screenshot "$WORK/now.png"; [ "$(pixel "$WORK/now.png" $((WX + 16 * H / 768)) $((WY + H / 2)))" = "140,217,255" ]; }
+named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
+editor_open() { [ -n "$(named '^Zorblix .* Level Editor$')" ]; }
+paused() { [ -n "$(named '^Zorblix .* Paused$')" ]; }
+game_shown() { [ -n "$(named '^Zorblix$')" ]; }
 start_on_title() {
   start_game
   id=$(wait_window)
   read -r WX WY _ _ < <(window_geometry "$id")
-  at 300 300
+  field 300 300
   wait_for "the title menu" 60 on_title
 }
+# shot NAME WINDOW: the window's picture as NAME (with the mode in its name under --every).
+shot() { import -window "$2" "$OUT/$1${EVERY:+-${W}x${H}}.png"; }
+start_play() {
+  to_button 1
+  xdotool click 1
+  sleep 1
+  xdotool click 1  # skips the intro
+  wait_for "play" 60 in_play
+  field 380 700
+  xdotool click 1  # launches the ball
+}
+# A first paint is one frame away from a window that has just appeared.
+settle() { sleep 0.5; }
 
+every_screen() {
+  set_mode "$1" "$2"
+  in_xvfb "$3"
+  start_openbox
+  start_on_title
+  shot title "$id"
+  xdotool key F1
+  wait_for "the help" 10 help_up
+  shot help "$id"
+  xdotool key x
+  wait_for "the title after the help" 10 on_title
+  to_button 7
+  xdotool click 1
+  wait_for "the editor window" 30 editor_open
+  settle
+  shot editor "$(named '^Zorblix .* Level Editor$')"
+  stop_game
+
+  start_on_title
+  to_button 8
+  xdotool click 1
+  sleep 1
+  xdotool click 1  # skips the intro
+  wait_for "the demo" 30 in_play
+  sleep 3  # some play to see
+  shot demo "$id"
+  field 300 300
+  xdotool click 1
+  wait_for "the title after the demo" 10 on_title
+
+  start_play
+  for x in 330 420 360 400 370 390 350; do field "$x" 700; sleep 0.7; done
+  shot play "$id"
+  xdotool key p
+  wait_for "the pause dialog" 10 paused
+  settle
+  import -window root -crop "${W}x${H}+${WX}+${WY}" "$OUT/pause-${W}x${H}.png"
+  xdotool windowactivate --sync "$(named '^Zorblix .* Paused$')"
+  xdotool key e  # End Game: the name entry follows when the score made the table
+  wait_for "the game window after End Game" 10 game_shown
+  sleep 2
+  shot name-entry "$id"
+  stop_game
+}
+
+if [ -n "$EVERY" ]; then
+  every_screen 1024 768 1280x1024
+  every_screen 640 480 640x480
+  echo "screenshots in $OUT"
+  exit 0
+fi
+
+set_mode 1024 768
+in_xvfb 1280x1024
+start_openbox
 start_on_title
-import -window "$id" "$OUT/title.png"
-at 600 40; at 644 45
+shot title "$id"
+to_button 7
 xdotool click 1
 wait_for "the editor window" 30 editor_open
-sleep 1  # its first paint
-import -window "$(editor_window)" "$OUT/editor.png"
+settle
+shot editor "$(named '^Zorblix .* Level Editor$')"
 stop_game
 
 start_on_title
-at 150 660; at 200 670
-xdotool click 1
-sleep 1
-xdotool click 1  # skips the intro
-wait_for "play" 60 in_play
-at 380 700
-sleep 0.5
-xdotool click 1  # launches the ball
-for x in 330 420 360 400 370 390 350; do at "$x" 700; sleep 0.7; done
-import -window "$id" "$OUT/play.png"
+start_play
+for x in 330 420 360 400 370 390 350; do field "$x" 700; sleep 0.7; done
+shot play "$id"
 echo "screenshots in $OUT"

@@ -253,7 +253,7 @@ void Label::setCaption(const std::string& text) {
 void Label::paint(Bitmap& surface) {
     const Rect r = formBounds();
     // A fixed-size label keeps its caption whole by setting it smaller, centred on the line it had.
-    const int px = autoSize ? fontPx : fittingPx(caption_, fontPx, r.width());
+    const int px = autoSize ? fontPx : fittingPx(caption_, fontPx, r.width() - 8);
     const Size t = textSize(caption_, px);
     int x = r.left;
     if (align == Align::Centre) x += (r.width() - t.width) / 2;
