@@ -23,7 +23,7 @@ void fullField() {
 }
 
 // A game in play over a full field that never empties, six balls rising, the start-up test off.
-void sixBallsInAFullField(TForm1& f) {
+void sixBallsInAFullField(GameWindow& f) {
     f.testTimer.setEnabled(false);
     fullField();
     gs.bricksLeft = 12 * 16;
@@ -45,7 +45,7 @@ void sixBallsInAFullField(TForm1& f) {
 void BM_UpdateScreen(benchmark::State& state) {
     Harness h;
     h.start(1280, 1024, 42);
-    TForm1& f = h.form();
+    GameWindow& f = h.form();
     sixBallsInAFullField(f);
     for (auto _ : state) {
         f.updateScreen();
@@ -106,7 +106,7 @@ constexpr int kBonusTop = 16;  // the first empty row under the full field
 // kRunFrames frames without reaching it.
 void setUpFallingScene(Harness& h) {
     h.start(1280, 1024, 43);
-    TForm1& f = h.form();
+    GameWindow& f = h.form();
     sixBallsInAFullField(f);
     gs.paddleKind = 4;
     for (int n = 1; n <= 8; ++n) {
@@ -152,7 +152,7 @@ void rearm(const GameState& armed) {
 void BM_FrameBonusesFalling(benchmark::State& state) {
     Harness h;
     setUpFallingScene(h);
-    TForm1& f = h.form();
+    GameWindow& f = h.form();
     if (!bonusesClearOfPaddle()) {
         state.SkipWithError("a bonus would reach the paddle");
         return;
@@ -189,7 +189,7 @@ BENCHMARK(BM_FrameBonusesFalling)->Unit(benchmark::kMicrosecond);
 void BM_FramesCatchingBonus(benchmark::State& state) {
     Harness h;
     setUpFallingScene(h);
-    TForm1& f = h.form();
+    GameWindow& f = h.form();
     GameState armed;
     copyPlay(armed, gs);
     for (int i = 0; i < 10; ++i) {  // until the missile is up in the bricks

@@ -10,8 +10,8 @@
 #include <functional>
 #include <sstream>
 
-#include "editor/unit2.h"
-#include "frontend/unit3.h"
+#include "editor/editor_window.h"
+#include "frontend/pause_dialog.h"
 #include "harness.h"
 
 namespace {
@@ -188,7 +188,7 @@ TEST(Golden, AnEditorSessionPaintsTwoLevelsAndReturnsToTheTitle) {
     r.h.startOnMenu(1024, 768, 5);
     r.clickButton(7);
     plat::app().processPending();
-    TForm2& ed = *gs.Form2;
+    EditorWindow& ed = *gs.Form2;
     ASSERT_TRUE(ed.visible());
     plat::Form& win = ed;
     auto clickAt = [&](int x, int y) {

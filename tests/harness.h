@@ -9,7 +9,7 @@
 #include "platform/app.h"
 #include "platform/headless.h"
 #include "shell/game_state.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 // Starts the game on the headless backend: a given desktop size and random seed, a fresh user
 // directory, a virtual clock, injected mouse events, and the canvas and media log to look at.
@@ -43,7 +43,7 @@ public:
     static int mouseXFor(int px);
 
     void advance(std::uint64_t ms);
-    TForm1& form() { return *gs.Form1; }
+    GameWindow& form() { return *gs.Form1; }
     plat::Bitmap& canvas() { return gs.Form1->Image.canvas(); }
     plat::Color pixel(int x, int y) { return canvas().pixel(x, y); }
     plat::Application& application() { return plat::app(); }

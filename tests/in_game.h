@@ -3,14 +3,14 @@
 #include <memory>
 
 #include "frontend/game_start.h"
-#include "frontend/unit3.h"
+#include "frontend/pause_dialog.h"
 #include "harness.h"
 
 struct InGame : Harness {
-    std::unique_ptr<TForm3> f3;
+    std::unique_ptr<PauseDialog> f3;
     explicit InGame(std::uint32_t seed = 5) {
         start(1024, 768, seed);
-        f3 = std::make_unique<TForm3>();
+        f3 = std::make_unique<PauseDialog>();
         showMainWindow();
         finishStartupTest();
         startGame();

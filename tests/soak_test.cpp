@@ -43,7 +43,7 @@ TEST(Soak, TheDemoPlaysOnAndKeepsCountOfItsBricks) {
     h.advance(30000);
     ASSERT_TRUE(gs.demoMode);
 
-    TForm1& f = h.form();
+    GameWindow& f = h.form();
     const auto oneFrame = f.gameTimer.onTimer;
     long done = 0, faults = 0, levelsCleared = 0;
     std::string firstFault;

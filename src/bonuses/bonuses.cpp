@@ -8,7 +8,7 @@
 #include "playfield/geometry.h"
 #include "playfield/scoring.h"
 #include "shell/frame.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "playfield/geometry.h"
 #include "playfield/level.h"
 #include "playfield/level_end.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "playfield/level.h"
 #include "playfield/scoring.h"
 #include "shell/frame.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 

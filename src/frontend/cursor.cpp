@@ -1,8 +1,8 @@
 #include "frontend/cursor.h"
-#include "frontend/unit3.h"
+#include "frontend/pause_dialog.h"
 
 #include "frontend/name_entry.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ void paintCursor() {
     gs.cursorDrawnY = gs.cursorY;
 }
 
-void TForm1::mouseMove(unsigned, int X, int Y) {
+void GameWindow::mouseMove(unsigned, int X, int Y) {
     // A drag held beyond the window's left edge reports negative x; it counts as the edge.
     if (X < 0) X = 0;
     gs.cursorX = X / 4;
@@ -101,14 +101,14 @@ void TForm1::mouseMove(unsigned, int X, int Y) {
     }
 }
 
-void TForm1::mouseDown(plat::MouseButton button, unsigned shift, int, int) {
+void GameWindow::mouseDown(plat::MouseButton button, unsigned shift, int, int) {
     if (button == plat::MouseButton::Left) gs.leftPressedAt = plat::app().backend().ticks();
     gs.cursorBitmap = &gs.cursorDownBitmap;
     if (gs.menuActive) paintCursor();
     else if (shift & plat::ssRight) openPauseDialog();
 }
 
-void TForm1::mouseUp(plat::MouseButton, unsigned, int, int) {
+void GameWindow::mouseUp(plat::MouseButton, unsigned, int, int) {
     gs.cursorBitmap = &gs.cursorUpBitmap;
     if (gs.menuActive) paintCursor();
 }

@@ -5,7 +5,7 @@
 #include "playfield/geometry.h"
 #include "playfield/level.h"
 #include "shell/bitmap_text.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ void panelText(const char* text, int y) { paintstring(glyphs(text), gs.centreX, 
 
 }  // namespace
 
-void TForm1::StartDemo() {
+void GameWindow::StartDemo() {
     Bitmap& out = screen();
     const int H = gs.H;
 
@@ -60,7 +60,7 @@ void TForm1::StartDemo() {
 }
 
 void endDemo() {
-    TForm1& f = *gs.Form1;
+    GameWindow& f = *gs.Form1;
     gs.menuActive = true;
     gs.level = 1;
     // The field keeps the background the demo had reached, cleared of bricks, balls and paddle.

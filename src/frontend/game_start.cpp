@@ -7,10 +7,10 @@
 #include "playfield/level.h"
 #include "playfield/level_end.h"
 #include "shell/bitmap_text.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 void startGame() {
-    TForm1& f = *gs.Form1;
+    GameWindow& f = *gs.Form1;
     Bitmap& out = screen();
     const int H = gs.H;
 

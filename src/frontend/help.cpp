@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bonuses/bonus_kinds.h"
-#include "frontend/unit3.h"
-#include "shell/unit1.h"
+#include "frontend/pause_dialog.h"
+#include "shell/game_window.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ void framePanel(Bitmap& out, const Rect& r) {
 // The game window's timers that could draw under the help: only the title's idle countdown runs
 // where the help can be opened; the pause dialog has already stopped the game's own.
 void holdTimers() {
-    TForm1& f = *gs.Form1;
+    GameWindow& f = *gs.Form1;
     gs.helpHeldCountdown = f.demoTimer.enabled();
     f.demoTimer.setEnabled(false);
 }
@@ -199,7 +199,7 @@ void drawHelp(Bitmap& out) {
 bool helpShown() { return gs.helpShown; }
 
 void openHelp() {
-    TForm1* f = gs.Form1;
+    GameWindow* f = gs.Form1;
     if (gs.helpShown || !f || !f->visible() || !gs.menuActive || f->testTimer.enabled()) return;
     holdTimers();
     show(false);

@@ -5,7 +5,7 @@
 
 #include "platform/files.h"
 #include "shell/bitmap_text.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 HighScoreRecord tableFromFile(const std::string& bytes) {
     HighScoreRecord t{};

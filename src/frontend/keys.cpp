@@ -3,9 +3,9 @@
 #include "frontend/help.h"
 #include "frontend/name_entry.h"
 #include "frontend/title.h"
-#include "frontend/unit3.h"
+#include "frontend/pause_dialog.h"
 #include "platform/app.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 

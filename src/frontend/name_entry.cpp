@@ -12,7 +12,7 @@
 #include "platform/files.h"
 #include "playfield/scoring.h"
 #include "shell/bitmap_text.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 

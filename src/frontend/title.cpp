@@ -1,7 +1,7 @@
 #include "frontend/title.h"
 
 #include "bonuses/missiles.h"
-#include "editor/unit2.h"
+#include "editor/editor_window.h"
 #include "frontend/cursor.h"
 #include "frontend/demo.h"
 #include "frontend/game_start.h"
@@ -9,7 +9,7 @@
 #include "frontend/name_entry.h"
 #include "platform/app.h"
 #include "shell/settings.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 void titlePanelList() {
     // The stored panel may carry the last game's texts: start again from the file's picture.
@@ -47,7 +47,7 @@ void setSound(bool on) {
 
 void setMusic(bool on) {
     if (gs.musicOn == on) return;
-    TForm1& f = *gs.Form1;
+    GameWindow& f = *gs.Form1;
     if (on) {
         swapPlaces(6, 5);
         gs.musicOn = true;
@@ -65,7 +65,7 @@ namespace {
 // highlighted: the cursor has not moved, so it is over the new one.
 // The switch's other button takes its place, drawn lit (2) or not (1).
 void lightSwitched(int from, int to, int state) {
-    TForm1& f = *gs.Form1;
+    GameWindow& f = *gs.Form1;
     // Only the switches count as activity for the idle countdown.
     f.demoTimer.setEnabled(false);
     f.demoTimer.setEnabled(true);
@@ -75,7 +75,7 @@ void lightSwitched(int from, int to, int state) {
 }
 
 void menuAction() {
-    TForm1& f = *gs.Form1;
+    GameWindow& f = *gs.Form1;
     int n = 1;
     while (n <= 8 && gs.buttonState[n] != 2) ++n;
     switch (n) {
@@ -129,7 +129,7 @@ void switchByKey(bool sound) {
     rememberSetting(sound ? "sound" : "music", on);
 }
 
-void TForm1::mouseClick() {
+void GameWindow::mouseClick() {
     if (gs.menuActive) {
         // While the start-up test runs, a game or demo started now would be painted over and
         // have the idle countdown switched on under it when the test ends.

@@ -8,7 +8,7 @@
 #include "playfield/scoring.h"
 #include "platform/rng.h"
 #include "shell/frame.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 

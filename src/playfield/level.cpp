@@ -8,7 +8,7 @@
 #include "platform/paths.h"
 #include "platform/rng.h"
 #include "shell/bitmap_text.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "playfield/scoring.h"
 #include "shell/bitmap_text.h"
 #include "shell/frame.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "playfield/paddle.h"
 
 #include "playfield/geometry.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 void movePaddle() {
     const int kind = gs.paddleKind;

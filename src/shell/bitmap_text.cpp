@@ -1,7 +1,7 @@
 #include "shell/bitmap_text.h"
 
 #include "shell/game_state.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 GlyphString glyphs(std::string_view text) {
     GlyphString g;

@@ -5,10 +5,10 @@
 #include "playfield/balls.h"
 #include "playfield/level.h"
 #include "playfield/paddle.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 void stopSounds() {
-    TForm1& f = *gs.Form1;
+    GameWindow& f = *gs.Form1;
     f.brick1Player.stop();
     f.brick2Player.stop();
     f.brick3Player.stop();
@@ -22,13 +22,13 @@ void playCue(plat::MediaPlayer& player) {
 }
 
 plat::MediaPlayer& brickPlayer(int kind) {
-    TForm1& f = *gs.Form1;
+    GameWindow& f = *gs.Form1;
     if (kind <= 2) return f.brick1Player;
     if (kind <= 8) return f.brick2Player;
     return f.brick3Player;
 }
 
-void TForm1::updateScreen() {
+void GameWindow::updateScreen() {
     if (gs.demoMode && gs.paddleKind >= 4 && gs.paddleKind <= 6 && gs.missileY == 0) launchMissile();
     moveMissile();
     moveBalls();
@@ -36,7 +36,7 @@ void TForm1::updateScreen() {
     moveBonuses();
 }
 
-void TForm1::rebuildScreen() {
+void GameWindow::rebuildScreen() {
     if (gs.missileY != 0) {
         const Bitmap& m = gs.missileBitmap[static_cast<size_t>(gs.missileKind)];
         const plat::Rect r{gs.missileX, gs.missileY, gs.missileX + m.width() / 4, gs.missileY + m.height()};
@@ -47,11 +47,11 @@ void TForm1::rebuildScreen() {
     invisibleTimer.setEnabled(false);
 }
 
-void TForm1::resetBall6() {
+void GameWindow::resetBall6() {
     if (gs.ballKind == 6) gs.ballKind = 1;
     ball6Timer.setEnabled(false);
 }
 
-void TForm1::playAgain() {
+void GameWindow::playAgain() {
     if (gs.musicOn) musicPlayer.play();
 }

@@ -7,9 +7,9 @@
 
 #include "platform/bitmap.h"
 
-class TForm1;
-class TForm2;
-class TForm3;
+class GameWindow;
+class EditorWindow;
+class PauseDialog;
 
 static_assert(std::endian::native == std::endian::little, "the record files are little-endian images of memory");
 
@@ -40,9 +40,9 @@ using plat::Bitmap;
 // the windows exist; tables indexed from 1 keep an unused entry 0 so the indices read as in play.
 struct GameState {
     // Windows
-    TForm1* Form1 = nullptr;
-    TForm2* Form2 = nullptr;
-    TForm3* Form3 = nullptr;
+    GameWindow* Form1 = nullptr;
+    EditorWindow* Form2 = nullptr;
+    PauseDialog* Form3 = nullptr;
 
     // Display, pictures and text
     int W = 0, H = 0;  // window size of the chosen mode

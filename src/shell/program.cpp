@@ -1,16 +1,16 @@
 #include "shell/program.h"
 
 #include "platform/app.h"
-#include "editor/unit2.h"
-#include "frontend/unit3.h"
-#include "shell/unit1.h"
+#include "editor/editor_window.h"
+#include "frontend/pause_dialog.h"
+#include "shell/game_window.h"
 
 namespace {
 // Plain pointers, destroyed by destroyWindows: windows must not be torn down by static
 // destructors when something calls exit().
-TForm1* g_form1 = nullptr;
-TForm2* g_form2 = nullptr;
-TForm3* g_form3 = nullptr;
+GameWindow* g_form1 = nullptr;
+EditorWindow* g_form2 = nullptr;
+PauseDialog* g_form3 = nullptr;
 
 template <class T>
 void replace(T*& slot, T* made) {
@@ -23,9 +23,9 @@ void replace(T*& slot, T* made) {
 bool createWindows() {
     plat::app().title = "Zorblix";
     // Windows of an earlier start (tests start many times) go once the new ones stand.
-    replace(g_form1, new TForm1());
-    if (!plat::app().terminated()) replace(g_form2, new TForm2());
-    if (!plat::app().terminated()) replace(g_form3, new TForm3());
+    replace(g_form1, new GameWindow());
+    if (!plat::app().terminated()) replace(g_form2, new EditorWindow());
+    if (!plat::app().terminated()) replace(g_form3, new PauseDialog());
     return !plat::app().terminated();
 }
 

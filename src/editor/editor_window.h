@@ -21,10 +21,10 @@ public:
 
 // The level editor window: paints the levels of the player's levels.dat cell by cell and writes
 // every change at once.
-class TForm2 : public plat::Form {
+class EditorWindow : public plat::Form {
 public:
-    TForm2();  // creation runs Initialise
-    ~TForm2() override;
+    EditorWindow();  // creation runs Initialise
+    ~EditorWindow() override;
 
     plat::Panel Panel1{*this};
     LevelPicture levelImage{*this, &Panel1};

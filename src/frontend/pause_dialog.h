@@ -3,10 +3,10 @@
 #include "platform/widgets.h"
 
 // The pause dialog: a small window of its own that freezes the game's timers while it is shown.
-class TForm3 : public plat::Form {
+class PauseDialog : public plat::Form {
 public:
-    TForm3();  // also makes itself gs.Form3
-    ~TForm3() override;
+    PauseDialog();  // also makes itself gs.Form3
+    ~PauseDialog() override;
 
     plat::Label Label1{*this};
     plat::Button Button1{*this};

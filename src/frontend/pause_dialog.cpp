@@ -1,11 +1,11 @@
-#include "frontend/unit3.h"
+#include "frontend/pause_dialog.h"
 
 #include "frontend/help.h"
 #include "frontend/keys.h"
 #include "playfield/level.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
-TForm3::TForm3() {
+PauseDialog::PauseDialog() {
     gs.Form3 = this;
     caption = "Zorblix — Paused";
     borderless = true;
@@ -45,7 +45,7 @@ TForm3::TForm3() {
     onKeyDown = pauseDialogKey;
 }
 
-TForm3::~TForm3() {
+PauseDialog::~PauseDialog() {
     if (gs.Form3 == this) gs.Form3 = nullptr;
 }
 
@@ -59,15 +59,15 @@ void openPauseDialog() {
     gs.Form1->hide();
 }
 
-void TForm3::returnFromHelp() {
+void PauseDialog::returnFromHelp() {
     // The timers were stored when the dialog first opened; storing them again would keep "off".
     backFromHelp_ = true;
     show();
     backFromHelp_ = false;
 }
 
-void TForm3::storeTimers() {
-    TForm1& f = *gs.Form1;
+void PauseDialog::storeTimers() {
+    GameWindow& f = *gs.Form1;
     gs.savedGameTimer = f.gameTimer.enabled();
     gs.savedBall6Timer = f.ball6Timer.enabled();
     gs.savedInvisibleTimer = f.invisibleTimer.enabled();
@@ -80,7 +80,7 @@ namespace {
 
 // Timers switched back on count their whole interval anew, so a pause lengthens a timed bonus.
 void restoreTimers() {
-    TForm1& f = *gs.Form1;
+    GameWindow& f = *gs.Form1;
     f.gameTimer.setEnabled(gs.savedGameTimer);
     f.ball6Timer.setEnabled(gs.savedBall6Timer);
     f.invisibleTimer.setEnabled(gs.savedInvisibleTimer);
@@ -88,13 +88,13 @@ void restoreTimers() {
 
 }  // namespace
 
-void TForm3::Button1Click() {
+void PauseDialog::Button1Click() {
     restoreTimers();
     gs.Form1->show();
     hide();
 }
 
-void TForm3::Button2Click() {
+void PauseDialog::Button2Click() {
     restoreTimers();
     // Every ball drops out at its next turn and the last life goes with it: the ordinary game
     // over follows at the next frame.

@@ -3,7 +3,7 @@
 #include "frontend/cursor.h"
 #include "frontend/title.h"
 #include "shell/bitmap_text.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ void rescale(int i) {
 
 }  // namespace
 
-void TForm1::frameTest() {
+void GameWindow::frameTest() {
     if (gs.testFrames == 0) {
         // The video's own length is not part of the measurement.
         introPlayer.wait = true;

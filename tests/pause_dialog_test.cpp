@@ -8,7 +8,7 @@
 
 #include "bonuses/effects.h"
 #include "frontend/game_start.h"
-#include "frontend/unit3.h"
+#include "frontend/pause_dialog.h"
 #include "in_game.h"
 #include "playfield/geometry.h"
 
@@ -21,7 +21,7 @@ struct Snapshot {
     std::int32_t score[8];
     int lives, ballCount, ballX[7], ballY[7], ballSlant[7], ballSpeed[7], bonusCount, bonusKind[9], bonusY[9];
     bool ballLaunched, game, ball6, invisible;
-    explicit Snapshot(TForm1& f) {
+    explicit Snapshot(GameWindow& f) {
         std::copy(std::begin(gs.score), std::end(gs.score), score);
         lives = gs.lives;
         ballCount = gs.ballCount;
@@ -53,7 +53,7 @@ struct Snapshot {
 
 TEST(PauseDialog, IsASmallBorderlessWindowWithItsCaptionsInPlace) {
     InGame g;
-    TForm3& d = *g.f3;
+    PauseDialog& d = *g.f3;
     EXPECT_EQ(gs.Form3, &d);
     EXPECT_FALSE(d.visible());
     EXPECT_EQ(d.clientWidth(), 218);

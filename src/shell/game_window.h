@@ -6,9 +6,9 @@
 #include "shell/game_state.h"
 
 // The game window: one image control covering it, five timers and eleven media players.
-class TForm1 : public plat::Form {
+class GameWindow : public plat::Form {
 public:
-    TForm1();  // creation runs Initialise
+    GameWindow();  // creation runs Initialise
 
     plat::Image Image{*this};
 

@@ -1,4 +1,4 @@
-#include "editor/unit2.h"
+#include "editor/editor_window.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -6,7 +6,7 @@
 
 #include "frontend/keys.h"
 #include "platform/app.h"
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 namespace {
 
@@ -100,9 +100,9 @@ void LevelPicture::mouseLeave() {
     if (onMouseLeave) onMouseLeave();
 }
 
-// ---- TForm2 ----
+// ---- EditorWindow ----
 
-TForm2::TForm2() {
+EditorWindow::EditorWindow() {
     caption = "Zorblix — Level Editor";
     borderless = true;
     centred = true;
@@ -184,21 +184,21 @@ TForm2::TForm2() {
     Initialise();
 }
 
-TForm2::~TForm2() {
+EditorWindow::~EditorWindow() {
     if (gs.Form2 == this) gs.Form2 = nullptr;
 }
 
-plat::Label& TForm2::scoreLabel(int n) {
+plat::Label& EditorWindow::scoreLabel(int n) {
     plat::Label* l[] = {&ScoreLabel2, &ScoreLabel3, &ScoreLabel4, &ScoreLabel5, &ScoreLabel6, &ScoreLabel7};
     return *l[std::clamp(n, 2, 7) - 2];
 }
 
-plat::UpDown& TForm2::upDown(int n) {
+plat::UpDown& EditorWindow::upDown(int n) {
     plat::UpDown* u[] = {&UpDown2, &UpDown3, &UpDown4, &UpDown5, &UpDown6, &UpDown7};
     return *u[std::clamp(n, 2, 7) - 2];
 }
 
-void TForm2::Initialise() {
+void EditorWindow::Initialise() {
     gs.Form2 = this;
     for (int n = 0; n <= 9; ++n) {
         const size_t i = static_cast<size_t>(n);
@@ -215,7 +215,7 @@ void TForm2::Initialise() {
     paletteDefaults();
 }
 
-void TForm2::paletteDefaults() {
+void EditorWindow::paletteDefaults() {
     static constexpr int hits[10] = {0, 4, 2, 1, 1, 1, 1, 1, 1, 0};
     for (int k = 0; k <= 9; ++k) {
         gs.kindHits[k] = hits[k];
@@ -227,15 +227,15 @@ void TForm2::paletteDefaults() {
     gs.kindScore[9][4] = 1;
 }
 
-void TForm2::clearLevel() { gs.levelData = LevelRecord{}; }
+void EditorWindow::clearLevel() { gs.levelData = LevelRecord{}; }
 
-void TForm2::enableKindControls(bool on) {
+void EditorWindow::enableKindControls(bool on) {
     Button1.setEnabled(on);
     Button2.setEnabled(on);
     for (int n = 2; n <= 7; ++n) upDown(n).setEnabled(on);
 }
 
-void TForm2::FormShow() {
+void EditorWindow::FormShow() {
     levelImage.canvas().fillRect(plat::Rect{0, 0, 480, 480}, plat::rgb(0, 0, 0));
     gs.editLevel = 1;
     gs.editKind = 3;
@@ -255,7 +255,7 @@ void TForm2::FormShow() {
     layBricks();
 }
 
-void TForm2::openLevelFile() {
+void EditorWindow::openLevelFile() {
     readOnly_ = false;
     unflushed_ = false;
     openProblem_.clear();
@@ -278,7 +278,7 @@ void TForm2::openLevelFile() {
 }
 
 // Reads the record at the file's position; a failed read leaves levelData as it was.
-bool TForm2::readRecord() {
+bool EditorWindow::readRecord() {
     LevelRecord rec;
     if (!levelFile.read(&rec)) {
         showStatus("READ ERROR", "Level " + std::to_string(gs.editLevel) + " could not be read: " +
@@ -290,13 +290,13 @@ bool TForm2::readRecord() {
     return true;
 }
 
-void TForm2::layBricks() {
+void EditorWindow::layBricks() {
     Bitmap& out = levelImage.canvas();
     for (int r = 0; r <= 19; ++r)
         for (int c = 0; c <= 11; ++c) out.draw(c * kCellW, r * kCellH, kindPicture(gs.levelData.brickKind[c][r]));
 }
 
-void TForm2::setupBrick() {
+void EditorWindow::setupBrick() {
     const int k = std::clamp(gs.editKind, 0, 9);
     brkImage.canvas().stretchDraw(plat::Rect{0, 0, 50, 25}, kindPicture(k));
     hitsLabel.setCaption(std::to_string(gs.kindHits[k]));
@@ -314,51 +314,51 @@ void TForm2::setupBrick() {
     }
 }
 
-void TForm2::prevBrick() {
+void EditorWindow::prevBrick() {
     if (gs.editKind == 0) enableKindControls(true);
     gs.editKind = gs.editKind - 1 < 0 ? 9 : gs.editKind - 1;
     if (gs.editKind == 0) enableKindControls(false);  // the empty kind has no hits or points
     setupBrick();
 }
 
-void TForm2::nextBrick() {
+void EditorWindow::nextBrick() {
     if (gs.editKind == 0) enableKindControls(true);
     gs.editKind = gs.editKind + 1 > 9 ? 0 : gs.editKind + 1;
     if (gs.editKind == 0) enableKindControls(false);
     setupBrick();
 }
 
-void TForm2::prevHits() {
+void EditorWindow::prevHits() {
     if (gs.kindHits[gs.editKind] <= 0) return;
     --gs.kindHits[gs.editKind];
     setupBrick();
 }
 
-void TForm2::nextHits() {
+void EditorWindow::nextHits() {
     ++gs.kindHits[gs.editKind];
     setupBrick();
 }
 
-void TForm2::scoreDigitChanged(int n) {
+void EditorWindow::scoreDigitChanged(int n) {
     gs.kindScore[gs.editKind][n] = upDown(n).position();
     setupBrick();
 }
 
-void TForm2::UpDown2Changing() { scoreDigitChanged(2); }
-void TForm2::UpDown3Changing() { scoreDigitChanged(3); }
-void TForm2::UpDown4Changing() { scoreDigitChanged(4); }
-void TForm2::UpDown5Changing() { scoreDigitChanged(5); }
-void TForm2::UpDown6Changing() { scoreDigitChanged(6); }
-void TForm2::UpDown7Changing() { scoreDigitChanged(7); }
+void EditorWindow::UpDown2Changing() { scoreDigitChanged(2); }
+void EditorWindow::UpDown3Changing() { scoreDigitChanged(3); }
+void EditorWindow::UpDown4Changing() { scoreDigitChanged(4); }
+void EditorWindow::UpDown5Changing() { scoreDigitChanged(5); }
+void EditorWindow::UpDown6Changing() { scoreDigitChanged(6); }
+void EditorWindow::UpDown7Changing() { scoreDigitChanged(7); }
 
 // Draws what the cell under (x, y) really holds, over any preview there. Below the brick rows
 // no preview is ever drawn, so nothing is put back there either: the free rows stay black.
-void TForm2::restoreCell(int x, int y) {
+void EditorWindow::restoreCell(int x, int y) {
     if (y / kCellH > 19) return;
     levelImage.canvas().draw(x - x % kCellW, y - y % kCellH, kindPicture(cellKind(x / kCellW, y / kCellH)));
 }
 
-void TForm2::mouseMove(unsigned shift, int x, int y) {
+void EditorWindow::mouseMove(unsigned shift, int x, int y) {
     // A press held on the picture keeps its moves coming from anywhere on the screen; outside
     // the picture they are the pointer leaving it.
     if (x < 0 || y < 0 || x > 480 || y > 480) {
@@ -374,7 +374,7 @@ void TForm2::mouseMove(unsigned shift, int x, int y) {
     gs.editLastY = gs.editMouseY;
 }
 
-void TForm2::mouseClick() {
+void EditorWindow::mouseClick() {
     const int c = gs.editMouseX / kCellW, r = gs.editMouseY / kCellH;
     if (r > 19 || c > 11 || r < 0 || c < 0) return;
     // A cell that already holds the kind keeps its own hits and points, and nothing is written.
@@ -388,14 +388,14 @@ void TForm2::mouseClick() {
     if (saveLevel()) nextLevelButton.setEnabled(true);
 }
 
-void TForm2::cleanBrick(unsigned shift, int x, int y) {
+void EditorWindow::cleanBrick(unsigned shift, int x, int y) {
     (void)shift;
     (void)x;
     (void)y;
     restoreCell(gs.editLastX, gs.editLastY);
 }
 
-void TForm2::prevLevel() {
+void EditorWindow::prevLevel() {
     if (gs.editLevel <= 1) return;
     --gs.editLevel;
     if (levelFile.seek(gs.editLevel - 1)) readRecord();
@@ -405,7 +405,7 @@ void TForm2::prevLevel() {
     nextLevelButton.setEnabled(true);
 }
 
-void TForm2::nextLevel() {
+void EditorWindow::nextLevel() {
     prevLevelButton.setEnabled(true);
     clearLevel();
     ++gs.editLevel;
@@ -417,7 +417,7 @@ void TForm2::nextLevel() {
     levelLabel.setCaption(std::to_string(gs.editLevel));
 }
 
-void TForm2::exitEditor() {
+void EditorWindow::exitEditor() {
     flushLevelFile(/*tell=*/false);
     levelFile.close();
     if (gs.Form1) {
@@ -428,7 +428,7 @@ void TForm2::exitEditor() {
 }
 
 // Writes the level as its record and makes sure it arrived; says so at once when it did not.
-bool TForm2::saveLevel() {
+bool EditorWindow::saveLevel() {
     std::string why, detail;
     if (readOnly_ || !levelFile.isOpen()) {
         why = detail = openProblem_;
@@ -452,7 +452,7 @@ bool TForm2::saveLevel() {
 // The records written since the last time go to the disk itself: a drag writes one record per
 // cell it paints, and the disk is asked to keep them only once, when the drag ends or the editor
 // closes.
-void TForm2::flushLevelFile(bool tell) {
+void EditorWindow::flushLevelFile(bool tell) {
     if (!unflushed_ || !levelFile.isOpen()) return;
     unflushed_ = false;
     if (levelFile.flush()) return;
@@ -463,7 +463,7 @@ void TForm2::flushLevelFile(bool tell) {
 
 // A write into a file that has since been deleted or renamed succeeds without reaching
 // levels.dat; reading the record back through the name tells.
-bool TForm2::savedOnDisk() {
+bool EditorWindow::savedOnDisk() {
     plat::RecordFile check;
     check.assignPath(levelFile.path());
     LevelRecord rec;
@@ -472,7 +472,7 @@ bool TForm2::savedOnDisk() {
     return std::memcmp(&rec, &gs.levelData, sizeof rec) == 0;
 }
 
-std::string TForm2::shortReason(const std::string& error) const {
+std::string EditorWindow::shortReason(const std::string& error) const {
     std::string s = error;
     const std::string& path = levelFile.path();
     if (!path.empty())
@@ -481,7 +481,7 @@ std::string TForm2::shortReason(const std::string& error) const {
     return s;
 }
 
-void TForm2::showStatus(const std::string& headline, const std::string& reason) {
+void EditorWindow::showStatus(const std::string& headline, const std::string& reason) {
     statusLines_[0]->setCaption(headline);
     statusLines_[0]->setVisible(true);
     const std::vector<std::string> lines = wrap(reason, kStatusPx, kStatusWidth);
@@ -492,14 +492,14 @@ void TForm2::showStatus(const std::string& headline, const std::string& reason) 
     }
 }
 
-void TForm2::clearStatus() {
+void EditorWindow::clearStatus() {
     for (auto& l : statusLines_) {
         l->setCaption("");
         l->setVisible(false);
     }
 }
 
-std::string TForm2::statusText() const {
+std::string EditorWindow::statusText() const {
     std::string s;
     for (const auto& l : statusLines_)
         if (l->visible() && !l->caption().empty()) s += (s.empty() ? "" : " ") + l->caption();

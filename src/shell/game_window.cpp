@@ -1,4 +1,4 @@
-#include "shell/unit1.h"
+#include "shell/game_window.h"
 
 #include <cstdio>
 
@@ -23,7 +23,7 @@ void setUpPlayer(plat::MediaPlayer& p, const char* file, plat::DeviceType type) 
 
 }  // namespace
 
-TForm1::TForm1() {
+GameWindow::GameWindow() {
     gs.Form1 = this;
     caption = "Zorblix";
     borderless = true;
@@ -77,7 +77,7 @@ TForm1::TForm1() {
     Initialise();
 }
 
-bool TForm1::loadPicture(Bitmap& bitmap, const std::string& file) {
+bool GameWindow::loadPicture(Bitmap& bitmap, const std::string& file) {
     std::string error;
     if (bitmap.loadFromFile(file, &error)) return true;
     // The game cannot start without its pictures: say which one (the box also goes to stderr),
@@ -87,7 +87,7 @@ bool TForm1::loadPicture(Bitmap& bitmap, const std::string& file) {
     return false;
 }
 
-void TForm1::Initialise() {
+void GameWindow::Initialise() {
     plat::randomize();
     pointerHidden = true;
     for (int k = 0; k <= 33; ++k) gs.letterTable[k] = 10 + k;
@@ -243,6 +243,6 @@ void TForm1::Initialise() {
     testTimer.setEnabled(true);
 }
 
-void TForm1::checkhalt() {
+void GameWindow::checkhalt() {
     if (gs.screenTooSmall) plat::app().terminate(0);
 }

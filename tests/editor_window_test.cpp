@@ -12,7 +12,7 @@
 
 #include <unistd.h>
 
-#include "editor/unit2.h"
+#include "editor/editor_window.h"
 #include "fake_disk.h"
 #include "harness.h"
 #include "platform/paths.h"
@@ -60,18 +60,18 @@ constexpr size_t kSentinel = (12 * 25 + 24) * 4;
 
 // The game started on the title menu, with the editor window created as the program block does.
 struct Editor : Harness {
-    std::unique_ptr<TForm2> own;
+    std::unique_ptr<EditorWindow> own;
 
     explicit Editor(const std::optional<std::string>& levels) {
         if (levels) writeUserFile("levels.dat", *levels);
         start();
         form().testTimer.setEnabled(false);
         form().demoTimer.setEnabled(true);
-        if (!gs.Form2) own = std::make_unique<TForm2>();
+        if (!gs.Form2) own = std::make_unique<EditorWindow>();
     }
     ~Editor() { own.reset(); }
 
-    TForm2& ed() { return *gs.Form2; }
+    EditorWindow& ed() { return *gs.Form2; }
     plat::Form& win() { return static_cast<plat::Form&>(*gs.Form2); }
     void open() {
         showEditor();
@@ -130,7 +130,7 @@ struct Editor : Harness {
 
 TEST(EditorWindow, LayoutAsDesigned) {
     Editor e(bytesOf({LevelRecord{}}));
-    TForm2& f = e.ed();
+    EditorWindow& f = e.ed();
     EXPECT_EQ(f.clientWidth(), 640);
     EXPECT_EQ(f.clientHeight(), 480);
     EXPECT_TRUE(f.borderless);
@@ -222,7 +222,7 @@ TEST(EditorWindow, ShowingItLeavesTheMenuAndOkayReturnsToIt) {
 TEST(EditorWindow, OpensOnLevelOneWithKindThreeAndThePaletteDefaults) {
     Editor e(bytesOf({levelWith({{0, 0, 1, 4, 200}, {5, 7, 9, 0, 1000}, {11, 19, 8, 1, 60}}), LevelRecord{}}));
     e.open();
-    TForm2& f = e.ed();
+    EditorWindow& f = e.ed();
     EXPECT_EQ(gs.editLevel, 1);
     EXPECT_EQ(gs.editKind, 3);
     EXPECT_FALSE(f.prevLevelButton.enabled());
@@ -415,7 +415,7 @@ TEST(EditorLevels, PastTheLastLevelComesAnEmptyOneThatJoinsTheFileWithItsFirstBr
     const LevelRecord two = levelWith({{2, 2, 2, 2, 100}});
     Editor e(bytesOf({one, two}));
     e.open();
-    TForm2& f = e.ed();
+    EditorWindow& f = e.ed();
     struct Step {
         plat::Button* button;
         int level;
@@ -451,7 +451,7 @@ TEST(EditorLevels, PastTheLastLevelComesAnEmptyOneThatJoinsTheFileWithItsFirstBr
 TEST(EditorPalette, HitsAndScoreControlsAreOffExactlyForTheEmptyKind) {
     Editor e(bytesOf({LevelRecord{}}));
     e.open();
-    TForm2& f = e.ed();
+    EditorWindow& f = e.ed();
     auto controlsOn = [&f](bool on) {
         bool all = f.Button1.enabled() == on && f.Button2.enabled() == on;
         for (int n = 2; n <= 7; ++n) all = all && f.upDown(n).enabled() == on;
@@ -492,7 +492,7 @@ TEST(EditorPalette, HitsAndScoreControlsAreOffExactlyForTheEmptyKind) {
 TEST(EditorPalette, HitsStopAtZeroAndHaveNoUpperLimit) {
     Editor e(bytesOf({LevelRecord{}}));
     e.open();
-    TForm2& f = e.ed();
+    EditorWindow& f = e.ed();
     e.selectKind(9);  // 0 hits by default
     e.press(f.Button1);
     EXPECT_EQ(gs.kindHits[9], 0);
@@ -509,7 +509,7 @@ TEST(EditorPalette, HitsStopAtZeroAndHaveNoUpperLimit) {
 TEST(EditorPalette, OddScoreDigitsGoToOneHundredAndTheGameScoresThemSo) {
     Editor e(bytesOf({LevelRecord{}}));
     e.open();
-    TForm2& f = e.ed();
+    EditorWindow& f = e.ed();
     e.upArrow(f.UpDown3, 105);
     EXPECT_EQ(f.UpDown3.position(), 100);
     EXPECT_EQ(f.ScoreLabel3.caption(), "100");
@@ -533,7 +533,7 @@ TEST(EditorPalette, OddScoreDigitsGoToOneHundredAndTheGameScoresThemSo) {
 TEST(EditorPreview, FollowsThePointerOverTheBrickRowsOnly) {
     Editor e(bytesOf({levelWith({{1, 1, 9, 0, 1000}})}));
     e.open();
-    TForm2& f = e.ed();
+    EditorWindow& f = e.ed();
     const plat::Rect gap{482, 330, 484, 332};  // the window's own area between grid and buttons
     struct Step {
         const char* what;
@@ -568,7 +568,7 @@ TEST(EditorDamage, KindsOutsideThePaletteShowAsEmptyCells) {
                                  {4, 0, 6, 1, 40}, {12, 23, 99, 9, 0}, {5, 22, 1234, 1, 0}});
     Editor e(bytesOf({rec}));
     e.open();
-    TForm2& f = e.ed();
+    EditorWindow& f = e.ed();
     for (int c = 0; c <= 3; ++c) EXPECT_TRUE(e.cellShows(c, 0, 0)) << c;
     EXPECT_TRUE(e.cellShows(4, 0, 6));
     // The preview passes over them and below the rows, and a press held past the grid's edge
@@ -595,7 +595,7 @@ TEST(EditorDamage, KindsOutsideThePaletteShowAsEmptyCells) {
 }
 
 // Whether any design control's rectangle meets a visible status line.
-bool statusOverlapsControls(TForm2& f) {
+bool statusOverlapsControls(EditorWindow& f) {
     auto meets = [](const plat::Rect& a, const plat::Rect& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
     };
@@ -613,7 +613,7 @@ bool statusOverlapsControls(TForm2& f) {
 }
 
 // Red ink of the status area in the window as drawn.
-int redInk(TForm2& f) {
+int redInk(EditorWindow& f) {
     plat::Bitmap surface;
     f.invalidate();
     f.render(surface);
@@ -649,7 +649,7 @@ TEST(EditorFailures, AWriteThatFailsIsReportedAtOnceAndEditingGoesOn) {
         FakeDisk disk;
         const fs::path file = e.userDir() / "levels.dat";
         e.open();
-        TForm2& f = e.ed();
+        EditorWindow& f = e.ed();
         if (!c.emptyFile) e.press(f.nextLevelButton);  // the new level after the last
         c.breakIt(file, disk);
         ASSERT_FALSE(f.nextLevelButton.enabled());
@@ -700,7 +700,7 @@ TEST(EditorFailures, AFileThatCannotBeWrittenIsReportedWhenTheEditorOpens) {
         Editor e(std::nullopt);
         fs::create_directory(e.userDir() / "levels.dat");
         e.open();
-        TForm2& f = e.ed();
+        EditorWindow& f = e.ed();
         EXPECT_NE(f.statusText().find("Is a directory"), std::string::npos) << f.statusText();
         EXPECT_GT(redInk(f), 50);
         EXPECT_FALSE(statusOverlapsControls(f));
@@ -723,7 +723,7 @@ TEST(EditorFailures, AFileThatCannotBeWrittenIsReportedWhenTheEditorOpens) {
             GTEST_SKIP() << "file modes are not enforced here";
         }
         e.open();
-        TForm2& f = e.ed();
+        EditorWindow& f = e.ed();
         EXPECT_TRUE(f.readOnly());
         EXPECT_NE(f.statusText().find("READ-ONLY"), std::string::npos) << f.statusText();
         EXPECT_NE(f.statusText().find("Permission denied"), std::string::npos) << f.statusText();
@@ -755,7 +755,7 @@ TEST(EditorFailures, ALevelThatDoesNotFitOnTheDiskLeavesOnlyWholeLevelsInTheFile
     for (int n = 0; n < 16; ++n) levels.push_back(levelWith({{n % 12, n, 1 + n % 9, 1, 10}}));
     Editor e(bytesOf(levels));
     e.open();
-    TForm2& f = e.ed();
+    EditorWindow& f = e.ed();
     while (f.nextLevelButton.enabled()) e.press(f.nextLevelButton);
     ASSERT_EQ(gs.editLevel, 17);
     FakeDisk disk;
@@ -820,8 +820,8 @@ TEST(EditorPictures, AMissingEditorPictureStopsTheProgramWithItsName) {
     }
     h.setDataDir(dir);
     h.start(1280, 1024);
-    std::unique_ptr<TForm2> own;
-    if (!gs.Form2 && !h.application().terminated()) own = std::make_unique<TForm2>();
+    std::unique_ptr<EditorWindow> own;
+    if (!gs.Form2 && !h.application().terminated()) own = std::make_unique<EditorWindow>();
     ASSERT_EQ(h.backend().messages.size(), 1u);
     EXPECT_NE(h.backend().messages[0].find("brick5.bmp"), std::string::npos);
     EXPECT_TRUE(h.application().terminated());
