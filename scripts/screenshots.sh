@@ -55,23 +55,38 @@ start_play() {
 # A first paint is one frame away from a window that has just appeared.
 settle() { sleep 0.5; }
 
-every_screen() {
-  set_mode "$1" "$2"
-  in_xvfb "$3"
-  start_openbox
+# The title menu, its help (with --every) and the editor, in a game of their own.
+title_and_editor() {
   start_on_title
   shot title "$id"
-  xdotool key F1
-  wait_for "the help" 10 help_up
-  shot help "$id"
-  xdotool key x
-  wait_for "the title after the help" 10 on_title
+  if [ -n "$EVERY" ]; then
+    xdotool key F1
+    wait_for "the help" 10 help_up
+    shot help "$id"
+    xdotool key x
+    wait_for "the title after the help" 10 on_title
+  fi
   to_button 7
   xdotool click 1
   wait_for "the editor window" 30 editor_open
   settle
   shot editor "$(named '^Zorblix .* Level Editor$')"
   stop_game
+}
+
+# A game, steered a little so that the ball has broken bricks.
+play() {
+  start_play
+  for x in 330 420 360 400 370 390 350; do field "$x" 700; sleep 0.7; done
+  shot play "$id"
+}
+
+# Every screen at the mode W H, under an X server of size SIZE.
+every_screen() {
+  set_mode "$1" "$2"
+  in_xvfb "$3"
+  start_openbox
+  title_and_editor
 
   start_on_title
   to_button 8
@@ -85,9 +100,7 @@ every_screen() {
   xdotool click 1
   wait_for "the title after the demo" 10 on_title
 
-  start_play
-  for x in 330 420 360 400 370 390 350; do field "$x" 700; sleep 0.7; done
-  shot play "$id"
+  play
   xdotool key p
   wait_for "the pause dialog" 10 paused
   settle
@@ -103,24 +116,12 @@ every_screen() {
 if [ -n "$EVERY" ]; then
   every_screen 1024 768 1280x1024
   every_screen 640 480 640x480
-  echo "screenshots in $OUT"
-  exit 0
+else
+  set_mode 1024 768
+  in_xvfb 1280x1024
+  start_openbox
+  title_and_editor
+  start_on_title
+  play
 fi
-
-set_mode 1024 768
-in_xvfb 1280x1024
-start_openbox
-start_on_title
-shot title "$id"
-to_button 7
-xdotool click 1
-wait_for "the editor window" 30 editor_open
-settle
-shot editor "$(named '^Zorblix .* Level Editor$')"
-stop_game
-
-start_on_title
-start_play
-for x in 330 420 360 400 370 390 350; do field "$x" 700; sleep 0.7; done
-shot play "$id"
 echo "screenshots in $OUT"

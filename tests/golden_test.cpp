@@ -12,6 +12,7 @@
 
 #include "editor/editor_window.h"
 #include "frontend/pause_dialog.h"
+#include "game_trace.h"
 #include "harness.h"
 
 namespace {
@@ -37,32 +38,12 @@ std::string bytesHash(const std::string& bytes) {
     return hex(h) + " (" + std::to_string(bytes.size()) + " bytes)";
 }
 
-// Everything a frame can change, as one line.
-std::string state() {
-    std::ostringstream s;
-    s << "level " << gs.level << " bg " << gs.backgroundIndex << " lives " << gs.lives << " left " << gs.bricksLeft
-      << " score ";
-    for (int d : gs.score) s << d;
-    s << " balls " << gs.ballCount << ":";
-    for (int i = 1; i <= gs.ballCount; ++i)
-        s << " (" << gs.ballX[i] << "," << gs.ballY[i] << "," << gs.ballSlant[i] << "," << gs.ballDirY[i] << ","
-          << gs.ballSpeed[i] << ")";
-    s << " kind " << gs.ballKind << " paddle " << gs.paddleX << "," << gs.paddleY << "," << gs.paddleKind
-      << " bonuses " << gs.bonusCount;
-    for (int i = 1; i <= gs.bonusCount; ++i) s << " (" << gs.bonusKind[i] << "," << gs.bonusX[i] << "," << gs.bonusY[i] << ")";
-    s << " missile " << gs.missileX << "," << gs.missileY << " menu " << gs.menuActive << " demo " << gs.demoMode
-      << " entry " << gs.nameEntryActive << " bricks ";
-    for (int c = 0; c < 12; ++c)
-        for (int r = 0; r < 20; ++r) s << static_cast<char>('0' + std::clamp(gs.levelData.brickKind[c][r], 0, 9));
-    return s.str();
-}
-
 // One session's record, and the checks that it covers what it was recorded for.
 struct Recorder {
     Harness h;
     std::ostringstream out;
     void checkpoint(const std::string& label) {
-        out << "-- " << label << "\n" << state() << "\npicture " << pictureHash(h.canvas()) << "\n";
+        out << "-- " << label << "\n" << playState() << "\npicture " << pictureHash(h.canvas()) << "\n";
     }
     std::string media() const {
         std::ostringstream s;

@@ -3,6 +3,7 @@
 
 #include <sstream>
 
+#include "game_trace.h"
 #include "harness.h"
 
 namespace {
@@ -25,25 +26,6 @@ std::vector<Event> recording() {
     return ev;
 }
 
-// Everything a frame can change, as text, for one comparison.
-std::string state() {
-    std::ostringstream s;
-    s << "level " << gs.level << " bg " << gs.backgroundIndex << " lives " << gs.lives << " left " << gs.bricksLeft
-      << " score ";
-    for (int d : gs.score) s << d;
-    s << " balls " << gs.ballCount << ":";
-    for (int i = 1; i <= gs.ballCount; ++i)
-        s << " (" << gs.ballX[i] << "," << gs.ballY[i] << "," << gs.ballSlant[i] << "," << gs.ballDirY[i] << ","
-          << gs.ballSpeed[i] << ")";
-    s << " paddle " << gs.paddleX << "," << gs.paddleY << "," << gs.paddleKind << " bonuses " << gs.bonusCount;
-    for (int i = 1; i <= gs.bonusCount; ++i) s << " (" << gs.bonusKind[i] << "," << gs.bonusX[i] << "," << gs.bonusY[i] << ")";
-    s << " missile " << gs.missileX << "," << gs.missileY << " menu " << gs.menuActive << " entry "
-      << gs.nameEntryActive;
-    for (int c = 0; c < 12; ++c)
-        for (int r = 0; r < 20; ++r) s << (gs.levelData.brickKind[c][r] ? 'x' : '.');
-    return s.str();
-}
-
 std::string play(std::uint32_t seed, std::uint64_t* pixelsHash, std::string* early) {
     Harness h;
     h.start(1280, 1024, seed);
@@ -51,7 +33,7 @@ std::string play(std::uint32_t seed, std::uint64_t* pixelsHash, std::string* ear
     std::uint64_t now = 0;
     for (const Event& e : recording()) {
         h.advance(static_cast<std::uint64_t>(e.atMs) - now);
-        if (now < 8000 && static_cast<std::uint64_t>(e.atMs) >= 8000) *early = state();
+        if (now < 8000 && static_cast<std::uint64_t>(e.atMs) >= 8000) *early = playState();
         now = static_cast<std::uint64_t>(e.atMs);
         if (e.what == 'm') h.mouseMove(e.x, e.y);
         else if (e.what == 'c') h.click(e.x, e.y);
@@ -61,7 +43,7 @@ std::string play(std::uint32_t seed, std::uint64_t* pixelsHash, std::string* ear
     for (int y = 0; y < gs.H; y += 3)
         for (int x = 0; x < gs.W; x += 3) hash = (hash ^ h.pixel(x, y)) * 1099511628211ull;
     *pixelsHash = hash;
-    return state();
+    return playState();
 }
 
 TEST(Replay, TheSameRecordingEndsInTheSameState) {
@@ -73,7 +55,7 @@ TEST(Replay, TheSameRecordingEndsInTheSameState) {
     EXPECT_EQ(p1, p2);
     EXPECT_EQ(early1, early2);
     // The recording really played: eight seconds in, a game runs and has scored.
-    EXPECT_NE(early1.find("menu 0 entry 0"), std::string::npos) << early1;
+    EXPECT_NE(early1.find("menu 0 demo 0 entry 0"), std::string::npos) << early1;
     EXPECT_EQ(early1.find("score 00000000"), std::string::npos) << early1;
 }
 

@@ -1,0 +1,26 @@
+#pragma once
+// Everything a frame can change, as one line of text: recorded sessions compare it.
+#include <algorithm>
+#include <sstream>
+#include <string>
+
+#include "shell/game_state.h"
+
+inline std::string playState() {
+    std::ostringstream s;
+    s << "level " << gs.level << " bg " << gs.backgroundIndex << " lives " << gs.lives << " left " << gs.bricksLeft
+      << " score ";
+    for (int d : gs.score) s << d;
+    s << " balls " << gs.ballCount << ":";
+    for (int i = 1; i <= gs.ballCount; ++i)
+        s << " (" << gs.ballX[i] << "," << gs.ballY[i] << "," << gs.ballSlant[i] << "," << gs.ballDirY[i] << ","
+          << gs.ballSpeed[i] << ")";
+    s << " kind " << gs.ballKind << " paddle " << gs.paddleX << "," << gs.paddleY << "," << gs.paddleKind
+      << " bonuses " << gs.bonusCount;
+    for (int i = 1; i <= gs.bonusCount; ++i) s << " (" << gs.bonusKind[i] << "," << gs.bonusX[i] << "," << gs.bonusY[i] << ")";
+    s << " missile " << gs.missileX << "," << gs.missileY << " menu " << gs.menuActive << " demo " << gs.demoMode
+      << " entry " << gs.nameEntryActive << " bricks ";
+    for (int c = 0; c < 12; ++c)
+        for (int r = 0; r < 20; ++r) s << static_cast<char>('0' + std::clamp(gs.levelData.brickKind[c][r], 0, 9));
+    return s.str();
+}
