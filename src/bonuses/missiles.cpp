@@ -92,3 +92,12 @@ void moveMissile() {
     }
     drawMissile(fw, mh);
 }
+
+void eraseMissile() {
+    if (gs.missileY != 0) {
+        const Bitmap& m = gs.missileBitmap[static_cast<size_t>(gs.missileKind)];
+        const plat::Rect r{gs.missileX, gs.missileY, gs.missileX + m.width() / 4, gs.missileY + m.height()};
+        screen().copyRect(r, background(), r);
+    }
+    gs.missileY = 0;
+}

@@ -4,3 +4,5 @@
 void launchMissile();
 // The frame's missile step.
 void moveMissile();
+// Takes a missile in flight off the field (the background shows again) and ends its flight.
+void eraseMissile();

@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "frontend/keys.h"
+#include "playfield/geometry.h"
+#include "playfield/level.h"
 #include "platform/app.h"
 #include "shell/game_window.h"
 
@@ -22,22 +24,6 @@ constexpr plat::Color kStatusColor = plat::theme::warning;
 // Picture of a cell kind; a kind without a picture (only a damaged file has one) shows as empty.
 const Bitmap& kindPicture(int kind) {
     return gs.editBrickBitmap[static_cast<size_t>(kind >= 0 && kind <= 9 ? kind : 0)];
-}
-
-int cellKind(int c, int r) {
-    if (c < 0 || c > 12 || r < 0 || r > 24) return 0;
-    return gs.levelData.brickKind[c][r];
-}
-
-// Cells with a kind that has no picture, and anything outside the 12 x 20 field, become empty:
-// the game ignores them too, and the next write leaves the file clean.
-void clearDamagedCells(LevelRecord& rec) {
-    for (int c = 0; c < 13; ++c)
-        for (int r = 0; r < 25; ++r)
-            if (c > 11 || r > 19 || rec.brickKind[c][r] < 0 || rec.brickKind[c][r] > 9) {
-                rec.brickKind[c][r] = 0;
-                rec.brickHits[c][r] = 0;
-            }
 }
 
 void label(plat::Label& l, int left, int top, const char* caption) {
@@ -203,14 +189,7 @@ void EditorWindow::Initialise() {
     for (int n = 0; n <= 9; ++n) {
         const size_t i = static_cast<size_t>(n);
         gs.editBrickFile[i] = "graphics\\640x480\\brick" + std::to_string(n) + ".bmp";
-        std::string error;
-        if (!gs.editBrickBitmap[i].loadFromFile(gs.editBrickFile[i], &error)) {
-            // As with the game's own pictures: name the file and stop with a failure code.
-            std::fprintf(stderr, "zorblix: %s\n", error.c_str());
-            plat::app().messageBox(error);
-            plat::app().terminate(1);
-            return;
-        }
+        if (!plat::loadNeededPicture(gs.editBrickBitmap[i], gs.editBrickFile[i])) return;
     }
     paletteDefaults();
 }

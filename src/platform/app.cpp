@@ -18,6 +18,14 @@ void setApp(std::unique_ptr<Application> a) {
     g_app = a.release();
 }
 
+bool loadNeededPicture(Bitmap& bitmap, const std::string& designName) {
+    std::string error;
+    if (bitmap.loadFromFile(designName, &error)) return true;
+    app().messageBox(error);
+    app().terminate(1);
+    return false;
+}
+
 Application::Application(std::unique_ptr<Backend> backend) : backend_(std::move(backend)) {}
 
 Application::~Application() = default;

@@ -9,15 +9,11 @@
 #include <string>
 
 #include "platform/paths.h"
+#include "platform/sdl_ptrs.h"
 
 namespace plat {
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // No picture of the game comes near this; a header claiming more is damaged.
 constexpr std::int64_t kMaxPictureSide = 8192;

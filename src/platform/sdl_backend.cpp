@@ -19,19 +19,11 @@
 #include "platform/sdl_media.h"
 #include "platform/scaling.h"
 #include "platform/sdl_message_box.h"
+#include "platform/sdl_ptrs.h"
 
 namespace plat {
 
 namespace {
-
-struct WindowFree {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-using WindowPtr = std::unique_ptr<SDL_Window, WindowFree>;
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // The windows' icon. Without it they show the desktop's default one; the game plays on.
 SurfacePtr loadWindowIcon() {

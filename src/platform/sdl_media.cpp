@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/media_length.h"
+#include "platform/sdl_ptrs.h"
 #include "platform/tune_render.h"
 
 namespace plat::sdl {
@@ -35,11 +36,6 @@ const char* const kSoundFonts[] = {
     "/usr/share/sounds/sf2/default-GM.sf2",
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
-
-struct ChunkFree {
-    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
-};
-using Chunk = std::unique_ptr<Mix_Chunk, ChunkFree>;
 
 std::string lowerExtension(const std::string& path) {
     std::string ext = std::filesystem::path(path).extension().string();
@@ -164,7 +160,7 @@ private:
 
 class WaveDevice : public MediaDevice {
 public:
-    WaveDevice(std::shared_ptr<AudioSession> session, Chunk chunk, int durationMs)
+    WaveDevice(std::shared_ptr<AudioSession> session, ChunkPtr chunk, int durationMs)
         : session_(std::move(session)), chunk_(std::move(chunk)), durationMs_(durationMs) {
         if (chunk_) channel_ = session_->claimChannel();
     }
@@ -203,8 +199,8 @@ public:
 
 private:
     std::shared_ptr<AudioSession> session_;
-    Chunk chunk_;  // null when there is no sound device
-    Chunk view_;   // the part from a resume position on
+    ChunkPtr chunk_;  // null when there is no sound device
+    ChunkPtr view_;   // the part from a resume position on
     int channel_ = -1;
     int durationMs_;
     Playhead head_;
@@ -382,7 +378,7 @@ private:
         bool done = false;
         std::string error;  // set when done without music
         std::vector<std::int16_t> samples;
-        Chunk loop;
+        ChunkPtr loop;
         std::uint64_t turnedTo = 0;
         bool pending = false;  // started before the samples were ready ...
         int pendingFromMs = 0;  // ... at this position ...
@@ -447,7 +443,7 @@ private:
     int channel_ = -1;
     Render render_;
     std::vector<std::int16_t> samples_;  // one round, the ring-out folded into its start
-    Chunk loop_;                         // over the samples; null until taken over
+    ChunkPtr loop_;                         // over the samples; null until taken over
     std::uint64_t turnedTo_ = 0;         // the frame of the tune the buffer now begins with
     bool paused_ = false;
     int pausedAt_ = 0;
@@ -484,7 +480,7 @@ std::unique_ptr<MediaDevice> openWave(const std::shared_ptr<AudioSession>& sessi
         }
         return std::make_unique<WaveDevice>(session, nullptr, ms);
     }
-    Chunk chunk(Mix_LoadWAV(path.c_str()));
+    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
     if (!chunk) {
         if (error) *error = "cannot load " + path + ": " + Mix_GetError();
         return nullptr;

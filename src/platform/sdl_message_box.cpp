@@ -10,18 +10,12 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/sdl_ptrs.h"
 #include "platform/widgets.h"
 
 namespace plat::sdl {
 
 namespace {
-
-struct WindowFree {
-    void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
-};
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
 
 constexpr int kTextPx = 15;
 constexpr int kMargin = 20;
@@ -98,7 +92,7 @@ private:
 bool show(SDL_Window* window, const Bitmap& picture) {
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (!target) return false;
-    std::unique_ptr<SDL_Surface, SurfaceFree> source(SDL_CreateRGBSurfaceWithFormatFrom(
+    SurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(
         const_cast<Color*>(picture.data()), picture.width(), picture.height(), 32, picture.width() * 4,
         SDL_PIXELFORMAT_XBGR8888));
     if (!source || SDL_BlitSurface(source.get(), nullptr, target, nullptr) != 0) return false;
@@ -109,7 +103,7 @@ bool show(SDL_Window* window, const Bitmap& picture) {
 
 bool showMessageBox(const std::string& title, const std::string& text, SDL_Window* parent, std::string* error) {
     const Box box(text);
-    std::unique_ptr<SDL_Window, WindowFree> window(
+    WindowPtr window(
         SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, box.width(), box.height(),
                          SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR));
     if (!window) {

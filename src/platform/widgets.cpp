@@ -1,6 +1,6 @@
 #include "platform/widgets.h"
 
-#include <SDL_ttf.h>
+#include "platform/sdl_ptrs.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,15 +25,6 @@ constexpr Look kLit{rgb(92, 158, 242), rgb(31, 77, 158), rgb(140, 217, 255), 175
                     rgb(5, 8, 18)};
 constexpr Look kSunken{rgb(16, 23, 48), rgb(36, 51, 90), rgb(8, 10, 20), 50, 160, 0, rgb(190, 204, 235), rgb(5, 8, 18)};
 constexpr Look kDisabled{rgb(66, 71, 80), rgb(42, 45, 52), rgb(18, 20, 24), 140, 60, 6, theme::dimText, rgb(26, 28, 32)};
-
-struct FontFree {
-    void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-};
-struct SurfaceFree {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using FontPtr = std::unique_ptr<TTF_Font, FontFree>;
-using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceFree>;
 
 // Open fonts by face and pixel size. The controls use only a handful of sizes, so a few are kept
 // and the lot is dropped when a new size would pass that.

@@ -16,17 +16,6 @@ constexpr int kLevelRecordSize = static_cast<int>(sizeof(LevelRecord));
 
 bool isBrick(int kind) { return kind >= 1 && kind <= 9; }
 
-// A damaged file may hold kinds without a picture, or bricks outside the 12 x 20 field; both
-// are empty cells to every rule of the game.
-void sanitize(LevelRecord& rec) {
-    for (int c = 0; c < 13; ++c)
-        for (int r = 0; r < 25; ++r)
-            if (c > 11 || r > 19 || rec.brickKind[c][r] < 0 || rec.brickKind[c][r] > 9) {
-                rec.brickKind[c][r] = 0;
-                rec.brickHits[c][r] = 0;
-            }
-}
-
 bool playable(const LevelRecord& rec) {
     for (int c = 0; c <= 11; ++c)
         for (int r = 0; r <= 19; ++r)
@@ -44,7 +33,7 @@ void openLevels(plat::RecordFile& file) {
         LevelRecord rec;
         const std::int64_t count = file.fileSize();
         for (std::int64_t n = 0; n < count && file.seek(n) && file.read(&rec); ++n) {
-            sanitize(rec);
+            clearDamagedCells(rec);
             if (playable(rec)) return;
         }
         why = file.path() + " has no level with a brick to destroy";
@@ -61,6 +50,15 @@ void openLevels(plat::RecordFile& file) {
 }
 
 }  // namespace
+
+void clearDamagedCells(LevelRecord& rec) {
+    for (int c = 0; c < 13; ++c)
+        for (int r = 0; r < 25; ++r)
+            if (c > 11 || r > 19 || rec.brickKind[c][r] < 0 || rec.brickKind[c][r] > 9) {
+                rec.brickKind[c][r] = 0;
+                rec.brickHits[c][r] = 0;
+            }
+}
 
 void drawLevelCaption() {
     const int y = gs.panelTextTop + 50;
@@ -105,7 +103,7 @@ void layBricks(bool load) {
         }
         LevelRecord record;
         if (levelFile.seek(gs.level - 1) && levelFile.read(&record)) {
-            sanitize(record);
+            clearDamagedCells(record);
             gs.levelData = record;
         }
         levelFile.close();

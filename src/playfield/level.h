@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/game_state.h"
 
 // Lays out the current level: with load, reads record `level` of levels.dat first (wrapping to
 // level 1 past the end of the file). Draws the bricks, counts bricksLeft, draws the level caption.
@@ -7,3 +8,6 @@ void layBricks(bool load);
 void removeBrick(int col, int row);
 // The level caption with its number, in the score panel.
 void drawLevelCaption();
+// A damaged file may hold kinds without a picture, or bricks outside the 12 x 20 field: both
+// become empty cells, which every rule of the game (and the editor) takes them for.
+void clearDamagedCells(LevelRecord& rec);

@@ -1,6 +1,7 @@
 #include "playfield/level_end.h"
 
 #include "bonuses/bonuses.h"
+#include "bonuses/missiles.h"
 #include "frontend/cursor.h"
 #include "frontend/name_entry.h"
 #include "frontend/title.h"
@@ -40,15 +41,6 @@ void drawLifeIcon(int n) {
 void eraseLifeIcon(int n) {
     const plat::Rect r = lifeIconRect(n);
     screen().copyRect(plat::Rect{r.left + gs.H, r.top, r.right + gs.H, r.bottom}, gs.scorePanelBitmap, r);
-}
-
-void eraseMissile() {
-    if (gs.missileY != 0) {
-        const Bitmap& m = gs.missileBitmap[static_cast<size_t>(gs.missileKind)];
-        const plat::Rect r{gs.missileX, gs.missileY, gs.missileX + m.width() / 4, gs.missileY + m.height()};
-        screen().copyRect(r, background(), r);
-    }
-    gs.missileY = 0;
 }
 
 void levelEnd() {

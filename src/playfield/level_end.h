@@ -5,8 +5,6 @@ void levelEnd();
 // The ball of slot i has dropped out of the field.
 void lostBall(int i);
 void gameOver();
-// Erases the missile in flight, if any, and ends its flight.
-void eraseMissile();
 // The life icons in the score panel, life 1 the lowest.
 void drawLifeIcon(int n);
 void eraseLifeIcon(int n);

@@ -37,12 +37,7 @@ void GameWindow::updateScreen() {
 }
 
 void GameWindow::rebuildScreen() {
-    if (gs.missileY != 0) {
-        const Bitmap& m = gs.missileBitmap[static_cast<size_t>(gs.missileKind)];
-        const plat::Rect r{gs.missileX, gs.missileY, gs.missileX + m.width() / 4, gs.missileY + m.height()};
-        screen().copyRect(r, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)], r);
-    }
-    gs.missileY = 0;
+    eraseMissile();
     layBricks(false);
     invisibleTimer.setEnabled(false);
 }

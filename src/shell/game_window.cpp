@@ -77,16 +77,6 @@ GameWindow::GameWindow() {
     Initialise();
 }
 
-bool GameWindow::loadPicture(Bitmap& bitmap, const std::string& file) {
-    std::string error;
-    if (bitmap.loadFromFile(file, &error)) return true;
-    // The game cannot start without its pictures: say which one (the box also goes to stderr),
-    // and end with a failure code.
-    plat::app().messageBox(error);
-    plat::app().terminate(1);
-    return false;
-}
-
 void GameWindow::Initialise() {
     plat::randomize();
     pointerHidden = true;
@@ -185,25 +175,25 @@ void GameWindow::Initialise() {
     // The bitmaps exist (empty) as members of the game state; only the cursor reference is set here.
     gs.cursorBitmap = &gs.cursorUpBitmap;
 
-    if (!loadPicture(gs.cursorUpBitmap, gs.cursorUpFile) || !loadPicture(gs.cursorDownBitmap, gs.cursorDownFile) ||
-        !loadPicture(gs.charsetBitmap, gs.charsetFile) || !loadPicture(gs.bigCharsetBitmap, gs.bigCharsetFile) ||
-        !loadPicture(gs.testImageBitmap, gs.testImageFile))
+    if (!plat::loadNeededPicture(gs.cursorUpBitmap, gs.cursorUpFile) || !plat::loadNeededPicture(gs.cursorDownBitmap, gs.cursorDownFile) ||
+        !plat::loadNeededPicture(gs.charsetBitmap, gs.charsetFile) || !plat::loadNeededPicture(gs.bigCharsetBitmap, gs.bigCharsetFile) ||
+        !plat::loadNeededPicture(gs.testImageBitmap, gs.testImageFile))
         return;
     for (int n = 1; n <= 6; ++n)
-        if (!loadPicture(gs.backgroundBitmap[n], gs.backgroundFile[n])) return;
+        if (!plat::loadNeededPicture(gs.backgroundBitmap[n], gs.backgroundFile[n])) return;
     for (int n = 1; n <= 6; ++n)
-        if (!loadPicture(gs.ballBitmap[n], gs.ballFile[n])) return;
+        if (!plat::loadNeededPicture(gs.ballBitmap[n], gs.ballFile[n])) return;
     for (int n = 1; n <= 6; ++n)
-        if (!loadPicture(gs.paddleBitmap[n], gs.paddleFile[n])) return;
+        if (!plat::loadNeededPicture(gs.paddleBitmap[n], gs.paddleFile[n])) return;
     for (int n = 1; n <= 9; ++n)
-        if (!loadPicture(gs.brickBitmap[n], gs.brickFile[n])) return;
+        if (!plat::loadNeededPicture(gs.brickBitmap[n], gs.brickFile[n])) return;
     for (int n = 1; n <= 24; ++n)
-        if (!loadPicture(gs.bonusBitmap[n], gs.bonusFile[n])) return;
+        if (!plat::loadNeededPicture(gs.bonusBitmap[n], gs.bonusFile[n])) return;
     for (int n = 1; n <= 8; ++n)
         for (int m = 1; m <= 2; ++m)
-            if (!loadPicture(gs.buttonBitmap[n][m], gs.buttonFile[n][m])) return;
+            if (!plat::loadNeededPicture(gs.buttonBitmap[n][m], gs.buttonFile[n][m])) return;
     for (int n = 1; n <= 3; ++n)
-        if (!loadPicture(gs.missileBitmap[n], gs.missileFile[n])) return;
+        if (!plat::loadNeededPicture(gs.missileBitmap[n], gs.missileFile[n])) return;
 
     const int ph1 = gs.paddleBitmap[1].height();
     gs.paddleMinY = H - 7 * ph1;
@@ -222,7 +212,7 @@ void GameWindow::Initialise() {
     Bitmap& out = Image.canvas();
     out.draw(0, 0, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]);
 
-    if (!loadPicture(gs.scorePanelBitmap, gs.scorePanelFile)) return;
+    if (!plat::loadNeededPicture(gs.scorePanelBitmap, gs.scorePanelFile)) return;
     gs.fontBitmap = &gs.charsetBitmap;
     out.draw(H, 0, gs.scorePanelBitmap);
 

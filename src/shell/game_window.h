@@ -43,9 +43,6 @@ public:
     void mouseDown(plat::MouseButton button, unsigned shift, int x, int y);
     void mouseMove(unsigned shift, int x, int y);
     void mouseUp(plat::MouseButton button, unsigned shift, int x, int y);
-
-private:
-    bool loadPicture(Bitmap& bitmap, const std::string& file);
 };
 
 // The game picture every routine draws on.
