@@ -1,25 +1,16 @@
 #pragma once
 #include <array>
-#include <bit>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "shell/level_record.h"
 
 class GameWindow;
 class EditorWindow;
 class PauseDialog;
 
-static_assert(std::endian::native == std::endian::little, "the record files are little-endian images of memory");
-
-// One level as stored in levels.dat: 10280 bytes, every array column by column.
-struct LevelRecord {
-    std::int32_t brickKind[13][25];
-    std::int32_t brickHits[13][25];
-    std::int32_t brickScore[12][20][8];
-};
-static_assert(sizeof(LevelRecord) == 10280);
 
 // The high-score table as stored in highscores.dat: 512 bytes.
 struct HighScoreRecord {

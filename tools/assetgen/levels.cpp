@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -7,16 +8,14 @@
 #include <vector>
 
 #include "assetgen.h"
+#include "shell/level_record.h"
 
 namespace assetgen {
 
 namespace {
 
-constexpr int kCols = 12, kRows = 20;             // where bricks may stand
-constexpr int kGridCols = 13, kGridRows = 25;     // stored grid, one spare column and five spare rows
+constexpr int kCols = 12, kRows = 20;  // where bricks may stand
 constexpr int kDigits = 8;
-constexpr int kRecordBytes = 2 * kGridCols * kGridRows * 4 + kCols * kRows * kDigits * 4;
-static_assert(kRecordBytes == 10280);
 
 struct KindRule {
     int hits;
@@ -148,29 +147,24 @@ void checkPlayable(const std::filesystem::path& file, const Level& lv) {
     if (breakable == 0) fail(file, lv.gridLine[0], "the level has no breakable brick, so it could never be cleared");
 }
 
-void putInt(std::vector<std::uint8_t>& rec, size_t offset, std::int32_t v) {
-    auto u = static_cast<std::uint32_t>(v);
-    for (int i = 0; i < 4; ++i) rec[offset + static_cast<size_t>(i)] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-
 std::vector<std::uint8_t> encodeLevel(const Level& lv) {
-    std::vector<std::uint8_t> rec(kRecordBytes, 0);
-    const size_t hitsBase = kGridCols * kGridRows * 4, scoreBase = 2 * hitsBase;
+    LevelRecord rec{};
     for (int c = 0; c < kCols; ++c)
         for (int r = 0; r < kRows; ++r) {
             int k = lv.kind[static_cast<size_t>(c)][static_cast<size_t>(r)];
             if (k == 0) continue;
             const KindRule& rule = lv.rules[static_cast<size_t>(k)];
-            size_t cell = static_cast<size_t>(c * kGridRows + r) * 4;
-            putInt(rec, cell, k);
-            putInt(rec, hitsBase + cell, rule.hits);
+            rec.brickKind[c][r] = k;
+            rec.brickHits[c][r] = rule.hits;
             int points = rule.points;
             for (int d = kDigits - 1; d >= 0; --d) {
-                putInt(rec, scoreBase + static_cast<size_t>((c * kRows + r) * kDigits + d) * 4, points % 10);
+                rec.brickScore[c][r][d] = points % 10;
                 points /= 10;
             }
         }
-    return rec;
+    std::vector<std::uint8_t> bytes(sizeof rec);
+    std::memcpy(bytes.data(), &rec, sizeof rec);
+    return bytes;
 }
 
 }  // namespace

@@ -1,0 +1,14 @@
+#pragma once
+// The level record of levels.dat, shared by the game, the editor and the asset generator.
+#include <bit>
+#include <cstdint>
+
+static_assert(std::endian::native == std::endian::little, "the record files are little-endian images of memory");
+
+// One level as stored in levels.dat: 10280 bytes, every array column by column.
+struct LevelRecord {
+    std::int32_t brickKind[13][25];
+    std::int32_t brickHits[13][25];
+    std::int32_t brickScore[12][20][8];
+};
+static_assert(sizeof(LevelRecord) == 10280);
