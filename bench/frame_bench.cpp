@@ -70,16 +70,19 @@ BENCHMARK(BM_UpdateScreen)->Unit(benchmark::kMicrosecond);
 
 // The fields a frame of play reads and writes; the pictures and file names stay as loaded.
 constexpr std::tuple kPlayFields{
-    &GameState::levelData,   &GameState::level,         &GameState::levelCaptionMoved, &GameState::backgroundIndex,
-    &GameState::bricksLeft,  &GameState::touchedCells,  &GameState::ballX,             &GameState::ballY,
-    &GameState::ballSpeed,   &GameState::ballSlant,     &GameState::ballDirY,          &GameState::ballCount,
-    &GameState::ballKind,    &GameState::drawnBallKind, &GameState::nudgeCount,        &GameState::moveStartX,
-    &GameState::moveStartY,  &GameState::ballLaunched,  &GameState::paddleX,           &GameState::paddleY,
-    &GameState::paddleKind,  &GameState::drawnPaddleX,  &GameState::drawnPaddleY,      &GameState::drawnPaddleKind,
-    &GameState::paddleStep,  &GameState::bonusKind,     &GameState::bonusX,            &GameState::bonusY,
-    &GameState::bonusSpeed,  &GameState::bonusLife,     &GameState::bonusTouched,      &GameState::bonusCount,
-    &GameState::missileX,    &GameState::missileY,      &GameState::missileKind,       &GameState::missileFrame,
-    &GameState::score,       &GameState::lives,
+    &GameState::levelData,       &GameState::level,         &GameState::levelCaptionMoved,
+    &GameState::backgroundIndex, &GameState::bricksLeft,    &GameState::touchedCells,
+    &GameState::ballX,           &GameState::ballY,         &GameState::ballSpeed,
+    &GameState::ballSlant,       &GameState::ballDirY,      &GameState::ballCount,
+    &GameState::ballKind,        &GameState::drawnBallKind, &GameState::nudgeCount,
+    &GameState::moveStartX,      &GameState::moveStartY,    &GameState::ballLaunched,
+    &GameState::paddleX,         &GameState::paddleY,       &GameState::paddleKind,
+    &GameState::drawnPaddleX,    &GameState::drawnPaddleY,  &GameState::drawnPaddleKind,
+    &GameState::paddleStep,      &GameState::bonusKind,     &GameState::bonusX,
+    &GameState::bonusY,          &GameState::bonusSpeed,    &GameState::bonusLife,
+    &GameState::bonusTouched,    &GameState::bonusCount,    &GameState::missileX,
+    &GameState::missileY,        &GameState::missileKind,   &GameState::missileFrame,
+    &GameState::score,           &GameState::lives,
 };
 
 template <class T>

@@ -41,8 +41,8 @@ inline const std::filesystem::path& scratchDir() {
 }
 
 inline void writeInput(const std::filesystem::path& path, const std::uint8_t* data, std::size_t size) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                   static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
 // The game, started once (loading every picture is slow), in the smallest display mode: a file is

@@ -273,7 +273,8 @@ TEST(Levels, FirstLevelUsesTheDefaultBrickRules) {
     struct Rule {
         int hits, points;
     };
-    const Rule rules[10] = {{0, 0}, {4, 200}, {2, 100}, {1, 10}, {1, 20}, {1, 30}, {1, 40}, {1, 50}, {1, 60}, {0, 1000}};
+    const Rule rules[10] = {{0, 0},  {4, 200}, {2, 100}, {1, 10}, {1, 20},
+                            {1, 30}, {1, 40},  {1, 50},  {1, 60}, {0, 1000}};
     int seen = 0;
     for (int c = 0; c < 12; ++c)
         for (int r = 0; r < 20; ++r) {
@@ -289,8 +290,8 @@ TEST(Levels, FirstLevelUsesTheDefaultBrickRules) {
 }
 
 TEST(Sounds, EveryEffectIsNonEmptyPcm) {
-    for (const char* name : {"wall", "paddle", "lostball", "brick01", "brick02", "brick03", "bonus", "missile",
-                             "missilehit"}) {
+    for (const char* name :
+         {"wall", "paddle", "lostball", "brick01", "brick02", "brick03", "bonus", "missile", "missilehit"}) {
         SCOPED_TRACE(name);
         auto b = readFile(kData / "Sounds" / (std::string(name) + ".wav"));
         ASSERT_GE(b.size(), 44u);

@@ -55,11 +55,11 @@ struct PaddleCase {
 
 TEST(BallMotion, PaddleBounceSpinEndsAndClamps) {
     const PaddleCase cases[] = {
-        {40, 10, 40, 39},     // middle, paddle moved right: 40 - 10*12/100
-        {40, -20, -4, -50},   // heading right, caught on the left end: -40 + (-20)/2
-        {-40, 20, 108, 50},   // heading left, caught on the right end
-        {80, 0, 40, 73},      {10, 0, 40, 27}, {-5, 0, 40, -27}, {-80, 0, 40, -73},
-        {30, 250, 40, 27},    // spin through zero: 30 - 30 = 0 becomes +27
+        {40, 10, 40, 39},    // middle, paddle moved right: 40 - 10*12/100
+        {40, -20, -4, -50},  // heading right, caught on the left end: -40 + (-20)/2
+        {-40, 20, 108, 50},  // heading left, caught on the right end
+        {80, 0, 40, 73},    {10, 0, 40, 27},   {-5, 0, 40, -27},
+        {-80, 0, 40, -73},  {30, 250, 40, 27},  // spin through zero: 30 - 30 = 0 becomes +27
     };
     for (const PaddleCase& c : cases) {
         PlayField f;
@@ -194,10 +194,11 @@ TEST(BallTable, EveryPixelOfABallAcrossCellsAndEdgesFollowsItsCell) {
                     const int x = at[0] + i, y = at[1] + j, c = x / cw, r = y / ch;
                     plat::Color want = pic.pixel(i, j);
                     if (want == 0)
-                        want = cellKind(c, r) > 0 ? gs.brickBitmap[static_cast<size_t>(cellKind(c, r))].pixel(x - c * cw, y - r * ch)
-                                                  : gs.backgroundBitmap[1].pixel(x, y);
-                    ASSERT_EQ(f.pixel(x, y), want) << "kind " << kind << " at " << at[0] << "," << at[1] << " pixel " << i
-                                                   << "," << j;
+                        want = cellKind(c, r) > 0
+                                   ? gs.brickBitmap[static_cast<size_t>(cellKind(c, r))].pixel(x - c * cw, y - r * ch)
+                                   : gs.backgroundBitmap[1].pixel(x, y);
+                    ASSERT_EQ(f.pixel(x, y), want)
+                        << "kind " << kind << " at " << at[0] << "," << at[1] << " pixel " << i << "," << j;
                 }
             // Nothing around the ball.
             EXPECT_EQ(f.pixel(at[0] - 1, at[1] + 1), plat::rgb(255, 0, 255));

@@ -13,8 +13,6 @@
 
 namespace {
 
-
-
 // A BMP file: the file header, an info header (40 bytes) or the old core header (12 bytes),
 // `palette` colours and then `pixels` as given.
 struct Bmp {
@@ -134,8 +132,7 @@ TEST(PictureLoading, AbsurdSizesAreRefusedBeforeDecoding) {
         {"wider than 8192, run-length coded", Bmp{8193, 1, 8, kRle8, false, {0}, {0, 1}}.bytes(), "8193 x 1"},
         {"taller than 8192, top-down", Bmp{4, -9000, 8, kRle8, false, {0}, {0, 1}}.bytes(), "4 x 9000"},
         {"old core header at 9000 x 9000", Bmp{9000, 9000, 24, 0, true, {}, Bytes(64, 0)}.bytes(), "9000 x 9000"},
-        {"4000 x 4000 x 24 bits in 100 bytes", Bmp{4000, 4000, 24, 0, false, {}, Bytes(46, 0)}.bytes(),
-         "4000 x 4000"},
+        {"4000 x 4000 x 24 bits in 100 bytes", Bmp{4000, 4000, 24, 0, false, {}, Bytes(46, 0)}.bytes(), "4000 x 4000"},
         {"one row short", Bmp{64, 64, 24, 0, false, {}, Bytes(64 * 3 * 63, 0)}.bytes(), "64 x 64"},
         {"a header cut off after its size", headerOnly, "8192 x 8192"},
     };

@@ -48,8 +48,8 @@ TEST(Bitmap, ResizingKeepsTheTopLeftAndBlackensTheRest) {
         for (int y = 0; y < b.height(); ++y)
             for (int x = 0; x < b.width(); ++x) {
                 const Color want = (x < ow && y < oh) ? before[static_cast<size_t>(y) * ow + x] : 0;
-                ASSERT_EQ(b.pixel(x, y), want) << ow << "x" << oh << " -> " << sz[0] << "x" << sz[1] << " at " << x
-                                               << "," << y;
+                ASSERT_EQ(b.pixel(x, y), want)
+                    << ow << "x" << oh << " -> " << sz[0] << "x" << sz[1] << " at " << x << "," << y;
             }
         // Refill, so that the next resize has ink everywhere to keep or drop.
         const Bitmap fresh = pattern(b.width(), b.height(), static_cast<std::uint32_t>(sz[0] * 100 + sz[1]));
@@ -98,9 +98,9 @@ TEST(Bitmap, ASpriteDrawnInOnePassIsTheSpriteOverItsBackground) {
                                 const Color ink = src.pixel(part.left + i, part.top + j);
                                 want = ink != 0 ? (ink | (tint & 0x00FFFFFFu)) : under.pixel(ux + i, uy + j);
                             }
-                            ASSERT_EQ(dst.pixel(px, py), want) << "part " << part.left << "," << part.top << " at " << x
-                                                               << "," << y << " under " << ux << "," << uy << " tint "
-                                                               << tint << " pixel " << px << "," << py;
+                            ASSERT_EQ(dst.pixel(px, py), want)
+                                << "part " << part.left << "," << part.top << " at " << x << "," << y << " under " << ux
+                                << "," << uy << " tint " << tint << " pixel " << px << "," << py;
                         }
                     // What changed is shown: the drawn part, clipped to the picture.
                     const Rect drawn{std::max(x, 0), std::max(y, 0), std::min(x + part.width(), 64),

@@ -110,7 +110,7 @@ TEST_F(BitmapText, FieldTextIsCutAtThePanelPanelTextIsNot) {
     paintstring(text, 760, 5, gs.fieldArea, false);
     EXPECT_EQ(harness.pixel(760, 5), inkOf(3));
     EXPECT_EQ(harness.pixel(764, 5), inkOf(3));
-    EXPECT_EQ(harness.pixel(768, 5), panelBefore);  // the glyph at 768 was cut off
+    EXPECT_EQ(harness.pixel(768, 5), panelBefore);   // the glyph at 768 was cut off
     paintstring(text, 250, 5, gs.panelArea, false);  // runs past the window's right edge: drawn, clipped
     EXPECT_EQ(harness.pixel(768 + 254, 5), inkOf(3));
 }

@@ -49,7 +49,7 @@ TEST(AddBonus, DrawsKindThenSpeedThenLifeAndPlacesTheBonusAtTheCellCorner) {
     EXPECT_EQ(gs.bonusLife[1], life);
     EXPECT_EQ(gs.bonusX[1], 3 * 64);
     EXPECT_EQ(gs.bonusY[1], 5 * 32);
-    EXPECT_TRUE(gs.bonusTouched[1]);  // the slot's flag is not reset
+    EXPECT_TRUE(gs.bonusTouched[1]);              // the slot's flag is not reset
     EXPECT_TRUE(f.bare(3 * 64, 5 * 32, 64, 32));  // nothing drawn until the next pass
 }
 
@@ -177,11 +177,11 @@ TEST(BonusCatch, ThePaddleReachesOnePixelPastItsRightAndBottomEdges) {
     };
     // Paddle 1 is 112 x 20 at (400, 688); paddle 2 is 160 wide. The bonus is 48 x 24.
     const Case cases[] = {
-        {1, 512, 680, true},  {1, 513, 680, false},  // the column right of the paddle counts
-        {1, 353, 680, true},  {1, 352, 680, false},  // the bonus's right edge on the paddle's left
-        {1, 420, 708, true},  {1, 420, 709, false},  // the row below the paddle counts
-        {1, 420, 665, true},  {1, 420, 664, false},  // bottom edge one pixel above the paddle's top
-        {2, 560, 680, true},  {2, 561, 680, false},  // the width of the kind in use
+        {1, 512, 680, true}, {1, 513, 680, false},  // the column right of the paddle counts
+        {1, 353, 680, true}, {1, 352, 680, false},  // the bonus's right edge on the paddle's left
+        {1, 420, 708, true}, {1, 420, 709, false},  // the row below the paddle counts
+        {1, 420, 665, true}, {1, 420, 664, false},  // bottom edge one pixel above the paddle's top
+        {2, 560, 680, true}, {2, 561, 680, false},  // the width of the kind in use
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "paddle " << c.paddleKind << " at " << c.x << "," << c.y);
@@ -257,7 +257,7 @@ TEST(BonusPass, ABonusReleasedDuringThePassWaitsForTheNextFrame) {
     Drops f;
     gs.bonusChance = 100;
     f.brick(7, 19, 2, 1);
-    gs.paddleY = gs.paddleMinY + 20;  // one raise from the top: the raise crushes row 19
+    gs.paddleY = gs.paddleMinY + 20;      // one raise from the top: the raise crushes row 19
     f.bonus(2, 420, gs.paddleY - 24, 6);  // kind 2: raise the paddle
     f.bonus(6, 0, 100, 7);
     moveBonuses();

@@ -68,7 +68,7 @@ TEST(BonusKinds, BallKindPaddleKindLevelEndAndKindsOutsideTheRange) {
     };
     // From ball kind 6, paddle kind 2 and five bricks to go.
     const Case cases[] = {
-        {4, 2, 2, 5},  {5, 3, 2, 5},  {6, 1, 2, 5},  {14, 4, 2, 5}, {15, 5, 2, 5},  {18, 6, 4, 5},
+        {4, 2, 2, 5},  {5, 3, 2, 5},  {6, 1, 2, 5},  {14, 4, 2, 5}, {15, 5, 2, 5}, {18, 6, 4, 5},
         {19, 6, 5, 5}, {20, 6, 6, 5}, {13, 6, 2, 0}, {0, 6, 2, 5},  {25, 6, 2, 5}, {-1, 6, 2, 5},
     };
     for (const Case& c : cases) {
@@ -152,8 +152,8 @@ TEST(MultiBall, CopiesTakeThePaddleHitClamps) {
         int parent, d, s, copy;
     };
     const Case cases[] = {
-        {70, 10, +1, 73},  {62, 13, +1, 73},   {-70, 10, -1, -73}, {10, 10, -1, 27},
-        {20, 10, -1, 27},  {-20, 10, +1, -27}, {50, 14, -1, 36},   {-40, 3, +1, -37},
+        {70, 10, +1, 73}, {62, 13, +1, 73},   {-70, 10, -1, -73}, {10, 10, -1, 27},
+        {20, 10, -1, 27}, {-20, 10, +1, -27}, {50, 14, -1, 36},   {-40, 3, +1, -37},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.parent << " + " << c.d * c.s);
@@ -170,7 +170,7 @@ TEST(BonusPaddleMoves, RaiseThreeTimesCrushingTheRowItReachesThenNoMore) {
     Effects f;
     f.brick(0, 19, 3, 1, 10);
     f.brick(3, 19, 5, 2, 10);
-    f.brick(5, 19, 9, 0, 10);   // never counted
+    f.brick(5, 19, 9, 0, 10);  // never counted
     f.brick(11, 19, 9, -1, 10);
     f.brick(4, 18, 3, 1, 10);
     layBricks(false);
@@ -213,8 +213,8 @@ TEST(BonusBallSpeed, SpeedUpAndSlowDownStopAtTheLimits) {
         int kind, speed, minSpeed, maxSpeed, after;
     };
     const Case cases[] = {
-        {9, 45, 18, 120, 67},   {9, 100, 18, 120, 120}, {9, 120, 18, 120, 120},
-        {10, 45, 18, 120, 30},  {10, 45, 31, 120, 31},  {10, 20, 18, 120, 18}, {10, 18, 18, 120, 18},
+        {9, 45, 18, 120, 67},  {9, 100, 18, 120, 120}, {9, 120, 18, 120, 120}, {10, 45, 18, 120, 30},
+        {10, 45, 31, 120, 31}, {10, 20, 18, 120, 18},  {10, 18, 18, 120, 18},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << c.kind << " speed " << c.speed);

@@ -18,7 +18,6 @@
 
 namespace {
 
-
 struct Rgb {
     double r = 0, g = 0, b = 0;
 };
@@ -39,7 +38,8 @@ class BonusPictures : public ::testing::TestWithParam<Mode> {
 protected:
     void SetUp() override {
         for (int n = 1; n <= 24; ++n) {
-            pics_[static_cast<size_t>(n - 1)] = load(testDataDir() / "graphics" / GetParam().dir / ("bonus" + std::to_string(n) + ".bmp"));
+            pics_[static_cast<size_t>(n - 1)] =
+                load(testDataDir() / "graphics" / GetParam().dir / ("bonus" + std::to_string(n) + ".bmp"));
             ASSERT_GT(pics_[static_cast<size_t>(n - 1)].w, 0) << n;
         }
     }
@@ -158,11 +158,13 @@ TEST_P(BonusPictures, PillColourTellsTheGroup) {
     }
     for (int a = 0; a < 3; ++a)
         for (int b = a + 1; b < 3; ++b) {
-            EXPECT_GT(hueGap(mean[static_cast<size_t>(a)], mean[static_cast<size_t>(b)]), 30.0) << "groups " << a << " and " << b;
+            EXPECT_GT(hueGap(mean[static_cast<size_t>(a)], mean[static_cast<size_t>(b)]), 30.0)
+                << "groups " << a << " and " << b;
         }
     // Every pill sits well inside its own family: nearer its group's hue than any other's, by a margin.
     for (int n = 1; n <= 24; ++n) {
-        size_t own = static_cast<size_t>(std::find(std::begin(groups), std::end(groups), kBonusKinds[n - 1].group) - groups);
+        size_t own =
+            static_cast<size_t>(std::find(std::begin(groups), std::end(groups), kBonusKinds[n - 1].group) - groups);
         double h = hue[static_cast<size_t>(n - 1)];
         for (size_t g = 0; g < 3; ++g)
             if (g != own) {

@@ -28,11 +28,11 @@ struct CornerCase {
 
 TEST(Corners, TheBounceTable) {
     const CornerCase cases[] = {
-        {"TL TR", 1, 0, false, 1},       {"BL BR", -1, 0, false, 0},      {"TR BR", -1, -1, false, 0},
-        {"TL BL", -1, 1, false, 0},      {"TL", 1, 1, true, 0},           {"TR", 1, -1, true, 0},
-        {"BL", -1, 1, true, 0},          {"BR", -1, -1, true, 0},         {"TL TR BR", 1, -1, true, 0},
-        {"TL TR BL", 1, 1, true, 0},     {"TL BL BR", -1, 1, true, 0},    {"TR BR BL", -1, -1, true, 0},
-        {"TL BR", 1, -1, false, 0},      {"TR BL", 1, -1, false, 0},      {"TL TR BR BL", -1, 0, false, 0},
+        {"TL TR", 1, 0, false, 1},   {"BL BR", -1, 0, false, 0},   {"TR BR", -1, -1, false, 0},
+        {"TL BL", -1, 1, false, 0},  {"TL", 1, 1, true, 0},        {"TR", 1, -1, true, 0},
+        {"BL", -1, 1, true, 0},      {"BR", -1, -1, true, 0},      {"TL TR BR", 1, -1, true, 0},
+        {"TL TR BL", 1, 1, true, 0}, {"TL BL BR", -1, 1, true, 0}, {"TR BR BL", -1, -1, true, 0},
+        {"TL BR", 1, -1, false, 0},  {"TR BL", 1, -1, false, 0},   {"TL TR BR BL", -1, 0, false, 0},
     };
     const std::pair<const char*, std::pair<int, int>> cells[] = {
         {"TL", {5, 5}}, {"TR", {6, 5}}, {"BR", {6, 6}}, {"BL", {5, 6}}};
@@ -106,7 +106,7 @@ TEST(BrickRules, AnOrdinaryBallWearsABrickDownThenBreaksIt) {
 
 struct KindCase {
     int ballKind, brickHits;
-    int hitsAfter;     // brick's hits afterwards (kind 0 when removed)
+    int hitsAfter;  // brick's hits afterwards (kind 0 when removed)
     bool removed;
     int bricksLeftChange;
     bool turns;
@@ -114,14 +114,14 @@ struct KindCase {
 
 TEST(BrickRules, WhatEachBallKindDoes) {
     const KindCase cases[] = {
-        {1, 0, -1, false, 0, true},   // an unbreakable brick only wears further
+        {1, 0, -1, false, 0, true},             // an unbreakable brick only wears further
         {1, INT_MIN, INT_MIN, false, 0, true},  // ... down to the lowest value a damaged file holds
-        {2, 0, 0, true, 0, true},     // kind 2 breaks anything: +1 then -1
+        {2, 0, 0, true, 0, true},               // kind 2 breaks anything: +1 then -1
         {2, 3, 0, true, -1, true},
-        {3, 4, 0, true, -1, false},   // kind 3 breaks at once and flies on
-        {3, 0, -1, false, 0, true},   // ... but bounces off what it cannot break
-        {6, 2, 2, false, 0, false},   // kind 6 passes through, harming nothing
-        {6, 0, 0, false, 0, true},    // and bounces off unbreakable bricks, leaving them as they are
+        {3, 4, 0, true, -1, false},  // kind 3 breaks at once and flies on
+        {3, 0, -1, false, 0, true},  // ... but bounces off what it cannot break
+        {6, 2, 2, false, 0, false},  // kind 6 passes through, harming nothing
+        {6, 0, 0, false, 0, true},   // and bounces off unbreakable bricks, leaving them as they are
         {4, 1, 0, true, -1, true},
     };
     for (const KindCase& c : cases) {

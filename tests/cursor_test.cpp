@@ -11,16 +11,16 @@ namespace {
 using plat::Color;
 
 // The title menu, live, with the cursor drawn once at the panel's top-left corner.
-void startOnMenu(Harness& h, int w = 1024, int hgt = 768) {
-    h.startOnMenu(w, hgt);
-}
+void startOnMenu(Harness& h, int w = 1024, int hgt = 768) { h.startOnMenu(w, hgt); }
 
 int hot() { return 1000 / gs.scale; }
 
 // Moves the mouse so that the cursor's hot point lies on panel point (px, py).
 void hoverPanel(Harness& h, int px, int py) { h.mouseMove(4 * (px - hot()), py); }
 
-const Bitmap& buttonPic(int n, int state) { return gs.buttonBitmap[static_cast<size_t>(n)][static_cast<size_t>(state)]; }
+const Bitmap& buttonPic(int n, int state) {
+    return gs.buttonBitmap[static_cast<size_t>(n)][static_cast<size_t>(state)];
+}
 
 // What the panel should show: every button in its state's picture over the clean panel (the
 // highest-numbered on top), and the cursor drawn at its last place with its black pixels clear.
@@ -102,9 +102,8 @@ TEST(Cursor, ButtonEdgesCountOnBothSides) {
         int dx, dy;  // hot point relative to the button's top-left corner
         bool over;
     };
-    const Case cases[] = {{0, 0, true},    {64, 40, true},   {64, 0, true},   {0, 40, true},
-                          {65, 20, false}, {30, 41, false},  {-1, 20, false}, {30, -1, false},
-                          {65, 41, false}, {32, 20, true}};
+    const Case cases[] = {{0, 0, true},    {64, 40, true},  {64, 0, true},   {0, 40, true},   {65, 20, false},
+                          {30, 41, false}, {-1, 20, false}, {30, -1, false}, {65, 41, false}, {32, 20, true}};
     Harness h;
     startOnMenu(h);
     ASSERT_EQ(buttonPic(5, 1).width(), 64);
@@ -187,8 +186,10 @@ TEST(Cursor, TransparentPixelsShowTheHighestNumberedButtonUnderThem) {
         for (int i = 0; i < c.width(); ++i) {
             if (c.pixel(i, j) != 0) continue;
             const int x = gs.cursorX + i, y = gs.cursorY + j;
-            const bool inFour = x >= gs.buttonX[4] && y >= gs.buttonY[4] && y < gs.buttonY[4] + buttonPic(4, 1).height();
-            const bool inThree = x < gs.buttonX[3] + buttonPic(3, 1).width() && y < gs.buttonY[3] + buttonPic(3, 1).height();
+            const bool inFour =
+                x >= gs.buttonX[4] && y >= gs.buttonY[4] && y < gs.buttonY[4] + buttonPic(4, 1).height();
+            const bool inThree =
+                x < gs.buttonX[3] + buttonPic(3, 1).width() && y < gs.buttonY[3] + buttonPic(3, 1).height();
             if (!inFour || !inThree) continue;
             const Color four = buttonPic(4, 2).pixel(x - gs.buttonX[4], y - gs.buttonY[4]);
             EXPECT_EQ(h.pixel(gs.H + x, y), four) << i << "," << j;
@@ -281,8 +282,8 @@ TEST(MouseSteering, OutsideTheMenuMovesOnlyTheCursorValuesAndThePaddleTarget) {
     };
     // Large mode: paddle 1 is 112 wide (right limit 656), paddle 2 160 (608).
     const Case cases[] = {
-        {"play", 100, 1, 75},     {"play", 0, 1, 0},       {"play", 874, 1, 655}, {"play", 875, 1, 656},
-        {"play", 1023, 1, 656},   {"play", 1023, 2, 608},  {"startup", 400, 1, 300}, {"demo", 400, 1, -1},
+        {"play", 100, 1, 75},   {"play", 0, 1, 0},      {"play", 874, 1, 655},    {"play", 875, 1, 656},
+        {"play", 1023, 1, 656}, {"play", 1023, 2, 608}, {"startup", 400, 1, 300}, {"demo", 400, 1, -1},
     };
     for (const Case c : cases) {
         SCOPED_TRACE(::testing::Message() << c.mode << " x=" << c.x << " kind " << c.paddleKind);

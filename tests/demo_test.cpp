@@ -13,9 +13,7 @@ namespace {
 
 // The title menu, live, after the start-up test.
 struct OnTitle : Harness {
-    explicit OnTitle(std::uint32_t seed = 3) {
-        startOnMenu(1024, 768, seed);
-    }
+    explicit OnTitle(std::uint32_t seed = 3) { startOnMenu(1024, 768, seed); }
     void frame() { advance(static_cast<std::uint64_t>(form().gameTimer.interval())); }
     void startDemo() {
         advance(30000);
@@ -33,9 +31,9 @@ int fieldMismatches(Harness& h) {
             if (ball.contains(x, y)) continue;
             const int c = x / cellW(), r = y / cellH();
             const int k = r <= 19 ? gs.levelData.brickKind[c][r] : 0;
-            const plat::Color want = k >= 1 && k <= 9
-                                         ? gs.brickBitmap[static_cast<size_t>(k)].pixel(x - c * cellW(), y - r * cellH())
-                                         : bg.pixel(x, y);
+            const plat::Color want =
+                k >= 1 && k <= 9 ? gs.brickBitmap[static_cast<size_t>(k)].pixel(x - c * cellW(), y - r * cellH())
+                                 : bg.pixel(x, y);
             bad += h.pixel(x, y) != want;
         }
     return bad;
@@ -47,7 +45,8 @@ int demoPanelMismatches(Harness& h) {
     Bitmap plain;
     EXPECT_TRUE(plain.loadFromFile(gs.scorePanelFile, nullptr));
     h.canvas().draw(gs.H, 0, plain);
-    for (auto [text, y] : {std::pair{"SCORE:", 60}, {"DEMO", 350}, {"MODE", 385}, {"LEFT-CLICK", 600}, {"TO START", 635}})
+    for (auto [text, y] :
+         {std::pair{"SCORE:", 60}, {"DEMO", 350}, {"MODE", 385}, {"LEFT-CLICK", 600}, {"TO START", 635}})
         paintstring(glyphs(text), gs.centreX, y, gs.panelArea, false);
     paintstring(glyphs("00000000"), gs.centreX, 90, gs.panelArea, true);
     drawLevelCaption();

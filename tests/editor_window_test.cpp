@@ -171,13 +171,12 @@ TEST(EditorWindow, LayoutAsDesigned) {
         int x, y;
         const char* caption;
     };
-    for (const LabelCase& c :
-         {LabelCase{&f.Label4, 520, 8, "LEVEL:"}, LabelCase{&f.levelLabel, 536, 40, "1"},
-          LabelCase{&f.Label2, 520, 80, "BRICK:"}, LabelCase{&f.Label1, 528, 152, "HITS:"},
-          LabelCase{&f.hitsLabel, 536, 184, "1"}, LabelCase{&f.Label3, 520, 224, "SCORE:"},
-          LabelCase{&f.ScoreLabel2, 496, 256, "0"}, LabelCase{&f.ScoreLabel3, 520, 256, "0"},
-          LabelCase{&f.ScoreLabel4, 544, 256, "0"}, LabelCase{&f.ScoreLabel5, 568, 256, "0"},
-          LabelCase{&f.ScoreLabel6, 592, 256, "1"}, LabelCase{&f.ScoreLabel7, 616, 256, "0"}}) {
+    for (const LabelCase& c : {LabelCase{&f.Label4, 520, 8, "LEVEL:"}, LabelCase{&f.levelLabel, 536, 40, "1"},
+                               LabelCase{&f.Label2, 520, 80, "BRICK:"}, LabelCase{&f.Label1, 528, 152, "HITS:"},
+                               LabelCase{&f.hitsLabel, 536, 184, "1"}, LabelCase{&f.Label3, 520, 224, "SCORE:"},
+                               LabelCase{&f.ScoreLabel2, 496, 256, "0"}, LabelCase{&f.ScoreLabel3, 520, 256, "0"},
+                               LabelCase{&f.ScoreLabel4, 544, 256, "0"}, LabelCase{&f.ScoreLabel5, 568, 256, "0"},
+                               LabelCase{&f.ScoreLabel6, 592, 256, "1"}, LabelCase{&f.ScoreLabel7, 616, 256, "0"}}) {
         SCOPED_TRACE(c.caption);
         EXPECT_EQ(c.l->left(), c.x);
         EXPECT_EQ(c.l->top(), c.y);
@@ -422,9 +421,9 @@ TEST(EditorLevels, PastTheLastLevelComesAnEmptyOneThatJoinsTheFileWithItsFirstBr
         bool prevOn, nextOn;
         int shownCol;  // the column whose cell (col, col) shows the level's brick; -1: empty level
     };
-    const Step steps[] = {{&f.nextLevelButton, 2, true, true, 2},  {&f.nextLevelButton, 3, true, false, -1},
+    const Step steps[] = {{&f.nextLevelButton, 2, true, true, 2},   {&f.nextLevelButton, 3, true, false, -1},
                           {&f.nextLevelButton, 3, true, false, -1},  // disabled: the click does nothing
-                          {&f.prevLevelButton, 2, true, true, 2},  {&f.prevLevelButton, 1, false, true, 1},
+                          {&f.prevLevelButton, 2, true, true, 2},   {&f.prevLevelButton, 1, false, true, 1},
                           {&f.prevLevelButton, 1, false, true, 1},  {&f.nextLevelButton, 2, true, true, 2},
                           {&f.nextLevelButton, 3, true, false, -1}};
     for (const Step& s : steps) {
@@ -463,9 +462,8 @@ TEST(EditorPalette, HitsAndScoreControlsAreOffExactlyForTheEmptyKind) {
         int kind;
         bool on;
     };
-    const Step steps[] = {{&f.prevBrickButton, 2, true}, {&f.prevBrickButton, 1, true},
-                          {&f.prevBrickButton, 0, false}, {&f.prevBrickButton, 9, true},
-                          {&f.nextBrickButton, 0, false}, {&f.nextBrickButton, 1, true},
+    const Step steps[] = {{&f.prevBrickButton, 2, true}, {&f.prevBrickButton, 1, true},  {&f.prevBrickButton, 0, false},
+                          {&f.prevBrickButton, 9, true}, {&f.nextBrickButton, 0, false}, {&f.nextBrickButton, 1, true},
                           {&f.prevBrickButton, 0, false}};
     for (const Step& s : steps) {
         e.press(*s.button);
@@ -541,11 +539,11 @@ TEST(EditorPreview, FollowsThePointerOverTheBrickRowsOnly) {
         int previewC, previewR;  // cell expected to show kind 3; -1: none
     };
     const Step steps[] = {
-        {"over an empty cell", 50, 30, 1, 1},      {"over a brick", 45, 25, 1, 1},
-        {"to the next cell", 100, 30, 2, 1},       {"onto row 19", 100, 395, 2, 19},
-        {"onto row 20", 100, 405, -1, -1},         {"onto row 23", 200, 475, -1, -1},
-        {"back onto the bricks", 50, 25, 1, 1},    {"out to the window", gap.left, gap.top, -1, -1},
-        {"back onto the bricks", 50, 25, 1, 1},    {"straight onto a button", 500, 120, -1, -1},
+        {"over an empty cell", 50, 30, 1, 1},   {"over a brick", 45, 25, 1, 1},
+        {"to the next cell", 100, 30, 2, 1},    {"onto row 19", 100, 395, 2, 19},
+        {"onto row 20", 100, 405, -1, -1},      {"onto row 23", 200, 475, -1, -1},
+        {"back onto the bricks", 50, 25, 1, 1}, {"out to the window", gap.left, gap.top, -1, -1},
+        {"back onto the bricks", 50, 25, 1, 1}, {"straight onto a button", 500, 120, -1, -1},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
@@ -564,8 +562,13 @@ TEST(EditorPreview, FollowsThePointerOverTheBrickRowsOnly) {
 }
 
 TEST(EditorDamage, KindsOutsideThePaletteShowAsEmptyCells) {
-    LevelRecord rec = levelWith({{0, 0, 77, 5, 0}, {1, 0, -3, 5, 0}, {2, 0, 10, 1, 0}, {3, 0, INT32_MIN, 1, 0},
-                                 {4, 0, 6, 1, 40}, {12, 23, 99, 9, 0}, {5, 22, 1234, 1, 0}});
+    LevelRecord rec = levelWith({{0, 0, 77, 5, 0},
+                                 {1, 0, -3, 5, 0},
+                                 {2, 0, 10, 1, 0},
+                                 {3, 0, INT32_MIN, 1, 0},
+                                 {4, 0, 6, 1, 40},
+                                 {12, 23, 99, 9, 0},
+                                 {5, 22, 1234, 1, 0}});
     Editor e(bytesOf({rec}));
     e.open();
     EditorWindow& f = e.ed();
@@ -573,8 +576,7 @@ TEST(EditorDamage, KindsOutsideThePaletteShowAsEmptyCells) {
     EXPECT_TRUE(e.cellShows(4, 0, 6));
     // The preview passes over them and below the rows, and a press held past the grid's edge
     // reaches column 12; all is drawn from real pictures.
-    for (auto [x, y] : {std::pair{5, 5}, {45, 5}, {125, 5}, {205, 445}, {470, 465}})
-        e.move(x, y);
+    for (auto [x, y] : {std::pair{5, 5}, {45, 5}, {125, 5}, {205, 445}, {470, 465}}) e.move(x, y);
     e.down(470, 465);
     e.move(480, 465);
     e.move(480, 480);

@@ -21,8 +21,10 @@ TEST(SoundCues, StopTheShortSoundsInOrderThenPlayOnlyWhenSoundIsOn) {
         gs.soundOn = on;
         const size_t from = h.media().size();
         playCue(h.form().bonusPlayer);
-        std::vector<MediaEvent> want = {{"brick1Player", "stop", 0}, {"brick2Player", "stop", 0},
-                                        {"brick3Player", "stop", 0}, {"paddlePlayer", "stop", 0},
+        std::vector<MediaEvent> want = {{"brick1Player", "stop", 0},
+                                        {"brick2Player", "stop", 0},
+                                        {"brick3Player", "stop", 0},
+                                        {"paddlePlayer", "stop", 0},
                                         {"wallPlayer", "stop", 0}};
         if (on) want.push_back({"bonusPlayer", "play", 0});
         EXPECT_EQ(eventsSince(h, from), want);
@@ -33,8 +35,8 @@ TEST(SoundCues, StopTheShortSoundsInOrderThenPlayOnlyWhenSoundIsOn) {
 TEST(SoundCues, BrickSoundByKind) {
     Harness h;
     h.start();
-    const std::pair<int, const char*> cases[] = {{1, "brick1Player"}, {2, "brick1Player"}, {3, "brick2Player"},
-                                                 {8, "brick2Player"}, {9, "brick3Player"}};
+    const std::pair<int, const char*> cases[] = {
+        {1, "brick1Player"}, {2, "brick1Player"}, {3, "brick2Player"}, {8, "brick2Player"}, {9, "brick3Player"}};
     for (auto [kind, name] : cases) EXPECT_EQ(brickPlayer(kind).name(), name) << kind;
 }
 

@@ -15,9 +15,10 @@ inline std::string playState() {
     for (int i = 1; i <= gs.ballCount; ++i)
         s << " (" << gs.ballX[i] << "," << gs.ballY[i] << "," << gs.ballSlant[i] << "," << gs.ballDirY[i] << ","
           << gs.ballSpeed[i] << ")";
-    s << " kind " << gs.ballKind << " paddle " << gs.paddleX << "," << gs.paddleY << "," << gs.paddleKind
-      << " bonuses " << gs.bonusCount;
-    for (int i = 1; i <= gs.bonusCount; ++i) s << " (" << gs.bonusKind[i] << "," << gs.bonusX[i] << "," << gs.bonusY[i] << ")";
+    s << " kind " << gs.ballKind << " paddle " << gs.paddleX << "," << gs.paddleY << "," << gs.paddleKind << " bonuses "
+      << gs.bonusCount;
+    for (int i = 1; i <= gs.bonusCount; ++i)
+        s << " (" << gs.bonusKind[i] << "," << gs.bonusX[i] << "," << gs.bonusY[i] << ")";
     s << " missile " << gs.missileX << "," << gs.missileY << " menu " << gs.menuActive << " demo " << gs.demoMode
       << " entry " << gs.nameEntryActive << " bricks ";
     for (int c = 0; c < 12; ++c)

@@ -62,13 +62,11 @@ INSTANTIATE_TEST_SUITE_P(Desktops, ModeTable,
                                            ModeCase{800, 599, 640, 480, "graphics\\640x480\\"},
                                            ModeCase{799, 600, 640, 480, "graphics\\640x480\\"},
                                            ModeCase{640, 480, 640, 480, "graphics\\640x480\\"},
-                                           ModeCase{1600, 479, 0, 0, ""},
-                                           ModeCase{639, 1200, 0, 0, ""}));
+                                           ModeCase{1600, 479, 0, 0, ""}, ModeCase{639, 1200, 0, 0, ""}));
 
 struct StartValues {
     int deskW, deskH;
-    int scale, minBallSpeed, maxBallSpeed, startBallSpeed, maxPaddleStep, minBonusSpeed, maxBonusSpeed,
-        missileSpeed;
+    int scale, minBallSpeed, maxBallSpeed, startBallSpeed, maxPaddleStep, minBonusSpeed, maxBonusSpeed, missileSpeed;
     int bx[9], by[9];
 };
 
@@ -139,17 +137,43 @@ TEST_P(StartValueTable, ScaledValuesAndButtonPlaces) {
     EXPECT_EQ(h.form().testTimer.interval(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Modes, StartValueTable,
-    ::testing::Values(StartValues{1024, 768, 100, 18, 120, 45, 150, 6, 30, 30,
-                                  {0, 13, 141, 13, 9999, 66, 9999, 141, 18},
-                                  {0, 650, 650, 25, 25, 25, 25, 25, 708}},
-                      StartValues{800, 600, 128, 14, 93, 35, 117, 4, 23, 23,
-                                  {0, 10, 110, 10, 9999, 51, 9999, 110, 14},
-                                  {0, 507, 507, 19, 19, 19, 19, 19, 553}},
-                      StartValues{640, 480, 160, 11, 75, 28, 93, 3, 18, 18,
-                                  {0, 8, 88, 8, 9999, 41, 9999, 88, 11},
-                                  {0, 406, 406, 15, 15, 15, 15, 15, 442}}));
+INSTANTIATE_TEST_SUITE_P(Modes, StartValueTable,
+                         ::testing::Values(StartValues{1024,
+                                                       768,
+                                                       100,
+                                                       18,
+                                                       120,
+                                                       45,
+                                                       150,
+                                                       6,
+                                                       30,
+                                                       30,
+                                                       {0, 13, 141, 13, 9999, 66, 9999, 141, 18},
+                                                       {0, 650, 650, 25, 25, 25, 25, 25, 708}},
+                                           StartValues{800,
+                                                       600,
+                                                       128,
+                                                       14,
+                                                       93,
+                                                       35,
+                                                       117,
+                                                       4,
+                                                       23,
+                                                       23,
+                                                       {0, 10, 110, 10, 9999, 51, 9999, 110, 14},
+                                                       {0, 507, 507, 19, 19, 19, 19, 19, 553}},
+                                           StartValues{640,
+                                                       480,
+                                                       160,
+                                                       11,
+                                                       75,
+                                                       28,
+                                                       93,
+                                                       3,
+                                                       18,
+                                                       18,
+                                                       {0, 8, 88, 8, 9999, 41, 9999, 88, 11},
+                                                       {0, 406, 406, 15, 15, 15, 15, 15, 442}}));
 
 TEST(StartScreen, MusicStartsAndOnlyTheTestTimerRuns) {
     Harness h;
@@ -215,8 +239,8 @@ fs::path dataDirWithout(const fs::path& tmp, const std::string& missing) {
 }
 
 TEST(StartScreen, MissingPictureStopsTheStartWithItsName) {
-    for (const char* missing : {"graphics/1024x768/ball3.bmp", "graphics/1024x768/scorepanel.bmp",
-                                "graphics/800x600/button82.bmp"}) {
+    for (const char* missing :
+         {"graphics/1024x768/ball3.bmp", "graphics/1024x768/scorepanel.bmp", "graphics/800x600/button82.bmp"}) {
         SCOPED_TRACE(missing);
         Harness h;
         const fs::path dir = h.userDir() / "data";

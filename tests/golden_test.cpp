@@ -47,7 +47,8 @@ struct Recorder {
     }
     std::string media() const {
         std::ostringstream s;
-        for (const plat::MediaEvent& e : plat::app().mediaLog) s << e.player << " " << e.action << " " << e.position << "\n";
+        for (const plat::MediaEvent& e : plat::app().mediaLog)
+            s << e.player << " " << e.action << " " << e.position << "\n";
         return s.str();
     }
     int plays(const std::string& player) const {
@@ -69,8 +70,7 @@ struct Recorder {
     void steer(std::uint64_t ms, int clickEveryMs) {
         for (std::uint64_t t = 0; t < ms; t += 20) {
             int target = -1;
-            if (gs.ballCount > 0)
-                target = gs.ballX[1] + gs.ballBitmap[static_cast<size_t>(gs.ballKind)].width() / 2;
+            if (gs.ballCount > 0) target = gs.ballX[1] + gs.ballBitmap[static_cast<size_t>(gs.ballKind)].width() / 2;
             if (gs.ballCount == 0 || gs.ballY[1] < gs.H / 2) {
                 int lowest = 0;
                 for (int i = 1; i <= gs.bonusCount; ++i)
@@ -191,8 +191,8 @@ TEST(Golden, AnEditorSessionPaintsTwoLevelsAndReturnsToTheTitle) {
     note("opened");
     for (int c = 0; c < 12; c += 3) clickAt(c * 40 + 13, 15 * 20 + 7);  // a row of the shown kind
     press(ed.nextBrickButton);
-    press(ed.Button2);           // one more hit
-    press(ed.UpDown5, -6);       // a hundred more points
+    press(ed.Button2);      // one more hit
+    press(ed.UpDown5, -6);  // a hundred more points
     // A drag paints every cell it crosses.
     win.mouseMove(13, 17 * 20 + 7);
     win.mouseDown(plat::MouseButton::Left, 13, 17 * 20 + 7);

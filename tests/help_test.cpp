@@ -43,7 +43,8 @@ TEST(Help, F1OnTheTitleShowsItAndAnyKeyOrClickPutsTheTitleBackExactly) {
         {"Escape", [](Harness& h) { h.form().keyDown(key(Key::Escape)); }},
         {"S, which switches the sound on the title", [](Harness& h) { h.form().keyDown(chr('S')); }},
         {"a left click on START", [](Harness& h) { h.click(buttonX(1), buttonY(1)); }},
-        {"a right click", [](Harness& h) {
+        {"a right click",
+         [](Harness& h) {
              h.mouseDown(MouseButton::Right, 300, 300);
              h.mouseUp(MouseButton::Right, 300, 300);
          }},
@@ -185,8 +186,8 @@ TEST(Help, EveryModeShowsEverythingWholeInsideThePanelWithNothingOverlapping) {
             for (const BonusKind& k : kBonusKinds) bonusLines += a.text == k.line;
             for (size_t j = i + 1; j < layout.items.size(); ++j) {
                 const Rect& b = layout.items[j].box;
-                const bool apart = a.box.right + 3 <= b.left || b.right + 3 <= a.box.left ||
-                                   a.box.bottom <= b.top || b.bottom <= a.box.top;
+                const bool apart = a.box.right + 3 <= b.left || b.right + 3 <= a.box.left || a.box.bottom <= b.top ||
+                                   b.bottom <= a.box.top;
                 EXPECT_TRUE(apart) << "overlaps " << layout.items[j].text;
             }
         }

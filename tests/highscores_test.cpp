@@ -7,9 +7,7 @@
 
 namespace {
 
-std::string recordBytes(const HighScoreRecord& r) {
-    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
-}
+std::string recordBytes(const HighScoreRecord& r) { return std::string(reinterpret_cast<const char*>(&r), sizeof r); }
 
 HighScoreRecord sampleTable() {
     HighScoreRecord r{};

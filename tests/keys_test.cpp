@@ -52,10 +52,8 @@ TEST(Keys, ThePauseDialogAnswersContinueAndEndGame) {
         bool stillPaused, gameGoesOn;
     };
     const Case cases[] = {
-        {"Return", key(Key::Return), false, true},
-        {"Space", key(Key::Space), false, true},
-        {"Escape", key(Key::Escape), false, true},
-        {"E", chr('E'), false, false},
+        {"Return", key(Key::Return), false, true}, {"Space", key(Key::Space), false, true},
+        {"Escape", key(Key::Escape), false, true}, {"E", chr('E'), false, false},
         {"another letter", chr('C'), true, true},
     };
     for (const Case& c : cases) {
@@ -177,8 +175,13 @@ struct AtNameEntry : InGame {
         std::string name;
         for (int k = 0; k < 8; ++k) {
             const int g = static_cast<unsigned char>(bytes.at(static_cast<size_t>(4 * k)));
-            name += g <= 9 ? static_cast<char>('0' + g) : g == 10 ? ' ' : g <= 36 ? static_cast<char>('A' + g - 11)
-                    : g == 37 ? '.' : g == 39 ? ':' : g == 40 ? '-' : '?';
+            name += g <= 9    ? static_cast<char>('0' + g)
+                    : g == 10 ? ' '
+                    : g <= 36 ? static_cast<char>('A' + g - 11)
+                    : g == 37 ? '.'
+                    : g == 39 ? ':'
+                    : g == 40 ? '-'
+                              : '?';
         }
         return name;
     }

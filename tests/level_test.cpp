@@ -69,8 +69,8 @@ TEST(LevelFile, CountsOnlyBricksWithHitsAndDrawsOnlyRealBricks) {
     f.canvas().fillRect(plat::Rect{0, 0, 768, 768}, plat::rgb(9, 9, 9));
     layBricks(true);
     EXPECT_EQ(gs.bricksLeft, 1);
-    EXPECT_EQ(f.pixel(5, 5), gs.brickBitmap[9].pixel(5, 5));                  // drawn, not counted
-    EXPECT_EQ(f.pixel(64 + 5, 32 + 5), plat::rgb(9, 9, 9));                    // kind 0: untouched
+    EXPECT_EQ(f.pixel(5, 5), gs.brickBitmap[9].pixel(5, 5));  // drawn, not counted
+    EXPECT_EQ(f.pixel(64 + 5, 32 + 5), plat::rgb(9, 9, 9));   // kind 0: untouched
     EXPECT_EQ(f.pixel(128 + 5, 64 + 5), gs.brickBitmap[4].pixel(5, 5));
     EXPECT_EQ(f.pixel(192 + 5, 19 * 32 + 5), gs.brickBitmap[5].pixel(5, 5));
     // Redrawing from memory after a removal draws what stands and counts it again.
@@ -137,9 +137,7 @@ TEST(LevelFile, AChosenFilePlaysInsteadOfThePlayersOwnEvenReadOnly) {
     Levels f({levelWith({{3, 3, 6, 1}})});
     const std::filesystem::path chosen = f.userDir() / "set" / "other.dat";
     std::filesystem::create_directories(chosen.parent_path());
-    {
-        std::ofstream(chosen, std::ios::binary) << bytesOf({levelWith({{7, 9, 4, 2}, {8, 9, 4, 2}})});
-    }
+    { std::ofstream(chosen, std::ios::binary) << bytesOf({levelWith({{7, 9, 4, 2}, {8, 9, 4, 2}})}); }
     std::filesystem::permissions(chosen, std::filesystem::perms::owner_read);
     plat::setLevelsFile(chosen.string());
     layBricks(true);
@@ -149,8 +147,8 @@ TEST(LevelFile, AChosenFilePlaysInsteadOfThePlayersOwnEvenReadOnly) {
 }
 
 TEST(LevelFile, AFileWithNothingToDestroyPlaysTheShippedLevels) {
-    for (const std::string& bytes : {std::string(), bytesOf({levelWith({{0, 0, 9, 0}}), LevelRecord{}}),
-                                     std::string(100, 'x')}) {
+    for (const std::string& bytes :
+         {std::string(), bytesOf({levelWith({{0, 0, 9, 0}}), LevelRecord{}}), std::string(100, 'x')}) {
         PlayField f;
         f.writeUserFile("levels.dat", bytes);
         gs.level = 2;

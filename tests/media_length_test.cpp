@@ -17,7 +17,6 @@
 
 namespace {
 
-
 // ---- building standard MIDI files ----
 
 void put16(Bytes& b, unsigned v) {
@@ -86,15 +85,12 @@ TEST(MidiDuration, WellFormedFiles) {
     // Division 480: at the default tempo (0.5 s a quarter) one tick is 1/960 s.
     const std::vector<MidiCase> cases = {
         {"one note, default tempo", smf(0, 480, {Track{}.noteOn(0, 60).noteOff(960, 60).end(0)}), 1000},
-        {"tempo halves mid-way",
-         smf(0, 480, {Track{}.noteOn(0, 60).tempo(480, 250000).noteOff(960, 60).end(0)}), 1000},
+        {"tempo halves mid-way", smf(0, 480, {Track{}.noteOn(0, 60).tempo(480, 250000).noteOff(960, 60).end(0)}), 1000},
         {"tempo set before the first note", smf(0, 96, {Track{}.tempo(0, 1000000).noteOn(0, 60).end(96)}), 1000},
         {"End-of-Track after a long rest counts", smf(0, 480, {Track{}.noteOn(0, 60).noteOff(480, 60).end(1440)}),
          2000},
         {"running status continues note messages",
-         smf(0, 480,
-             {Track{}.noteOn(0, 60).raw({0x00, 64, 100, 0x83, 0x60, 60, 0, 0x00, 64, 0}).end(0)}),
-         500},
+         smf(0, 480, {Track{}.noteOn(0, 60).raw({0x00, 64, 100, 0x83, 0x60, 60, 0, 0x00, 64, 0}).end(0)}), 500},
         {"running status of one-byte messages (program change)",
          smf(0, 480, {Track{}.delta(0).raw({0xC0, 5}).raw({0x83, 0x60, 7}).noteOn(0, 60).noteOff(480, 60).end(0)}),
          1000},
@@ -112,8 +108,7 @@ TEST(MidiDuration, WellFormedFiles) {
          1000},
         {"format 1: conductor track's tempo applies to the others",
          smf(1, 480, {Track{}.tempo(0, 1000000).end(0), Track{}.noteOn(0, 60).noteOff(960, 60).end(0)}), 2000},
-        {"format 1: the longest track decides", smf(1, 480, {Track{}.end(1920), Track{}.noteOn(0, 60).end(480)}),
-         2000},
+        {"format 1: the longest track decides", smf(1, 480, {Track{}.end(1920), Track{}.noteOn(0, 60).end(480)}), 2000},
         {"format 1: tempo change in a later track", smf(1, 480, {Track{}.end(0), Track{}.tempo(480, 250000).end(960)}),
          1000},
         {"format 1: tempo changes merged in time order across tracks",
@@ -476,11 +471,13 @@ TEST(AviHeader, LengthIsFramesTimesFrameTime) {
         {"header list without the main header first", riffForm("AVI ", list("hdrl", streamsFirst)), -1},
         {"no header list", riffForm("AVI ", list("movi", Bytes(32, 0))), -1},
         {"header list ends inside the main header", riffForm("AVI ", shortHdrl), -1},
-        {"chunk size past the end", riffForm("AVI ", [] {
-             Bytes b;
-             chunk(b, "JUNK", Bytes(8, 0), 0x7FFFFFFF);
-             return b;
-         }()),
+        {"chunk size past the end",
+         riffForm("AVI ",
+                  [] {
+                      Bytes b;
+                      chunk(b, "JUNK", Bytes(8, 0), 0x7FFFFFFF);
+                      return b;
+                  }()),
          -1},
         {"RIFF cut before its form", {'R', 'I', 'F', 'F', 4, 0}, -1},
         {"a RIFF WAVE file", riffForm("WAVE", wave), plat::kNotAvi},
@@ -500,7 +497,9 @@ TEST(AviHeader, ShippedIntroWholeAndCutOff) {
         std::size_t size;
         int ms;
     } cuts[] = {{4, -1}, {12, -1}, {24, -1}, {avihEnd - 1, -1}, {avihEnd, 4000}, {intro.size() / 2, 4000}};
-    for (const auto& c : cuts) EXPECT_EQ(aviMs(Bytes(intro.begin(), intro.begin() + static_cast<std::ptrdiff_t>(c.size))), c.ms) << "cut at " << c.size;
+    for (const auto& c : cuts)
+        EXPECT_EQ(aviMs(Bytes(intro.begin(), intro.begin() + static_cast<std::ptrdiff_t>(c.size))), c.ms)
+            << "cut at " << c.size;
 }
 
 // Loads FFmpeg's libraries afresh, with `formatLibrary` in place of libavformat, until it ends.
@@ -518,7 +517,8 @@ TEST(WithoutFfmpeg, IntroStillOpensOtherVideosAreUnreadable) {
     const std::string intro = (testDataDir() / "graphics" / "introduction.avi").string();
     const std::string other = dir.write("other.avi", Bytes(300, 0x5A));
     // A library that is not there, and one that loads but has none of libavformat's functions.
-    for (const std::string library : {"libzorblix-no-such-library.so.1", "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)}) {
+    for (const std::string library :
+         {"libzorblix-no-such-library.so.1", "libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR)}) {
         SCOPED_TRACE(library);
         const FormatLibraryReplaced missing(library);
         std::string error;
@@ -628,8 +628,7 @@ std::filesystem::path dataDirWith(const std::filesystem::path& dir, const std::s
 
 int linesNaming(const std::string& text, const std::string& name) {
     int n = 0;
-    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, text.find('\n', at)))
-        ++n;
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, text.find('\n', at))) ++n;
     return n;
 }
 

@@ -89,9 +89,8 @@ TEST(MissileHit, WhatEachMissileKindDoesToTheFirstBrick) {
         bool fliesOn;
     };
     const Case cases[] = {
-        {1, 9, 0, "brick3Player", true},      {1, 2, 1, "brick1Player", true},
-        {2, 3, 4, "brick2Player", false},     {2, 8, 1, "brick2Player", false},
-        {3, 5, 2, "missileHitPlayer", false}, {3, 9, 0, "missileHitPlayer", false},
+        {1, 9, 0, "brick3Player", true},  {1, 2, 1, "brick1Player", true},      {2, 3, 4, "brick2Player", false},
+        {2, 8, 1, "brick2Player", false}, {3, 5, 2, "missileHitPlayer", false}, {3, 9, 0, "missileHitPlayer", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "missile " << c.missileKind << " on brick " << c.brickKind << " with "

@@ -184,7 +184,8 @@ TEST(EntryScreen, TitleAndPromptAsWritten) {
     Harness h;
     startEntry(h, 4321);
     EXPECT_EQ(textAt(h, (768 - 10 * kBigW) / 2, 10, 10, kBigW), expected(glyphs("HIGH-SCORE"), true));
-    EXPECT_EQ(textAt(h, (768 - 23 * kSmallW) / 2, 100, 23, kSmallW), expected(glyphs("PLEASE ENTER YOUR NAME:"), false));
+    EXPECT_EQ(textAt(h, (768 - 23 * kSmallW) / 2, 100, 23, kSmallW),
+              expected(glyphs("PLEASE ENTER YOUR NAME:"), false));
     EXPECT_EQ(glyphs("HIGH-SCORE")[4], 40);
     EXPECT_EQ(glyphs("PLEASE ENTER YOUR NAME:").back(), 39);
 }
@@ -194,10 +195,9 @@ TEST(Picker, FollowsTheMouseAcrossTheWholeWidth) {
         int w, h, x, glyph;
     };
     const Case cases[] = {
-        {1024, 768, 0, 0},    {1024, 768, 22, 0},    {1024, 768, 23, 1},   {1024, 768, 965, 41},
-        {1024, 768, 966, 42}, {1024, 768, 988, 42},  {1024, 768, 989, 43}, {1024, 768, 1023, 43},
-        {800, 600, 755, 41},  {800, 600, 756, 42},   {800, 600, 799, 43},  {640, 480, 601, 42},
-        {640, 480, 602, 43},  {640, 480, 639, 43},
+        {1024, 768, 0, 0},    {1024, 768, 22, 0},   {1024, 768, 23, 1},    {1024, 768, 965, 41}, {1024, 768, 966, 42},
+        {1024, 768, 988, 42}, {1024, 768, 989, 43}, {1024, 768, 1023, 43}, {800, 600, 755, 41},  {800, 600, 756, 42},
+        {800, 600, 799, 43},  {640, 480, 601, 42},  {640, 480, 602, 43},   {640, 480, 639, 43},
     };
     for (const Case c : cases) {
         SCOPED_TRACE(::testing::Message() << c.w << " x=" << c.x);
@@ -320,8 +320,8 @@ TEST(Finishing, TheTitlePanelShowsTheNewRowLitAndKeepsIt) {
     Bitmap plain;
     ASSERT_TRUE(plain.loadFromFile(gs.scorePanelFile, nullptr));
     for (int y = 190; y < 650; y += 60)
-        EXPECT_EQ(h.pixel(gs.H + (gs.W / 4 - 8 * kSmallW) / 2, y + 1),
-                  plain.pixel((gs.W / 4 - 8 * kSmallW) / 2, y + 1)) << y;
+        EXPECT_EQ(h.pixel(gs.H + (gs.W / 4 - 8 * kSmallW) / 2, y + 1), plain.pixel((gs.W / 4 - 8 * kSmallW) / 2, y + 1))
+            << y;
     const int panelX = gs.H + (gs.W / 4 - 8 * kSmallW) / 2;
     for (int i = 1; i <= 8; ++i) {
         SCOPED_TRACE(i);

@@ -44,7 +44,7 @@ TEST_P(PaddleArrival, OneJumpCarriesThePaddleAllTheWay) {
     const Arrival a = GetParam();
     PlayField f(a.w, a.h);
     f.form().gameTimer.setEnabled(true);
-    gs.menuActive = false;  // in play: mouse moves steer the paddle
+    gs.menuActive = false;                                  // in play: mouse moves steer the paddle
     gs.maxPaddleStep = 15000 / gs.scale * a.frameMs / 100;  // as the start-up test leaves it
     const int last = a.h - padW(1);
     const int from = a.rightwards ? 0 : last, to = a.rightwards ? last : 0;

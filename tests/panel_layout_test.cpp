@@ -35,7 +35,8 @@ std::string fullTable() {
     auto put = [&](std::int32_t v) {
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((static_cast<std::uint32_t>(v) >> (8 * i)) & 0xFF));
     };
-    const char* names[8] = {"WWWWWWWW", "MMMMMMMM", "QUOWMXKZ", "WMWMWMWM", "ZORBLIXW", "MWQGODKA", "HIGHWAYS", "XXXXXXXX"};
+    const char* names[8] = {"WWWWWWWW", "MMMMMMMM", "QUOWMXKZ", "WMWMWMWM",
+                            "ZORBLIXW", "MWQGODKA", "HIGHWAYS", "XXXXXXXX"};
     for (const char* n : names)
         for (int k = 0; k < 8; ++k) put(n[k] - 'A' + 11);  // cells: digits, blank, then A..Z
     for (int e = 0; e < 8; ++e)
@@ -86,7 +87,8 @@ Ink panelInk(Harness& h, const Mask& mask, bool buttonsShown) {
         for (int x = 0; x < gs.W / 4; ++x) {
             if (covered(x, y) || h.pixel(gs.H + x, y) == clean.pixel(x, y)) continue;
             ++ink.count;
-            if (mask.any(x, y) && ++ink.onMask <= 5) ink.where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
+            if (mask.any(x, y) && ++ink.onMask <= 5)
+                ink.where += " (" + std::to_string(x) + "," + std::to_string(y) + ")";
         }
     return ink;
 }
@@ -124,7 +126,8 @@ TEST_P(PanelLayout, NoTextCoversTheFrameADividerOrTheLogo) {
     expectClear(h, mask, false, "game");
     const std::int32_t big[8] = {9, 8, 7, 6, 5, 4, 3, 2};
     const std::int32_t eights[8] = {8, 8, 8, 8, 8, 8, 8, 8};
-    for (std::span<const std::int32_t> add : {std::span<const std::int32_t>(big), std::span<const std::int32_t>(eights)}) {
+    for (std::span<const std::int32_t> add :
+         {std::span<const std::int32_t>(big), std::span<const std::int32_t>(eights)}) {
         increaseScore(add);
         expectClear(h, mask, false, "game with an eight-digit score");
     }
@@ -186,7 +189,8 @@ TEST_P(PanelLayout, EachRowOfButtonsSitsInTheFrameWithEqualRoomEitherSide) {
             }
             EXPECT_GE(left, 1) << "row at " << top;
             EXPECT_GE(right, 1) << "row at " << top;
-            EXPECT_LE(std::abs(left - right), 1) << "row at " << top << ": " << left << " px left, " << right << " px right";
+            EXPECT_LE(std::abs(left - right), 1)
+                << "row at " << top << ": " << left << " px left, " << right << " px right";
         }
     }
 }
@@ -287,7 +291,8 @@ TEST_P(PanelLayout, InkReadsOnItsBackgroundsAndTheHighlightIsAnotherColour) {
         // Field texts are centred: measure the middle of the field, from the top line down.
         const int x0 = gs.H / 8, x1 = gs.H - gs.H / 8;
         smallOn.push_back({"background " + std::to_string(k), backgroundLuminance(bg, x0, sh, x1, gs.H - sh)});
-        bigOn.push_back({"background " + std::to_string(k), backgroundLuminance(bg, x0, 10 * 100 / gs.scale, x1, gs.H - bh)});
+        bigOn.push_back(
+            {"background " + std::to_string(k), backgroundLuminance(bg, x0, 10 * 100 / gs.scale, x1, gs.H - bh)});
     }
     const std::pair<const char*, std::pair<const plat::Bitmap*, const std::vector<Surface>*>> fonts[] = {
         {"small font", {&gs.charsetBitmap, &smallOn}}, {"big font", {&gs.bigCharsetBitmap, &bigOn}}};

@@ -153,10 +153,9 @@ TEST(PauseDialog, EndGameEndsTheGameAtTheNextFrame) {
         int score;
         bool enters;  // the score beats the eighth entry of the (empty) table
     };
-    for (const Case c : {Case{"three lives, one ball", 1, true, 0, false},
-                         Case{"ball resting on the paddle", 1, false, 0, false},
-                         Case{"several balls", 4, true, 0, false},
-                         Case{"a score for the table", 3, true, 1234, true}}) {
+    for (const Case c :
+         {Case{"three lives, one ball", 1, true, 0, false}, Case{"ball resting on the paddle", 1, false, 0, false},
+          Case{"several balls", 4, true, 0, false}, Case{"a score for the table", 3, true, 1234, true}}) {
         SCOPED_TRACE(c.name);
         InGame g;
         if (c.launched) g.launch();

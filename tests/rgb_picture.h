@@ -34,8 +34,8 @@ inline RgbPicture loadRgbPicture(const std::filesystem::path& p) {
     pic.h = s->h;
     pic.rgb.resize(static_cast<size_t>(s->w) * s->h * 3);
     for (int y = 0; y < s->h; ++y)
-        std::memcpy(&pic.rgb[static_cast<size_t>(y) * s->w * 3], static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch,
-                    static_cast<size_t>(s->w) * 3);
+        std::memcpy(&pic.rgb[static_cast<size_t>(y) * s->w * 3],
+                    static_cast<const std::uint8_t*>(s->pixels) + y * s->pitch, static_cast<size_t>(s->w) * 3);
     SDL_FreeSurface(s);
     return pic;
 }

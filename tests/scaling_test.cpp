@@ -34,11 +34,11 @@ TEST(Scaling, FullscreenCentresAWholeScaleOrFitsWhenAThirdWouldBeEmpty) {
         Rect picture;
         int scale;
     } cases[] = {
-        {{1024, 768}, {2560, 1600}, {256, 32, 2304, 1568}, 2},   // 23 % empty: whole scale
-        {{1024, 768}, {1920, 1080}, {240, 0, 1680, 1080}, 0},    // 62 % empty at 1: fit the height
+        {{1024, 768}, {2560, 1600}, {256, 32, 2304, 1568}, 2},  // 23 % empty: whole scale
+        {{1024, 768}, {1920, 1080}, {240, 0, 1680, 1080}, 0},   // 62 % empty at 1: fit the height
         {{1024, 768}, {3840, 2160}, {480, 0, 3360, 2160}, 0},
-        {{1024, 768}, {1280, 1024}, {0, 32, 1280, 992}, 0},      // fit the width, keeping 4:3
-        {{640, 480}, {1920, 1440}, {0, 0, 1920, 1440}, 3},       // an exact fit is a whole scale
+        {{1024, 768}, {1280, 1024}, {0, 32, 1280, 992}, 0},  // fit the width, keeping 4:3
+        {{640, 480}, {1920, 1440}, {0, 0, 1920, 1440}, 3},   // an exact fit is a whole scale
         {{1024, 768}, {1024, 768}, {0, 0, 1024, 768}, 1},
     };
     for (const Case& c : cases) {
@@ -71,12 +71,12 @@ TEST(Scaling, BordersClampToThePictureAndPointsOutsideTheWindowCarryOn) {
     struct Case {
         int wx, wy, px, py;
     } cases[] = {
-        {0, 0, 0, 0},            // top-left border
-        {2559, 1599, 1023, 767}, // bottom-right border
-        {100, 800, 0, 384},      // left border, middle row
+        {0, 0, 0, 0},             // top-left border
+        {2559, 1599, 1023, 767},  // bottom-right border
+        {100, 800, 0, 384},       // left border, middle row
         {2400, 33, 1023, 0},
-        {257, 33, 0, 0},         // just inside
-        {-10, 40, -133, 4},      // a drag that left the window keeps its distance
+        {257, 33, 0, 0},     // just inside
+        {-10, 40, -133, 4},  // a drag that left the window keeps its distance
     };
     for (const Case& c : cases) {
         int px = 0, py = 0;
@@ -149,10 +149,10 @@ TEST(Scaling, ScaleIntoCopiesNearestPixelsOnlyWhereAsked) {
 TEST(DirtyRects, FarPiecesStayApartNearOnesMergeAndTheListStaysShort) {
     plat::Bitmap b(1024, 768);
     b.takeDirtyRects();
-    b.markDirty(Rect{10, 10, 30, 30});     // a ball near the top
-    b.markDirty(Rect{12, 12, 32, 32});     // the same ball a frame on: merged
-    b.markDirty(Rect{400, 700, 550, 720}); // the paddle: apart
-    b.markDirty(Rect{401, 701, 402, 702}); // a pixel inside the last: nothing new
+    b.markDirty(Rect{10, 10, 30, 30});      // a ball near the top
+    b.markDirty(Rect{12, 12, 32, 32});      // the same ball a frame on: merged
+    b.markDirty(Rect{400, 700, 550, 720});  // the paddle: apart
+    b.markDirty(Rect{401, 701, 402, 702});  // a pixel inside the last: nothing new
     std::vector<Rect> got = b.takeDirtyRects();
     ASSERT_EQ(got.size(), 2u);
     EXPECT_EQ(got[0], (Rect{10, 10, 32, 32}));
@@ -161,7 +161,8 @@ TEST(DirtyRects, FarPiecesStayApartNearOnesMergeAndTheListStaysShort) {
 
     // Many scattered pieces: never more than the limit, and together they still cover every piece.
     std::vector<Rect> pieces;
-    for (int i = 0; i < 40; ++i) pieces.push_back(Rect{(i * 97) % 1000, (i * 61) % 740, (i * 97) % 1000 + 8, (i * 61) % 740 + 8});
+    for (int i = 0; i < 40; ++i)
+        pieces.push_back(Rect{(i * 97) % 1000, (i * 61) % 740, (i * 97) % 1000 + 8, (i * 61) % 740 + 8});
     for (const Rect& p : pieces) b.markDirty(p);
     got = b.takeDirtyRects();
     EXPECT_LE(got.size(), plat::Bitmap::kMaxDirtyRects);

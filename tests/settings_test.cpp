@@ -152,8 +152,8 @@ TEST(RememberedSettings, WhatIsBadIsIgnoredWithALineAndTheRestUsed) {
          "ignoring music=loud in "},
         {"a line of nonsense", [](const Harness& h) { putSettings(h, "music=off\nnonsense\n"); }, true, false,
          "ignoring line 2 of "},
-        {"keys of someone else's", [](const Harness& h) { putSettings(h, "# mine\ncolour=blue\nmusic=off\n"); },
-         true, false, ""},
+        {"keys of someone else's", [](const Harness& h) { putSettings(h, "# mine\ncolour=blue\nmusic=off\n"); }, true,
+         false, ""},
         {"binary junk", [](const Harness& h) { putSettings(h, std::string("music=off\n\0\x02", 12)); }, true, true,
          ": not a text file"},
         {"a directory in its place", [](const Harness& h) { fs::create_directories(settingsFile(h)); }, true, true,
@@ -219,9 +219,14 @@ TEST(RememberedSettings, TheCommandLineWinsForItsRunAndTheFileFillsIn) {
 }
 
 TEST(RememberedSettings, ABadCommandLineIsRefusedWithOneLine) {
-    for (const std::vector<std::string>& c : std::vector<std::vector<std::string>>{
-             {"--scale"}, {"--scale", "5"}, {"--scale=auto"}, {"--scale", "0"}, {"--sound=off"},
-             {"--levels"}, {"--levels="}, {"--reset-levels=yes"}}) {
+    for (const std::vector<std::string>& c : std::vector<std::vector<std::string>>{{"--scale"},
+                                                                                   {"--scale", "5"},
+                                                                                   {"--scale=auto"},
+                                                                                   {"--scale", "0"},
+                                                                                   {"--sound=off"},
+                                                                                   {"--levels"},
+                                                                                   {"--levels="},
+                                                                                   {"--reset-levels=yes"}}) {
         std::vector<std::string> args = c;
         args.insert(args.begin(), "zorblix");
         SCOPED_TRACE(args.back());

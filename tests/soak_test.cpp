@@ -67,7 +67,8 @@ TEST(Soak, TheDemoPlaysOnAndKeepsCountOfItsBricks) {
         for (int d : gs.score)
             if (d < 0 || d > 9) why << " score digit " << d;
         if (!why.str().empty()) {
-            if (faults++ == 0) firstFault = "frame " + std::to_string(done) + ", level " + std::to_string(gs.level) + ": " + why.str();
+            if (faults++ == 0)
+                firstFault = "frame " + std::to_string(done) + ", level " + std::to_string(gs.level) + ": " + why.str();
         }
     };
     const auto interval = static_cast<std::uint64_t>(f.gameTimer.interval());

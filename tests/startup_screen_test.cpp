@@ -126,8 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
     Measured, Verdicts,
     ::testing::Values(VerdictCase{1024, 768, 1560, 49, 50, kFast}, VerdictCase{1024, 768, 1580, 50, 50, {}},
                       VerdictCase{1024, 768, 2300, 73, 73, {}}, VerdictCase{1024, 768, 3150, 100, 100, {}},
-                      VerdictCase{1024, 768, 3180, 101, 100, kSlow}, VerdictCase{800, 600, 100, 3, 50, kFastSmallScreen},
-                      VerdictCase{800, 600, 5000, 159, 100, kSlow}, VerdictCase{640, 480, 1560, 49, 50, kFastSmallScreen},
+                      VerdictCase{1024, 768, 3180, 101, 100, kSlow},
+                      VerdictCase{800, 600, 100, 3, 50, kFastSmallScreen}, VerdictCase{800, 600, 5000, 159, 100, kSlow},
+                      VerdictCase{640, 480, 1560, 49, 50, kFastSmallScreen},
                       VerdictCase{640, 480, 3180, 101, 100, kSlow640}));
 
 TEST(StartupTest, RescalesSpeedsAndFrameCountsToTheInterval) {
@@ -149,9 +150,8 @@ TEST(StartupTest, RescalesSpeedsAndFrameCountsToTheInterval) {
         h.start(1024, 768);
         runTest(h, c.elapsedMs);
         ASSERT_EQ(h.form().gameTimer.interval(), c.i);
-        const int got[10] = {gs.minBallSpeed, gs.maxBallSpeed, gs.startBallSpeed, gs.maxPaddleStep,
-                             gs.minBonusSpeed, gs.maxBonusSpeed, gs.missileSpeed, gs.minBonusLife,
-                             gs.maxBonusLife, gs.nudgePeriod};
+        const int got[10] = {gs.minBallSpeed,  gs.maxBallSpeed, gs.startBallSpeed, gs.maxPaddleStep, gs.minBonusSpeed,
+                             gs.maxBonusSpeed, gs.missileSpeed, gs.minBonusLife,   gs.maxBonusLife,  gs.nudgePeriod};
         for (int k = 0; k < 10; ++k) EXPECT_EQ(got[k], c.v[k]) << "value " << k;
     }
 }

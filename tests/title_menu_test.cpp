@@ -220,8 +220,7 @@ TEST(PlayClick, LaunchesTheBallAndFiresOnlyFromALauncherWithNoMissileFlying) {
             EXPECT_EQ(gs.missileY, gs.paddleY);
             EXPECT_EQ(gs.missileKind, c.paddleKind - 3);
             // Centred with the sizes of paddle 4 and missile 1 (four frames side by side).
-            EXPECT_EQ(gs.missileX,
-                      (gs.paddleBitmap[4].width() - gs.missileBitmap[1].width() / 4) / 2 + gs.paddleX);
+            EXPECT_EQ(gs.missileX, (gs.paddleBitmap[4].width() - gs.missileBitmap[1].width() / 4) / 2 + gs.paddleX);
             EXPECT_EQ(gs.missileFrame, 0);
             want = {{"brick1Player", "stop", 0}, {"brick2Player", "stop", 0}, {"brick3Player", "stop", 0},
                     {"paddlePlayer", "stop", 0}, {"wallPlayer", "stop", 0},   {"missilePlayer", "play", 0}};

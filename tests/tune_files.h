@@ -43,19 +43,19 @@ public:
     // One piano note held for the whole tune: 720 ticks at 480 a beat and 120 beats a minute.
     static constexpr int kShortTuneMs = 750;
     std::string shortTune() const {
-        return write("short.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0x01, 0xE0,  // format 0, 480 a beat
-                                   'M', 'T', 'r', 'k', 0, 0, 0, 13,                        //
-                                   0x00, 0x90, 60, 100,                                    // note on
-                                   0x85, 0x50, 0x80, 60, 0,                                // 720 ticks later: off
-                                   0x00, 0xFF, 0x2F, 0x00});                               // end of track
+        return write("short.mid", {'M',  'T',  'h',  'd', 0, 0, 0, 6,  0, 0, 0, 1, 0x01, 0xE0,  // format 0, 480 a beat
+                                   'M',  'T',  'r',  'k', 0, 0, 0, 13,                          //
+                                   0x00, 0x90, 60,   100,                                       // note on
+                                   0x85, 0x50, 0x80, 60,  0,                                    // 720 ticks later: off
+                                   0x00, 0xFF, 0x2F, 0x00});                                    // end of track
     }
 
     // A good MIDI file timed in SMPTE frames (25 a second, 40 ticks each), which FluidSynth
     // cannot play: 2500 ticks, 2.5 s.
     std::string smpteTune() const {
-        return write("smpte.mid", {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0xE7, 0x28,  //
-                                   'M', 'T', 'r', 'k', 0, 0, 0, 13,                        //
-                                   0x00, 0x90, 60, 100, 0x93, 0x44, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
+        return write("smpte.mid", {'M',  'T',  'h', 'd', 0,    0,    0,    6,  0, 0,    0,    1,    0xE7, 0x28,  //
+                                   'M',  'T',  'r', 'k', 0,    0,    0,    13,                                   //
+                                   0x00, 0x90, 60,  100, 0x93, 0x44, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00});
     }
 
 private:

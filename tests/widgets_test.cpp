@@ -292,7 +292,7 @@ TEST(UpDownControl, UpperHalfStepsUpLowerHalfDownWithinTheLimits) {
         int start, min, max, y, want;
     };
     // The control is 20 high: rows 0..9 are the upper arrow, 10..19 the lower.
-    const Case cases[] = {{5, 0, 9, 2, 6}, {5, 0, 9, 9, 6}, {5, 0, 9, 10, 4}, {5, 0, 9, 18, 4},
+    const Case cases[] = {{5, 0, 9, 2, 6}, {5, 0, 9, 9, 6},  {5, 0, 9, 10, 4}, {5, 0, 9, 18, 4},
                           {9, 0, 9, 2, 9}, {0, 0, 9, 18, 0}, {1, 1, 1, 2, 1}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.start << " y " << c.y);

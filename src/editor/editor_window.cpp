@@ -5,9 +5,9 @@
 #include <cstring>
 
 #include "frontend/keys.h"
+#include "platform/app.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
-#include "platform/app.h"
 #include "shell/game_window.h"
 
 namespace {
@@ -260,8 +260,8 @@ void EditorWindow::openLevelFile() {
 bool EditorWindow::readRecord() {
     LevelRecord rec;
     if (!levelFile.read(&rec)) {
-        showStatus("READ ERROR", "Level " + std::to_string(gs.editLevel) + " could not be read: " +
-                                     shortReason(levelFile.lastError()) + ".");
+        showStatus("READ ERROR", "Level " + std::to_string(gs.editLevel) +
+                                     " could not be read: " + shortReason(levelFile.lastError()) + ".");
         return false;
     }
     clearDamagedCells(rec);

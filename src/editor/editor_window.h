@@ -41,10 +41,9 @@ public:
     plat::Label hitsLabel{*this};
     plat::Button Button2{*this};
     plat::Label Label3{*this};
-    plat::Label ScoreLabel2{*this}, ScoreLabel3{*this}, ScoreLabel4{*this}, ScoreLabel5{*this},
-        ScoreLabel6{*this}, ScoreLabel7{*this};
-    plat::UpDown UpDown2{*this}, UpDown3{*this}, UpDown4{*this}, UpDown5{*this}, UpDown6{*this},
-        UpDown7{*this};
+    plat::Label ScoreLabel2{*this}, ScoreLabel3{*this}, ScoreLabel4{*this}, ScoreLabel5{*this}, ScoreLabel6{*this},
+        ScoreLabel7{*this};
+    plat::UpDown UpDown2{*this}, UpDown3{*this}, UpDown4{*this}, UpDown5{*this}, UpDown6{*this}, UpDown7{*this};
     plat::Button OkayButton{*this};
 
     // Open while the editor is shown.

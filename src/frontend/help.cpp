@@ -77,8 +77,8 @@ public:
     void picture(const Bitmap& pic, int x, int middle, int height) {
         if (pic.empty() || height <= 0) return;
         const int w = pic.width() * height / pic.height();
-        out.items.push_back(HelpItem{Rect{x, middle - height / 2, x + w, middle - height / 2 + height}, "", 0,
-                                     Face::Regular, 0, &pic});
+        out.items.push_back(
+            HelpItem{Rect{x, middle - height / 2, x + w, middle - height / 2 + height}, "", 0, Face::Regular, 0, &pic});
     }
 };
 

@@ -31,7 +31,7 @@ void drawHighScoreList(int offset) {
     for (int i = 1; i <= 8; ++i) {
         const bool hi = (i == gs.newEntryRank);
         paintstring(gs.highScoreTable.names[i - 1], gs.centreX, gs.panelTextTop + 60 * i + offset, gs.panelArea, hi);
-        paintstring(gs.highScoreTable.scores[i - 1], gs.centreX, gs.panelTextTop + 60 * i + 30 + offset,
-                    gs.panelArea, hi);
+        paintstring(gs.highScoreTable.scores[i - 1], gs.centreX, gs.panelTextTop + 60 * i + 30 + offset, gs.panelArea,
+                    hi);
     }
 }

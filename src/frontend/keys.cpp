@@ -2,8 +2,8 @@
 
 #include "frontend/help.h"
 #include "frontend/name_entry.h"
-#include "frontend/title.h"
 #include "frontend/pause_dialog.h"
+#include "frontend/title.h"
 #include "platform/app.h"
 #include "shell/game_window.h"
 

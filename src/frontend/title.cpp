@@ -8,8 +8,8 @@
 #include "frontend/highscores.h"
 #include "frontend/name_entry.h"
 #include "platform/app.h"
-#include "shell/settings.h"
 #include "shell/game_window.h"
+#include "shell/settings.h"
 
 void titlePanelList() {
     // The stored panel may carry the last game's texts: start again from the file's picture.
@@ -71,7 +71,8 @@ void lightSwitched(int from, int to, int state) {
     f.demoTimer.setEnabled(true);
     gs.buttonState[from] = 1;
     gs.buttonState[to] = state;
-    screen().draw(gs.H + gs.buttonX[to], gs.buttonY[to], gs.buttonBitmap[static_cast<size_t>(to)][static_cast<size_t>(state)]);
+    screen().draw(gs.H + gs.buttonX[to], gs.buttonY[to],
+                  gs.buttonBitmap[static_cast<size_t>(to)][static_cast<size_t>(state)]);
 }
 
 void menuAction() {
@@ -79,12 +80,8 @@ void menuAction() {
     int n = 1;
     while (n <= 8 && gs.buttonState[n] != 2) ++n;
     switch (n) {
-        case 1:
-            startGame();
-            break;
-        case 2:
-            plat::app().terminate(0);
-            break;
+        case 1: startGame(); break;
+        case 2: plat::app().terminate(0); break;
         case 3:
         case 4: {
             const bool on = n == 4;
@@ -101,9 +98,7 @@ void menuAction() {
             rememberSetting("music", on);
             break;
         }
-        case 7:
-            showEditor();
-            break;
+        case 7: showEditor(); break;
         case 8:
             f.demoTimer.setEnabled(false);
             f.StartDemo();

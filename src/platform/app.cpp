@@ -9,7 +9,7 @@ namespace {
 // Owned by hand, not by a static smart pointer: an exit() from inside a library (Xlib does that
 // when the display goes away) must never run SDL teardown from a static destructor.
 Application* g_app = nullptr;
-}
+}  // namespace
 
 Application& app() { return *g_app; }
 bool hasApp() { return g_app != nullptr; }

@@ -32,8 +32,7 @@ public:
     // Waits for input until the tick `until` (0: do not wait; UINT64_MAX: until input comes) and
     // hands it to the forms.
     virtual void waitEvents(std::uint64_t until) = 0;
-    virtual std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path,
-                                                   std::string* error) = 0;
+    virtual std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) = 0;
     // Plays a video to its end over `area` of `form`, keeping the window responsive;
     // closing the window ends the program.
     virtual void playVideo(MediaDevice& device, Form* form, Rect area) = 0;

@@ -55,8 +55,7 @@ std::string implausibleBmpHeader(SDL_RWops* rw) {
     if (compression == kRle8 || compression == kRle4 || fileSize < 0) return {};
     const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
     const std::int64_t inFile = std::max<std::int64_t>(fileSize - pixelsAt, 0);
-    if (rowBytes * height > inFile)
-        return "the file is too short for the " + claim + " its header claims";
+    if (rowBytes * height > inFile) return "the file is too short for the " + claim + " its header claims";
     return {};
 }
 
@@ -71,11 +70,13 @@ namespace {
 
 // Inline (constexpr): markDirty runs these over its whole list on most calls.
 constexpr Rect unite(const Rect& a, const Rect& b) {
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
 }
 constexpr long long area(const Rect& r) { return static_cast<long long>(r.width()) * r.height(); }
 constexpr bool inside(const Rect& inner, const Rect& outer) {
-    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right && inner.bottom <= outer.bottom;
+    return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+           inner.bottom <= outer.bottom;
 }
 
 // out[i] is ink[i] with `tint` set, or under[i] where ink[i] is black; out may be ink. Sprites mix
@@ -266,9 +267,7 @@ void Bitmap::copyRect(const Rect& dst, const Bitmap& src, const Rect& srcRect) {
     markDirty(d);
 }
 
-void Bitmap::stretchDraw(const Rect& dst, const Bitmap& src) {
-    copyRect(dst, src, Rect{0, 0, src.w_, src.h_});
-}
+void Bitmap::stretchDraw(const Rect& dst, const Bitmap& src) { copyRect(dst, src, Rect{0, 0, src.w_, src.h_}); }
 
 void Bitmap::fillRect(const Rect& r, Color c) {
     const Rect d = intersect(r, Rect{0, 0, w_, h_});

@@ -311,14 +311,12 @@ bool createEmptyFile(const std::string& designName) {
 }
 
 bool updateFileAtomically(const std::string& designName, std::size_t limit,
-                          const std::function<std::string(const std::string& current)>& change,
-                          std::string* error) {
+                          const std::function<std::string(const std::string& current)>& change, std::string* error) {
     return updateFileAtomicallyAt(resolvePath(designName), limit, change, error);
 }
 
 bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
-                            const std::function<std::string(const std::string& current)>& change,
-                            std::string* error) {
+                            const std::function<std::string(const std::string& current)>& change, std::string* error) {
     const std::string target = followSymlinks(path);
     auto bad = [&](const char* what, const std::string& path) {
         if (error) *error = std::string(what) + " " + path + ": " + std::strerror(errno);
@@ -342,10 +340,10 @@ bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
         }
         while (::flock(fd.get(), LOCK_EX) != 0)
             if (errno != EINTR) return bad("cannot lock", target);
-        struct stat held {}, named {};
+        struct stat held {
+        }, named{};
         if (::fstat(fd.get(), &held) != 0) return bad("cannot read", target);
-        if (::stat(target.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino)
-            continue;
+        if (::stat(target.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) continue;
 
         std::string current(limit, '\0');
         const ssize_t got = readAt(fd.get(), current.data(), current.size(), 0);

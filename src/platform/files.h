@@ -27,14 +27,14 @@ public:
     bool reset(int recordSize, bool readOnly = false);  // open an existing file at record 0
     bool rewrite(int recordSize);                       // create (or truncate) and open for writing
     bool isOpen() const { return fd_ >= 0; }
-    std::int64_t fileSize();                            // whole records; -1 when not open
+    std::int64_t fileSize();  // whole records; -1 when not open
     bool seek(std::int64_t record);
     bool read(void* record);  // one whole record; false (and nothing changed) on a short read
     // One positioned write of the whole record. When it cannot be written whole, the file is cut
     // back to whole records, so a full disk never leaves a partial record at its end.
     bool write(const void* record);
-    bool flush();             // the written records to the disk itself (fdatasync)
-    bool eof();               // at or past the last whole record; true when not open
+    bool flush();  // the written records to the disk itself (fdatasync)
+    bool eof();    // at or past the last whole record; true when not open
     bool close();
     const std::string& lastError() const { return error_; }
 
@@ -53,8 +53,7 @@ bool fileExists(const std::string& designName);
 enum class FileState { Read, Missing, Unreadable };
 
 // Reads at most `limit` bytes from the start of a player's file into `bytes` (empty unless Read).
-FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes,
-                        std::string* error);
+FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes, std::string* error);
 // The same for a file outside the user directory; `why` gets the reason alone, without the path.
 FileState readFileStartAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why);
 
@@ -67,12 +66,10 @@ bool createEmptyFile(const std::string& designName);
 // atomically; a symlink is followed and its target replaced, and the file keeps its mode. A file
 // that exists but cannot be read is never overwritten: false, with the reason.
 bool updateFileAtomically(const std::string& designName, std::size_t limit,
-                          const std::function<std::string(const std::string& current)>& change,
-                          std::string* error);
+                          const std::function<std::string(const std::string& current)>& change, std::string* error);
 // The same for a file outside the user directory.
 bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
-                            const std::function<std::string(const std::string& current)>& change,
-                            std::string* error);
+                            const std::function<std::string(const std::string& current)>& change, std::string* error);
 
 // Copies a regular file to `target` through a temporary file beside it, renamed into place only
 // when complete; a copy that fails leaves nothing behind.

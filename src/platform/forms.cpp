@@ -8,9 +8,7 @@ namespace plat {
 
 // ---- Control ----
 
-Control::Control(Form& owner, Control* parent) : owner_(owner), parent_(parent) {
-    owner_.controls_.push_back(this);
-}
+Control::Control(Form& owner, Control* parent) : owner_(owner), parent_(parent) { owner_.controls_.push_back(this); }
 
 Control::~Control() {
     auto& v = owner_.controls_;
@@ -77,7 +75,8 @@ void Image::paint(Bitmap& surface) {
     const Rect r = formBounds();
     surface.copyRect(Rect{r.left, r.top, r.left + std::min(r.width(), picture_.width()),
                           r.top + std::min(r.height(), picture_.height())},
-                     picture_, Rect{0, 0, std::min(r.width(), picture_.width()), std::min(r.height(), picture_.height())});
+                     picture_,
+                     Rect{0, 0, std::min(r.width(), picture_.width()), std::min(r.height(), picture_.height())});
 }
 
 // ---- Form ----
@@ -157,8 +156,7 @@ Rect Form::render(Bitmap& surface) {
     if (changed.empty()) return changed;
     if (backdrop.width() == clientW_ && backdrop.height() == clientH_)
         surface.copyRect(Rect{0, 0, clientW_, clientH_}, backdrop, Rect{0, 0, clientW_, clientH_});
-    else
-        surface.fillRect(Rect{0, 0, clientW_, clientH_}, color);
+    else surface.fillRect(Rect{0, 0, clientW_, clientH_}, color);
     for (Control* c : controls_) {
         bool shown = c->visible();
         for (Control* p = c->parent(); p && shown; p = p->parent()) shown = p->visible();
@@ -174,7 +172,8 @@ Control* Form::controlAt(int x, int y) const {
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         Control* c = *it;
         bool shown = c->visible();
-        for (Control* p = c->parent(); p && shown; p = p->parent()) shown = p->visible() && p->formBounds().contains(x, y);
+        for (Control* p = c->parent(); p && shown; p = p->parent())
+            shown = p->visible() && p->formBounds().contains(x, y);
         if (shown && c->formBounds().contains(x, y)) return c;
     }
     return nullptr;

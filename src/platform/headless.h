@@ -20,8 +20,7 @@ public:
     void formDestroyed(Form&) override {}
     void present() override {}
     void waitEvents(std::uint64_t until) override;
-    std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path,
-                                           std::string* error) override;
+    std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) override;
     void playVideo(MediaDevice& device, Form* form, Rect area) override;
 
     // Moves the virtual clock forward, firing timers and media ends in time order.

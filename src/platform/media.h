@@ -61,7 +61,7 @@ private:
     std::string name_;
     std::unique_ptr<MediaDevice> device_;
     bool playing_ = false;
-    int position_ = 0;            // where a stopped player resumes
+    int position_ = 0;             // where a stopped player resumes
     std::uint64_t startTick_ = 0;  // clock tick at which position 0 would have played
     Form* displayForm_ = nullptr;
     Rect displayArea_{};

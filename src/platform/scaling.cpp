@@ -57,7 +57,8 @@ Layout fullscreenLayout(Size logical, Size screen) {
     const long long screenArea = static_cast<long long>(screen.width) * screen.height;
     if (whole < 1 || 3LL * pw * ph < 2 * screenArea) {
         // Fit the longer side; the other keeps the picture's aspect.
-        if (static_cast<long long>(screen.width) * logical.height >= static_cast<long long>(screen.height) * logical.width) {
+        if (static_cast<long long>(screen.width) * logical.height >=
+            static_cast<long long>(screen.height) * logical.width) {
             ph = screen.height;
             pw = static_cast<int>(static_cast<long long>(logical.width) * screen.height / logical.height);
         } else {

@@ -10,10 +10,10 @@ namespace plat {
 // window: scaled by a whole number and centred, or in fullscreen possibly fitted to the screen.
 // Window sizes are in real pixels.
 struct Layout {
-    Size logical;         // the picture
-    Size window;          // the window
-    Rect picture;         // where the scaled picture lies in the window
-    int scale = 1;        // the whole-number scale, or 0 when the picture is fitted by a fraction
+    Size logical;   // the picture
+    Size window;    // the window
+    Rect picture;   // where the scaled picture lies in the window
+    int scale = 1;  // the whole-number scale, or 0 when the picture is fitted by a fraction
     // For each window column / row of `picture`, the picture column / row it shows.
     std::vector<int> fromX, fromY;
 };

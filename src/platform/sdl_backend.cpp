@@ -6,7 +6,6 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <sstream>
@@ -16,8 +15,8 @@
 #include "platform/display_loss.h"
 #include "platform/ffmpeg_util.h"
 #include "platform/paths.h"
-#include "platform/sdl_media.h"
 #include "platform/scaling.h"
+#include "platform/sdl_media.h"
 #include "platform/sdl_message_box.h"
 #include "platform/sdl_ptrs.h"
 
@@ -48,7 +47,8 @@ volatile std::sig_atomic_t g_dumpAsked = 0;
 extern "C" void askForDump(int) { g_dumpAsked = 1; }
 
 void savePicture(const Color* picture, int w, int h, const std::string& path) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(picture), w, h, 32, w * 4, SDL_PIXELFORMAT_XBGR8888);
+    SDL_Surface* s =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(picture), w, h, 32, w * 4, SDL_PIXELFORMAT_XBGR8888);
     if (!s) return;
     const std::string tmp = path + ".part";
     if (SDL_SaveBMP(s, tmp.c_str()) == 0) std::rename(tmp.c_str(), path.c_str());
@@ -93,16 +93,16 @@ SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.left, r.top, r.width(), r.heig
 struct WindowRec {
     WindowPtr window;
     Uint32 id = 0;
-    int texW = 0, texH = 0;    // the form's client size: the picture every rule works in
-    Layout layout;             // how that picture lies in the window's pixels
-    Size points;               // the window's size as SDL reports mouse positions in
-    Bitmap surface;            // composed client area, for forms that are not a single picture
-    bool full = true;          // the next present shows everything
-    bool clear = true;         // ... and blacks out the window around the picture first
+    int texW = 0, texH = 0;  // the form's client size: the picture every rule works in
+    Layout layout;           // how that picture lies in the window's pixels
+    Size points;             // the window's size as SDL reports mouse positions in
+    Bitmap surface;          // composed client area, for forms that are not a single picture
+    bool full = true;        // the next present shows everything
+    bool clear = true;       // ... and blacks out the window around the picture first
     bool wasFullImage = false;
     bool shown = false;
-    bool early = false;        // shown (black) before its form is visible
-    bool grabbed = false;      // the pointer is held inside the window
+    bool early = false;          // shown (black) before its form is visible
+    bool grabbed = false;        // the pointer is held inside the window
     bool hideOnRelease = false;  // its form is hidden; the window goes once the buttons are up
 };
 
@@ -117,8 +117,17 @@ bool isFullscreenKey(const SDL_Event& ev) {
 
 bool isModifier(SDL_Keycode k) {
     switch (k) {
-        case SDLK_LSHIFT: case SDLK_RSHIFT: case SDLK_LCTRL: case SDLK_RCTRL: case SDLK_LALT: case SDLK_RALT:
-        case SDLK_LGUI: case SDLK_RGUI: case SDLK_MODE: case SDLK_CAPSLOCK: case SDLK_NUMLOCKCLEAR:
+        case SDLK_LSHIFT:
+        case SDLK_RSHIFT:
+        case SDLK_LCTRL:
+        case SDLK_RCTRL:
+        case SDLK_LALT:
+        case SDLK_RALT:
+        case SDLK_LGUI:
+        case SDLK_RGUI:
+        case SDLK_MODE:
+        case SDLK_CAPSLOCK:
+        case SDLK_NUMLOCKCLEAR:
         case SDLK_SCROLLLOCK: return true;
         default: return false;
     }
@@ -156,8 +165,10 @@ bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
 // A mouse position in the window (SDL's points) as a point of the form's own picture.
 void toFormPoint(const WindowRec& rec, int x, int y, int& fx, int& fy) {
     const Layout& l = rec.layout;
-    const int px = rec.points.width > 0 ? static_cast<int>(static_cast<long long>(x) * l.window.width / rec.points.width) : x;
-    const int py = rec.points.height > 0 ? static_cast<int>(static_cast<long long>(y) * l.window.height / rec.points.height) : y;
+    const int px =
+        rec.points.width > 0 ? static_cast<int>(static_cast<long long>(x) * l.window.width / rec.points.width) : x;
+    const int py =
+        rec.points.height > 0 ? static_cast<int>(static_cast<long long>(y) * l.window.height / rec.points.height) : y;
     toPicture(l, px, py, fx, fy);
 }
 
@@ -331,7 +342,8 @@ public:
         for (;;) {
             const std::uint64_t now = ticks();
             int timeout = kMaxWaitMs;
-            if (until != UINT64_MAX) timeout = until <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(until - now, kMaxWaitMs));
+            if (until != UINT64_MAX)
+                timeout = until <= now ? 0 : static_cast<int>(std::min<std::uint64_t>(until - now, kMaxWaitMs));
             const int got = timeout > 0 ? SDL_WaitEventTimeout(&ev, timeout) : SDL_PollEvent(&ev);
             if (got) {
                 batch_.clear();
@@ -342,8 +354,8 @@ public:
                     // take that for a real move, so it is dropped.
                     const SDL_Event& e = batch_[i];
                     if (e.type == SDL_MOUSEMOTION && i + 1 < batch_.size() && batch_[i + 1].type == SDL_WINDOWEVENT &&
-                        batch_[i + 1].window.event == SDL_WINDOWEVENT_LEAVE && batch_[i + 1].window.windowID == e.motion.windowID &&
-                        e.motion.state == 0)
+                        batch_[i + 1].window.event == SDL_WINDOWEVENT_LEAVE &&
+                        batch_[i + 1].window.windowID == e.motion.windowID && e.motion.state == 0)
                         continue;
                     dispatch(e);
                 }
@@ -515,9 +527,9 @@ void SdlBackend::showPicture(WindowRec& rec, const Color* picture, const std::ve
     rec.clear = false;
     if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
     const Uint32 format = target->format->format;
-    const bool direct32 = target->format->BytesPerPixel == 4 &&
-                          (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ||
-                           format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888);
+    const bool direct32 =
+        target->format->BytesPerPixel == 4 && (format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888 ||
+                                               format == SDL_PIXELFORMAT_BGR888 || format == SDL_PIXELFORMAT_ABGR8888);
     const bool swap = format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
     if (wholeWindow) SDL_FillRect(target, nullptr, 0);  // the black around a centred picture
     for (const Rect& r : *todo) {
@@ -552,8 +564,7 @@ void SdlBackend::dumpPictures() {
         const std::string name = dumpDir_ + "/" + (f->caption.empty() ? std::string("Zorblix") : f->caption) + ".bmp";
         if (Image* img = f->fullImage(); img && rec.wasFullImage)
             savePicture(img->canvas().data(), img->canvas().width(), img->canvas().height(), name);
-        else
-            savePicture(rec.surface.data(), rec.surface.width(), rec.surface.height(), name);
+        else savePicture(rec.surface.data(), rec.surface.width(), rec.surface.height(), name);
     }
 }
 
@@ -656,9 +667,7 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
                     reshow(*recOf(*f));
                     if (f->visible() && f->onPaint) f->onPaint();
                     break;
-                case SDL_WINDOWEVENT_SIZE_CHANGED:
-                    updateLayout(*recOf(*f));
-                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED: updateLayout(*recOf(*f)); break;
                 case SDL_WINDOWEVENT_MOVED:
                     f->left = ev.window.data1;
                     f->top = ev.window.data2;
@@ -860,8 +869,10 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
         }
         if (!visible.empty()) {
             for (int y = visible.top; y < visible.bottom; ++y) {
-                const std::uint32_t* from = pixels.data() + static_cast<size_t>(y - area.top) * outW + (visible.left - area.left);
-                std::copy(from, from + visible.width(), picture.begin() + static_cast<std::ptrdiff_t>(y) * rec->texW + visible.left);
+                const std::uint32_t* from =
+                    pixels.data() + static_cast<size_t>(y - area.top) * outW + (visible.left - area.left);
+                std::copy(from, from + visible.width(),
+                          picture.begin() + static_cast<std::ptrdiff_t>(y) * rec->texW + visible.left);
             }
             showPicture(*rec, picture.data(), frameRects);
         }

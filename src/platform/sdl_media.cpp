@@ -292,8 +292,8 @@ public:
                 return;
             }
             if (!render_.pending) return;
-            const std::uint64_t ms = static_cast<std::uint64_t>(std::max(render_.pendingFromMs, 0)) +
-                                     (nowMs() - render_.pendingAt);
+            const std::uint64_t ms =
+                static_cast<std::uint64_t>(std::max(render_.pendingFromMs, 0)) + (nowMs() - render_.pendingAt);
             if (loopFrom(channel_, *render_.loop, render_.turnedTo, ms * static_cast<std::uint64_t>(rate) / 1000,
                          frameBytes) < 0)
                 render_.error = std::string("cannot play music (") + Mix_GetError() + ")";
@@ -380,8 +380,8 @@ private:
         std::vector<std::int16_t> samples;
         ChunkPtr loop;
         std::uint64_t turnedTo = 0;
-        bool pending = false;  // started before the samples were ready ...
-        int pendingFromMs = 0;  // ... at this position ...
+        bool pending = false;         // started before the samples were ready ...
+        int pendingFromMs = 0;        // ... at this position ...
         std::uint64_t pendingAt = 0;  // ... at this tick
     };
 
@@ -443,7 +443,7 @@ private:
     int channel_ = -1;
     Render render_;
     std::vector<std::int16_t> samples_;  // one round, the ring-out folded into its start
-    ChunkPtr loop_;                         // over the samples; null until taken over
+    ChunkPtr loop_;                      // over the samples; null until taken over
     std::uint64_t turnedTo_ = 0;         // the frame of the tune the buffer now begins with
     bool paused_ = false;
     int pausedAt_ = 0;

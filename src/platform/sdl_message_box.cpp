@@ -66,7 +66,9 @@ public:
     }
     int width() const { return w_; }
     int height() const { return h_; }
-    bool onButton(int x, int y) const { return x >= button_.left && x < button_.right && y >= button_.top && y < button_.bottom; }
+    bool onButton(int x, int y) const {
+        return x >= button_.left && x < button_.right && y >= button_.top && y < button_.bottom;
+    }
 
     void draw(Bitmap& b, bool pressed) const {
         b.setSize(w_, h_);
@@ -92,9 +94,9 @@ private:
 bool show(SDL_Window* window, const Bitmap& picture) {
     SDL_Surface* target = SDL_GetWindowSurface(window);
     if (!target) return false;
-    SurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<Color*>(picture.data()), picture.width(), picture.height(), 32, picture.width() * 4,
-        SDL_PIXELFORMAT_XBGR8888));
+    SurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(picture.data()), picture.width(),
+                                                         picture.height(), 32, picture.width() * 4,
+                                                         SDL_PIXELFORMAT_XBGR8888));
     if (!source || SDL_BlitSurface(source.get(), nullptr, target, nullptr) != 0) return false;
     return SDL_UpdateWindowSurface(window) == 0;
 }
@@ -103,9 +105,9 @@ bool show(SDL_Window* window, const Bitmap& picture) {
 
 bool showMessageBox(const std::string& title, const std::string& text, SDL_Window* parent, std::string* error) {
     const Box box(text);
-    WindowPtr window(
-        SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, box.width(), box.height(),
-                         SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR));
+    WindowPtr window(SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, box.width(),
+                                      box.height(),
+                                      SDL_WINDOW_SHOWN | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR));
     if (!window) {
         if (error) *error = SDL_GetError();
         return false;
@@ -137,7 +139,8 @@ bool showMessageBox(const std::string& title, const std::string& text, SDL_Windo
                 }
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (ev.button.windowID == id && ev.button.button == SDL_BUTTON_LEFT && box.onButton(ev.button.x, ev.button.y)) {
+                if (ev.button.windowID == id && ev.button.button == SDL_BUTTON_LEFT &&
+                    box.onButton(ev.button.x, ev.button.y)) {
                     pressed = true;
                     redraw = true;
                 }

@@ -105,13 +105,11 @@ SettingsState readSettingsFile(const std::string& path, SettingsText* settings, 
     *settings = SettingsText{};
     std::string bytes, why;
     switch (readFileStartAt(path, kMaxSize + 1, &bytes, &why)) {
-        case FileState::Missing:
-            return SettingsState::Missing;
+        case FileState::Missing: return SettingsState::Missing;
         case FileState::Unreadable:
             if (reason) *reason = why;
             return SettingsState::Ignored;
-        case FileState::Read:
-            break;
+        case FileState::Read: break;
     }
     why = damage(bytes);
     if (!why.empty()) {
@@ -122,8 +120,8 @@ SettingsState readSettingsFile(const std::string& path, SettingsText* settings, 
     return SettingsState::Read;
 }
 
-bool saveSetting(const std::string& path, const std::string& key, const std::string& value,
-                 const std::string& header, std::string* error) {
+bool saveSetting(const std::string& path, const std::string& key, const std::string& value, const std::string& header,
+                 std::string* error) {
     SettingsText now;
     if (readSettingsFile(path, &now, nullptr) == SettingsState::Read && now.get(key) == value) return true;
     if (!makeDirectories(std::filesystem::path(path).parent_path(), error)) return false;

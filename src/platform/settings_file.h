@@ -38,7 +38,7 @@ SettingsState readSettingsFile(const std::string& path, SettingsText* settings, 
 // Sets one key in the file, creating the file and its directory when needed, under a lock and
 // through an atomic replace. Nothing is written when the file already says so. A file that is
 // not a settings file is replaced by a new one beginning with `header`.
-bool saveSetting(const std::string& path, const std::string& key, const std::string& value,
-                 const std::string& header, std::string* error);
+bool saveSetting(const std::string& path, const std::string& key, const std::string& value, const std::string& header,
+                 std::string* error);
 
 }  // namespace plat

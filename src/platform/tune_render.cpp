@@ -43,8 +43,8 @@ bool fail(std::string* error, const std::string& why) {
 
 }  // namespace
 
-bool renderTune(const std::string& midiPath, const std::string& fontPath, int rate, int lengthMs,
-                RenderedTune* out, std::string* error, const std::atomic<bool>* cancel) {
+bool renderTune(const std::string& midiPath, const std::string& fontPath, int rate, int lengthMs, RenderedTune* out,
+                std::string* error, const std::atomic<bool>* cancel) {
     if (rate <= 0 || lengthMs <= 0) return fail(error, "nothing to render");
     quietLibrary();
     std::unique_ptr<fluid_settings_t, SettingsFree> settings(new_fluid_settings());

@@ -20,8 +20,8 @@ struct RenderedTune {
 // off. Returns false with `*error` set when the font or the file cannot be used, or when
 // `cancel` was set (checked between blocks, so a cancel is answered within milliseconds).
 // Needs no audio device.
-bool renderTune(const std::string& midiPath, const std::string& fontPath, int rate, int lengthMs,
-                RenderedTune* out, std::string* error, const std::atomic<bool>* cancel = nullptr);
+bool renderTune(const std::string& midiPath, const std::string& fontPath, int rate, int lengthMs, RenderedTune* out,
+                std::string* error, const std::atomic<bool>* cancel = nullptr);
 
 // Adds `ringOut` into the start of `frames`, clipped to 16 bits, so that looping `frames` sounds
 // as one long performance.

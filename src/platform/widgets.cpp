@@ -14,17 +14,19 @@ namespace {
 
 // The title menu's colours: blue glass on dark steel.
 struct Look {
-    Color top, bottom;  // the face's gradient
-    Color edge;         // the one-pixel outline
+    Color top, bottom;    // the face's gradient
+    Color edge;           // the one-pixel outline
     int litPct, darkPct;  // the bevel's light and dark sides, in percent of the face
-    int gloss;          // how much white the upper half of the face takes, in percent
+    int gloss;            // how much white the upper half of the face takes, in percent
     Color ink, shadow;
 };
-constexpr Look kRaised{rgb(51, 71, 117), rgb(20, 28, 56), rgb(8, 10, 20), 175, 50, 10, rgb(219, 230, 255), rgb(5, 8, 18)};
-constexpr Look kLit{rgb(92, 158, 242), rgb(31, 77, 158), rgb(140, 217, 255), 175, 50, 18, rgb(255, 246, 214),
-                    rgb(5, 8, 18)};
+constexpr Look kRaised{rgb(51, 71, 117),   rgb(20, 28, 56), rgb(8, 10, 20), 175, 50, 10,
+                       rgb(219, 230, 255), rgb(5, 8, 18)};
+constexpr Look kLit{rgb(92, 158, 242),  rgb(31, 77, 158), rgb(140, 217, 255), 175, 50, 18,
+                    rgb(255, 246, 214), rgb(5, 8, 18)};
 constexpr Look kSunken{rgb(16, 23, 48), rgb(36, 51, 90), rgb(8, 10, 20), 50, 160, 0, rgb(190, 204, 235), rgb(5, 8, 18)};
-constexpr Look kDisabled{rgb(66, 71, 80), rgb(42, 45, 52), rgb(18, 20, 24), 140, 60, 6, theme::dimText, rgb(26, 28, 32)};
+constexpr Look kDisabled{rgb(66, 71, 80), rgb(42, 45, 52), rgb(18, 20, 24), 140, 60, 6,
+                         theme::dimText,  rgb(26, 28, 32)};
 
 // Open fonts by face and pixel size. The controls use only a handful of sizes, so a few are kept
 // and the lot is dropped when a new size would pass that.
@@ -171,8 +173,8 @@ void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Co
     if (!rendered) return;
     SurfacePtr argb(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
     if (!argb) return;
-    const Rect area = intersect(intersect(clip, Rect{0, 0, surface.width(), surface.height()}),
-                                Rect{x, y, x + argb->w, y + argb->h});
+    const Rect area =
+        intersect(intersect(clip, Rect{0, 0, surface.width(), surface.height()}), Rect{x, y, x + argb->w, y + argb->h});
     if (area.empty()) return;
     if (SDL_LockSurface(argb.get()) != 0) return;
     const auto* base = static_cast<const std::uint8_t*>(argb->pixels);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/rng.h"
 #include "playfield/collision.h"
 #include "playfield/geometry.h"
 #include "playfield/level_end.h"
 #include "playfield/scoring.h"
-#include "platform/rng.h"
 #include "shell/frame.h"
 #include "shell/game_window.h"
 
@@ -36,8 +36,7 @@ void paddleBounce(int index, int& t, int& cx, int& cy) {
     int& slant = gs.ballSlant[index];
     if ((cx < gs.paddleX + half && slant > 0) || (cx > gs.paddleX + padW(gs.paddleKind) - half && slant < 0))
         slant = -slant + gs.paddleStep / 2;  // caught on an end while heading for the middle: sent back
-    else
-        slant = slant - gs.paddleStep * gs.paddleSpin / 100;
+    else slant = slant - gs.paddleStep * gs.paddleSpin / 100;
     clampSlant(slant);
     int& speed = gs.ballSpeed[index];
     if (speed > gs.maxBallSpeed) speed = gs.maxBallSpeed;
@@ -114,9 +113,9 @@ void paintBall(int index) {
             plat::Color* to = line + (bx + i);
             std::copy(from, from + a, to);
             if (uy >= 0 && uy < under.height() && a < b)
-                plat::composePixels(to + a, from + a, under.data() + static_cast<size_t>(uy) * under.width() + (ux + a), b - a);
-            else
-                std::copy(from + a, from + b, to + a);
+                plat::composePixels(to + a, from + a, under.data() + static_cast<size_t>(uy) * under.width() + (ux + a),
+                                    b - a);
+            else std::copy(from + a, from + b, to + a);
             std::copy(from + b, from + n, to + b);
             i += n;
         }
@@ -173,7 +172,9 @@ void testBall(int index) {
         for (bool& cell : col) cell = false;
     const int x0 = gs.moveStartX, y0 = gs.moveStartY, scale = gs.scale;
     auto xAt = [&](int t) { return x0 + (gs.ballSlant[index] * t * scale) / 10000; };
-    auto yAt = [&](int t) { return y0 + ((100 - std::abs(gs.ballSlant[index])) * t * scale / 10000) * gs.ballDirY[index]; };
+    auto yAt = [&](int t) {
+        return y0 + ((100 - std::abs(gs.ballSlant[index])) * t * scale / 10000) * gs.ballDirY[index];
+    };
     int t = 0;
     int cx = x0, cy = y0;
     g_subSteps = 0;

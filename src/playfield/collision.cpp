@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/rng.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
 #include "playfield/scoring.h"
-#include "platform/rng.h"
 #include "shell/frame.h"
 #include "shell/game_window.h"
 

@@ -28,8 +28,7 @@ void movePaddle() {
     else if (d < -gs.maxPaddleStep) gs.paddleX = gs.drawnPaddleX - gs.maxPaddleStep;
     gs.paddleStep = gs.paddleX - gs.drawnPaddleX;
 
-    const bool unchanged =
-        gs.paddleX == gs.drawnPaddleX && gs.paddleY == gs.drawnPaddleY && gs.drawnPaddleKind == kind;
+    const bool unchanged = gs.paddleX == gs.drawnPaddleX && gs.paddleY == gs.drawnPaddleY && gs.drawnPaddleKind == kind;
     if (!unchanged && !gs.nameEntryActive) {
         const plat::Rect r{gs.drawnPaddleX, gs.drawnPaddleY, gs.drawnPaddleX + padW(gs.drawnPaddleKind),
                            gs.drawnPaddleY + padH(gs.drawnPaddleKind)};

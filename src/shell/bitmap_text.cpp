@@ -37,8 +37,8 @@ void paintstring(std::span<const std::int32_t> glyphs, int x, int y, std::uint8_
         s.copyRect(plat::Rect{i * cw, 0, (i + 1) * cw, fh}, font, plat::Rect{g * cw, 0, (g + 1) * cw, fh});
     }
 
-    const Bitmap& clean = (area == gs.fieldArea) ? gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]
-                                                 : gs.scorePanelBitmap;
+    const Bitmap& clean =
+        (area == gs.fieldArea) ? gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)] : gs.scorePanelBitmap;
     const int sw = s.width();
     // Highlighted text has its ink tinted; the clean picture showing through stays as it is.
     const plat::Color tint = highlight ? 0x4080u : 0;  // red | 0x80, green | 0x40

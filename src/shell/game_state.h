@@ -11,7 +11,6 @@ class GameWindow;
 class EditorWindow;
 class PauseDialog;
 
-
 // The high-score table as stored in highscores.dat: 512 bytes.
 struct HighScoreRecord {
     std::int32_t names[8][8];   // entry e (0-based here) glyph k
@@ -48,13 +47,13 @@ struct GameState {
     int glyphWidth = 0;
     Bitmap scratchBitmap;
     Bitmap testImageBitmap;
-    std::array<Bitmap, 7> backgroundBitmap;   // 1..6
-    std::array<Bitmap, 7> ballBitmap;         // 1..6
-    std::array<Bitmap, 7> paddleBitmap;       // 0..6, 0 stays empty
-    std::array<Bitmap, 10> brickBitmap;       // 1..9
-    std::array<Bitmap, 25> bonusBitmap;       // 0..24, 0 stays empty
+    std::array<Bitmap, 7> backgroundBitmap;             // 1..6
+    std::array<Bitmap, 7> ballBitmap;                   // 1..6
+    std::array<Bitmap, 7> paddleBitmap;                 // 0..6, 0 stays empty
+    std::array<Bitmap, 10> brickBitmap;                 // 1..9
+    std::array<Bitmap, 25> bonusBitmap;                 // 0..24, 0 stays empty
     std::array<std::array<Bitmap, 3>, 9> buttonBitmap;  // [1..8][1..2]
-    std::array<Bitmap, 4> missileBitmap;      // 1..3
+    std::array<Bitmap, 4> missileBitmap;                // 1..3
     std::string cursorUpFile, cursorDownFile, scorePanelFile, charsetFile, bigCharsetFile, testImageFile;
     std::array<std::string, 7> backgroundFile, ballFile, paddleFile;
     std::array<std::string, 10> brickFile;

@@ -7,8 +7,8 @@
 #include "frontend/help.h"
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
-#include "playfield/level.h"
 #include "platform/rng.h"
+#include "playfield/level.h"
 #include "shell/bitmap_text.h"
 #include "shell/frame.h"
 #include "shell/settings.h"
@@ -138,8 +138,17 @@ void GameWindow::Initialise() {
     gs.minBonusSpeed = 600 / scale;
     gs.maxBonusSpeed = 3000 / scale;
     gs.bonusChance = 12;
-    const int bx[9] = {0, 1300 / scale, 14100 / scale, 1300 / scale, 9999, 6600 / scale, 9999, 14100 / scale, 1800 / scale};
-    const int by[9] = {0, 65000 / scale, 65000 / scale, 2500 / scale, 2500 / scale, 2500 / scale, 2500 / scale, 2500 / scale, 70800 / scale};
+    const int bx[9] = {0,    1300 / scale,  14100 / scale, 1300 / scale, 9999, 6600 / scale,
+                       9999, 14100 / scale, 1800 / scale};
+    const int by[9] = {0,
+                       65000 / scale,
+                       65000 / scale,
+                       2500 / scale,
+                       2500 / scale,
+                       2500 / scale,
+                       2500 / scale,
+                       2500 / scale,
+                       70800 / scale};
     for (int n = 1; n <= 8; ++n) {
         gs.buttonX[n] = bx[n];
         gs.buttonY[n] = by[n];
@@ -169,14 +178,17 @@ void GameWindow::Initialise() {
     for (int n = 1; n <= 9; ++n) gs.brickFile[n] = dir + "brick" + std::to_string(n) + ".bmp";
     for (int n = 1; n <= 24; ++n) gs.bonusFile[n] = dir + "bonus" + std::to_string(n) + ".bmp";
     for (int n = 1; n <= 8; ++n)
-        for (int m = 1; m <= 2; ++m) gs.buttonFile[n][m] = dir + "button" + std::to_string(n) + std::to_string(m) + ".bmp";
+        for (int m = 1; m <= 2; ++m)
+            gs.buttonFile[n][m] = dir + "button" + std::to_string(n) + std::to_string(m) + ".bmp";
     for (int n = 1; n <= 3; ++n) gs.missileFile[n] = dir + "missile" + std::to_string(n) + ".bmp";
 
     // The bitmaps exist (empty) as members of the game state; only the cursor reference is set here.
     gs.cursorBitmap = &gs.cursorUpBitmap;
 
-    if (!plat::loadNeededPicture(gs.cursorUpBitmap, gs.cursorUpFile) || !plat::loadNeededPicture(gs.cursorDownBitmap, gs.cursorDownFile) ||
-        !plat::loadNeededPicture(gs.charsetBitmap, gs.charsetFile) || !plat::loadNeededPicture(gs.bigCharsetBitmap, gs.bigCharsetFile) ||
+    if (!plat::loadNeededPicture(gs.cursorUpBitmap, gs.cursorUpFile) ||
+        !plat::loadNeededPicture(gs.cursorDownBitmap, gs.cursorDownFile) ||
+        !plat::loadNeededPicture(gs.charsetBitmap, gs.charsetFile) ||
+        !plat::loadNeededPicture(gs.bigCharsetBitmap, gs.bigCharsetFile) ||
         !plat::loadNeededPicture(gs.testImageBitmap, gs.testImageFile))
         return;
     for (int n = 1; n <= 6; ++n)

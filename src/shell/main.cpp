@@ -36,7 +36,8 @@ int main(int argc, char** argv) {
         plat::setUserDir(user);
         plat::setLevelsFile(commandLine.levelsFile);
         if (commandLine.resetLevels)
-            return resetLevels(plat::levelsFile(), (std::filesystem::path(data) / "levels.dat").string(), stdout, stderr);
+            return resetLevels(plat::levelsFile(), (std::filesystem::path(data) / "levels.dat").string(), stdout,
+                               stderr);
         plat::setConfigDir(plat::configDirFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
         loadSettings();
         // The player's own levels start as a copy of the shipped ones and are never overwritten.

@@ -1,8 +1,8 @@
 #include "shell/program.h"
 
-#include "platform/app.h"
 #include "editor/editor_window.h"
 #include "frontend/pause_dialog.h"
+#include "platform/app.h"
 #include "shell/game_window.h"
 
 namespace {
@@ -18,7 +18,7 @@ void replace(T*& slot, T* made) {
     slot = made;
     delete old;
 }
-}
+}  // namespace
 
 bool createWindows() {
     plat::app().title = "Zorblix";

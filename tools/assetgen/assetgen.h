@@ -62,7 +62,8 @@ Shader ballShader(int kind, float cx, float cy, float R, Rgb* rim = nullptr);
 // Brightness across a polished cylinder seen from the side, t = 0 at the top edge, 1 at the bottom.
 float cylinder(float t);
 // The bat's metal, its end caps and its energy strip.
-inline constexpr Rgb kPaddleSilver{0.74f, 0.77f, 0.84f}, kPaddleRed{0.86f, 0.16f, 0.12f}, kPaddleGlow{0.35f, 0.85f, 1.0f};
+inline constexpr Rgb kPaddleSilver{0.74f, 0.77f, 0.84f}, kPaddleRed{0.86f, 0.16f, 0.12f},
+    kPaddleGlow{0.35f, 0.85f, 1.0f};
 Image renderBackground(int which, int size);
 // A word in the big font's style (gold with a dark red outline), black around it.
 Image renderGoldText(TextRenderer& text, const std::string& word, float capHeight, float outline);

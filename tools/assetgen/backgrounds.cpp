@@ -159,21 +159,21 @@ Image renderBackground(int which, int size) {
     Canvas c(size, size);
     float inv = 1.0f / static_cast<float>(size);
     switch (which) {
-    case 1:
-        c.fillAll([&](float x, float y) { return starfield(x * inv, y * inv); });
-        addStars(c, 101, 900, 0.35f, 0.7f, 0.25f, 0.7f, false);
-        addStars(c, 102, 160, 0.7f, 1.2f, 0.5f, 0.9f, false);
-        addStars(c, 103, 14, 1.0f, 1.5f, 0.8f, 1.0f, true);
-        break;
-    case 2: c.fillAll([&](float x, float y) { return blueGrid(x * inv, y * inv, size); }); break;
-    case 3:
-        c.fillAll([&](float x, float y) { return nebula(x * inv, y * inv); });
-        addStars(c, 301, 350, 0.35f, 0.7f, 0.2f, 0.6f, false);
-        addStars(c, 302, 8, 0.9f, 1.3f, 0.7f, 0.9f, true);
-        break;
-    case 4: c.fillAll([&](float x, float y) { return greenHex(x * inv, y * inv, size); }); break;
-    case 5: c.fillAll([&](float x, float y) { return redWaves(x * inv, y * inv, size); }); break;
-    default: c.fillAll([&](float x, float y) { return tealTiles(x * inv, y * inv, size); }); break;
+        case 1:
+            c.fillAll([&](float x, float y) { return starfield(x * inv, y * inv); });
+            addStars(c, 101, 900, 0.35f, 0.7f, 0.25f, 0.7f, false);
+            addStars(c, 102, 160, 0.7f, 1.2f, 0.5f, 0.9f, false);
+            addStars(c, 103, 14, 1.0f, 1.5f, 0.8f, 1.0f, true);
+            break;
+        case 2: c.fillAll([&](float x, float y) { return blueGrid(x * inv, y * inv, size); }); break;
+        case 3:
+            c.fillAll([&](float x, float y) { return nebula(x * inv, y * inv); });
+            addStars(c, 301, 350, 0.35f, 0.7f, 0.2f, 0.6f, false);
+            addStars(c, 302, 8, 0.9f, 1.3f, 0.7f, 0.9f, true);
+            break;
+        case 4: c.fillAll([&](float x, float y) { return greenHex(x * inv, y * inv, size); }); break;
+        case 5: c.fillAll([&](float x, float y) { return redWaves(x * inv, y * inv, size); }); break;
+        default: c.fillAll([&](float x, float y) { return tealTiles(x * inv, y * inv, size); }); break;
     }
     return finishOpaque(c);
 }

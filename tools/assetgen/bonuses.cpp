@@ -61,7 +61,8 @@ public:
         for (const Part& p : parts_) {
             Shader ink = p.ink;
             float s = s_, ox = ox_;
-            c.paint(toPixels(p.shape), [ink, s, ox](float x, float y) { return ink((x - ox) / s, y / s); }, p.opacity);
+            c.paint(
+                toPixels(p.shape), [ink, s, ox](float x, float y) { return ink((x - ox) / s, y / s); }, p.opacity);
         }
     }
 
@@ -134,7 +135,8 @@ void moveBat(Pictogram& p, bool up) {
         p.cut(polygon({{12.5f, 3.2f}, {14.6f, 6.2f}, {13.2f, 8.8f}, {12.2f, 8.8f}, {13.4f, 6.2f}, {11.6f, 3.2f}}));
         p.cut(polygon({{35.5f, 3.2f}, {33.4f, 6.2f}, {34.8f, 8.8f}, {35.8f, 8.8f}, {34.6f, 6.2f}, {36.4f, 3.2f}}));
     }
-    p.add(unite(arrowHead(24, tip, 24, neck, 6.6f), roundRect(24 - sw, std::min(neck, tail), 24 + sw, std::max(neck, tail), 0.4f)),
+    p.add(unite(arrowHead(24, tip, 24, neck, 6.6f),
+                roundRect(24 - sw, std::min(neck, tail), 24 + sw, std::max(neck, tail), 0.4f)),
           ink);
 }
 
@@ -176,7 +178,9 @@ void batSize(Pictogram& p, bool wide) {
 
 void faster(Pictogram& p) {
     float t = p.stroke(1.2f, 0.9f);
-    p.add(unite(unite(cone(11, 8, t * 0.5f, 26, 8, t), cone(7.5f, 12, t * 0.5f, 26, 12, t)), cone(11, 16, t * 0.5f, 26, 16, t)), ink);
+    p.add(unite(unite(cone(11, 8, t * 0.5f, 26, 8, t), cone(7.5f, 12, t * 0.5f, 26, 12, t)),
+                cone(11, 16, t * 0.5f, 26, 16, t)),
+          ink);
     ball(p, 1, 32, 12, 5.2f);
 }
 
@@ -186,7 +190,9 @@ void slower(Pictogram& p) {
     Sdf legs = unite(capsule(17, 15, 16, 19, 1.7f), capsule(29, 15, 30, 19, 1.7f));
     Sdf head = unite(circle(35.2f, 13, 2.9f), capsule(31, 15, 35, 13.5f, 1.6f));
     Sdf tail = polygon({{14.5f, 14}, {10.5f, 16.6f}, {14.5f, 16.4f}});
-    p.add(unite(unite(legs, head), tail), [](float, float y) { return shade(Rgb{0.80f, 0.92f, 0.60f}, 1.15f - y / 40.0f); });
+    p.add(unite(unite(legs, head), tail), [](float, float y) {
+        return shade(Rgb{0.80f, 0.92f, 0.60f}, 1.15f - y / 40.0f);
+    });
     p.add(shell, [](float x, float y) {
         // Plates: a lighter middle plate on a darker rim.
         float d = std::hypot(x - 23, (y - 13) * 1.4f);
@@ -229,7 +235,8 @@ void finishFlag(Pictogram& p) {
     // Checks of whole pixels, so that they stay crisp at every size.
     float cellPx = std::max(2.0f, std::round((x1 - x0) / 4 * s)), ox = x0 * s, oy = y0 * s;
     p.add(roundRect(x0, y0, x1, y1, 0.3f), [=](float x, float y) {
-        int i = static_cast<int>(std::floor((x * s - ox) / cellPx)), j = static_cast<int>(std::floor((y * s - oy) / cellPx));
+        int i = static_cast<int>(std::floor((x * s - ox) / cellPx)),
+            j = static_cast<int>(std::floor((y * s - oy) / cellPx));
         return ((i + j) % 2 == 0) ? Rgb{1, 1, 1} : Rgb{0.10f, 0.10f, 0.14f};
     });
 }
@@ -254,8 +261,10 @@ void bigBall(Pictogram& p) {
 void removeSteel(Pictogram& p) {
     // A steel brick broken in two, the halves falling apart.
     Rgb steel = shade(brickColour(9), 1.1f);
-    p.add(polygon({{10.5f, 6.5f}, {23.5f, 5}, {21.5f, 9.5f}, {24.5f, 13}, {22, 18.5f}, {11.5f, 19.5f}}), brickInk(steel));
-    p.add(polygon({{26.5f, 5}, {37.5f, 6.5f}, {36.5f, 19.5f}, {25, 18.5f}, {27.5f, 13}, {24.5f, 9.5f}}), brickInk(steel));
+    p.add(polygon({{10.5f, 6.5f}, {23.5f, 5}, {21.5f, 9.5f}, {24.5f, 13}, {22, 18.5f}, {11.5f, 19.5f}}),
+          brickInk(steel));
+    p.add(polygon({{26.5f, 5}, {37.5f, 6.5f}, {36.5f, 19.5f}, {25, 18.5f}, {27.5f, 13}, {24.5f, 9.5f}}),
+          brickInk(steel));
     if (!p.small()) {
         for (auto [x, y] : {std::pair{13.5f, 9.0f}, {14.2f, 16.6f}, {34.5f, 8.8f}, {33.8f, 16.6f}})
             p.cut(circle(x, y, 0.9f));
@@ -313,7 +322,8 @@ void rocket(Pictogram& p) {
         return mix(Rgb{1.0f, 0.96f, 0.55f}, Rgb{1.0f, 0.50f, 0.08f}, clamp01(std::hypot(x - cx, y - cy) / 7.5f));
     });
     float hw = p.stroke(2.6f, 2.0f);
-    Sdf body = unite(roundRect(12, 12 - hw, 26, 12 + hw, 0.6f), polygon({{25.5f, 12 - hw}, {30.5f, 12}, {25.5f, 12 + hw}}));
+    Sdf body =
+        unite(roundRect(12, 12 - hw, 26, 12 + hw, 0.6f), polygon({{25.5f, 12 - hw}, {30.5f, 12}, {25.5f, 12 + hw}}));
     Sdf fins = polygon({{9, 12 - hw - 2.6f}, {15, 12 - hw + 0.2f}, {15, 12 + hw - 0.2f}, {9, 12 + hw + 2.6f}});
     p.add(fins, flat(Rgb{0.60f, 0.08f, 0.06f}));
     p.add(body, [=](float x, float y) {
@@ -352,10 +362,13 @@ void ghostBall(Pictogram& p) {
     Sdf sheet = unite(circle(24, 10.5f, 6.6f), roundRect(17.4f, 10.5f, 30.6f, 20.5f, 0.4f));
     for (float x : {19.6f, 24.0f, 28.4f}) sheet = subtract(sheet, circle(x, 21.6f, 1.6f));
     // Seen through: the pill shows behind the pale body.
-    p.add(sheet, [](float x, float y) {
-        float d = std::hypot(x - 21.5f, y - 8.0f);
-        return mix(Rgb{1, 0.97f, 1}, Rgb{0.78f, 0.62f, 0.96f}, clamp01(d / 12));
-    }, true, 0.82f);
+    p.add(
+        sheet,
+        [](float x, float y) {
+            float d = std::hypot(x - 21.5f, y - 8.0f);
+            return mix(Rgb{1, 0.97f, 1}, Rgb{0.78f, 0.62f, 0.96f}, clamp01(d / 12));
+        },
+        true, 0.82f);
     p.cut(circle(21.6f, 10.4f, p.small() ? 1.7f : 1.5f));
     p.cut(circle(26.4f, 10.4f, p.small() ? 1.7f : 1.5f));
     float t = p.stroke(0.8f, 0.8f);
@@ -364,30 +377,30 @@ void ghostBall(Pictogram& p) {
 
 void drawPictogram(Pictogram& p, int n) {
     switch (n) {
-    case 1: multiBall(p); break;
-    case 2: moveBat(p, true); break;
-    case 3: moveBat(p, false); break;
-    case 4: fireBall(p); break;
-    case 5: powerBall(p); break;
-    case 6: plainBall(p, 1, 5.8f); break;
-    case 7: batSize(p, true); break;
-    case 8: batSize(p, false); break;
-    case 9: faster(p); break;
-    case 10: slower(p); break;
-    case 11: heart(p); break;
-    case 12: skull(p); break;
-    case 13: finishFlag(p); break;
-    case 14: smallBall(p); break;
-    case 15: bigBall(p); break;
-    case 16: removeSteel(p); break;
-    case 17: invisibleBricks(p); break;
-    case 18: launcher(p, 1); break;
-    case 19: launcher(p, 2); break;
-    case 20: rocket(p); break;
-    case 21: convert(p, 3); break;
-    case 22: convert(p, 1); break;
-    case 23: restoreLevel(p); break;
-    default: ghostBall(p); break;
+        case 1: multiBall(p); break;
+        case 2: moveBat(p, true); break;
+        case 3: moveBat(p, false); break;
+        case 4: fireBall(p); break;
+        case 5: powerBall(p); break;
+        case 6: plainBall(p, 1, 5.8f); break;
+        case 7: batSize(p, true); break;
+        case 8: batSize(p, false); break;
+        case 9: faster(p); break;
+        case 10: slower(p); break;
+        case 11: heart(p); break;
+        case 12: skull(p); break;
+        case 13: finishFlag(p); break;
+        case 14: smallBall(p); break;
+        case 15: bigBall(p); break;
+        case 16: removeSteel(p); break;
+        case 17: invisibleBricks(p); break;
+        case 18: launcher(p, 1); break;
+        case 19: launcher(p, 2); break;
+        case 20: rocket(p); break;
+        case 21: convert(p, 3); break;
+        case 22: convert(p, 1); break;
+        case 23: restoreLevel(p); break;
+        default: ghostBall(p); break;
     }
 }
 

@@ -126,8 +126,7 @@ Sdf inset(Sdf a, float by) {
     return [=](float x, float y) { return a(x, y) + by; };
 }
 
-Canvas::Canvas(int w, int h)
-    : w_(w), h_(h), p_(static_cast<size_t>(w) * h), a_(static_cast<size_t>(w) * h, 0.0f) {}
+Canvas::Canvas(int w, int h) : w_(w), h_(h), p_(static_cast<size_t>(w) * h), a_(static_cast<size_t>(w) * h, 0.0f) {}
 
 void Canvas::blendPixel(int x, int y, Rgb c, float cov) {
     size_t i = idx(x, y);
@@ -320,7 +319,7 @@ std::vector<std::uint8_t> encodeBmpRgba(const ImageRgba& img) {
     put32(b, 0x0000FF00);
     put32(b, 0x000000FF);
     put32(b, 0xFF000000);
-    put32(b, 0x73524742);  // LCS_sRGB
+    put32(b, 0x73524742);                      // LCS_sRGB
     for (int i = 0; i < 12; ++i) put32(b, 0);  // colour-space endpoints and gamma, unused with sRGB
     for (int y = img.h - 1; y >= 0; --y)
         for (int x = 0; x < img.w; ++x) {

@@ -11,8 +11,8 @@ namespace {
 
 // Cell order the game indexes by: digits, a blank, A..Z, then punctuation and the two
 // name-entry marks (END as a return arrow, RUB-OUT as a left arrow).
-const char* const kGlyphs[44] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "",  "A", "B", "C", "D",
-                                 "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q", "R", "S",
+const char* const kGlyphs[44] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "",  "A", "B",      "C",     "D",
+                                 "E", "F", "G", "H", "I", "J", "K", "L", "M", "N", "O", "P", "Q",      "R",     "S",
                                  "T", "U", "V", "W", "X", "Y", "Z", ".", "!", ":", "-", "?", "\u21b5", "\u2190"};
 
 struct FontStyle {

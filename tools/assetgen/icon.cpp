@@ -93,7 +93,9 @@ std::vector<std::pair<float, float>> trailOutline(float bx, float by, float R) {
     const float ex = bx + kTrailDir[0] * R * kTrailLength, ey = by + kTrailDir[1] * R * kTrailLength;
     const float nx = -kTrailDir[1], ny = kTrailDir[0];
     const float head = R * 0.9f, tail = R * kTrailTail;
-    return {{bx + nx * head, by + ny * head}, {ex + nx * tail, ey + ny * tail}, {ex - nx * tail, ey - ny * tail},
+    return {{bx + nx * head, by + ny * head},
+            {ex + nx * tail, ey + ny * tail},
+            {ex - nx * tail, ey - ny * tail},
             {bx - nx * head, by - ny * head}};
 }
 
@@ -205,10 +207,11 @@ std::string iconSvg() {
     for (float t : {0.0f, 0.1f, 0.2f, 0.3f, 0.4f, 0.55f, 0.7f, 0.85f, 1.0f})
         add("      <stop offset=\"" + num(t) + "\" stop-color=\"" + hex(ball(fx, mixf(fy, rimY, t))) + "\"/>");
     add("    </radialGradient>");
-    add("    <linearGradient id=\"trail\" gradientUnits=\"userSpaceOnUse\" x1=\"" + num(s.ballX) + "\" y1=\"" + num(s.ballY) +
-        "\" x2=\"" + num(s.ballX + kTrailDir[0] * s.ballR * kTrailLength) + "\" y2=\"" +
+    add("    <linearGradient id=\"trail\" gradientUnits=\"userSpaceOnUse\" x1=\"" + num(s.ballX) + "\" y1=\"" +
+        num(s.ballY) + "\" x2=\"" + num(s.ballX + kTrailDir[0] * s.ballR * kTrailLength) + "\" y2=\"" +
         num(s.ballY + kTrailDir[1] * s.ballR * kTrailLength) + "\">");
-    add("      <stop offset=\"0\" stop-color=\"" + hex(kTrailColour) + "\" stop-opacity=\"" + num(kTrailOpacity) + "\"/>");
+    add("      <stop offset=\"0\" stop-color=\"" + hex(kTrailColour) + "\" stop-opacity=\"" + num(kTrailOpacity) +
+        "\"/>");
     add("      <stop offset=\"1\" stop-color=\"" + hex(kTrailColour) + "\" stop-opacity=\"0\"/>");
     add("    </linearGradient>");
     add(R"(    <linearGradient id="metal" x1="0" y1="0" x2="0" y2="1">)");
@@ -223,14 +226,16 @@ std::string iconSvg() {
     add("    <clipPath id=\"bat\"><rect x=\"" + num(s.batX0) + "\" y=\"" + num(s.batY0) + "\" width=\"" + num(bw) +
         "\" height=\"" + num(bh) + "\" rx=\"" + num(bh / 2) + "\"/></clipPath>");
     const float size = kUnits - 2 * s.inset;
-    add("    <clipPath id=\"inner\"><rect x=\"" + num(s.inset + s.rim) + "\" y=\"" + num(s.inset + s.rim) + "\" width=\"" +
-        num(size - 2 * s.rim) + "\" height=\"" + num(size - 2 * s.rim) + "\" rx=\"" + num(s.radius - s.rim) + "\"/></clipPath>");
+    add("    <clipPath id=\"inner\"><rect x=\"" + num(s.inset + s.rim) + "\" y=\"" + num(s.inset + s.rim) +
+        "\" width=\"" + num(size - 2 * s.rim) + "\" height=\"" + num(size - 2 * s.rim) + "\" rx=\"" +
+        num(s.radius - s.rim) + "\"/></clipPath>");
     add("  </defs>");
 
-    add("  <rect x=\"" + num(s.inset) + "\" y=\"" + num(s.inset) + "\" width=\"" + num(size) + "\" height=\"" + num(size) +
-        "\" rx=\"" + num(s.radius) + "\" fill=\"" + hex(kTileRim) + "\"/>");
-    add("  <rect x=\"" + num(s.inset + s.rim) + "\" y=\"" + num(s.inset + s.rim) + "\" width=\"" + num(size - 2 * s.rim) +
-        "\" height=\"" + num(size - 2 * s.rim) + "\" rx=\"" + num(s.radius - s.rim) + "\" fill=\"url(#tile)\"/>");
+    add("  <rect x=\"" + num(s.inset) + "\" y=\"" + num(s.inset) + "\" width=\"" + num(size) + "\" height=\"" +
+        num(size) + "\" rx=\"" + num(s.radius) + "\" fill=\"" + hex(kTileRim) + "\"/>");
+    add("  <rect x=\"" + num(s.inset + s.rim) + "\" y=\"" + num(s.inset + s.rim) + "\" width=\"" +
+        num(size - 2 * s.rim) + "\" height=\"" + num(size - 2 * s.rim) + "\" rx=\"" + num(s.radius - s.rim) +
+        "\" fill=\"url(#tile)\"/>");
     add("  <g clip-path=\"url(#inner)\" stroke=\"" + hex(kGridLine) + "\" stroke-opacity=\"0.35\" stroke-width=\"2\">");
     for (int g = 64; g < 512; g += 64) {
         const std::string at = std::to_string(g);
@@ -241,12 +246,13 @@ std::string iconSvg() {
 
     for (const BrickSpot& b : s.bricks) {
         BrickLook look = brickLook(b.kind);
-        const float x0 = b.x0, y0 = b.y0, x1 = b.x1 - kBrickGap, y1 = b.y1 - kBrickGap, bev = std::round((y1 - y0) * 0.12f);
-        add("  <rect x=\"" + num(x0) + "\" y=\"" + num(y0) + "\" width=\"" + num(x1 - x0) + "\" height=\"" + num(y1 - y0) +
-            "\" fill=\"" + hex(look.dark) + "\"/>");
-        add("  <polygon points=\"" + num(x0) + "," + num(y0) + " " + num(x1) + "," + num(y0) + " " + num(x1 - bev) + "," +
-            num(y0 + bev) + " " + num(x0 + bev) + "," + num(y1 - bev) + " " + num(x0) + "," + num(y1) + "\" fill=\"" +
-            hex(look.lit) + "\"/>");
+        const float x0 = b.x0, y0 = b.y0, x1 = b.x1 - kBrickGap, y1 = b.y1 - kBrickGap,
+                    bev = std::round((y1 - y0) * 0.12f);
+        add("  <rect x=\"" + num(x0) + "\" y=\"" + num(y0) + "\" width=\"" + num(x1 - x0) + "\" height=\"" +
+            num(y1 - y0) + "\" fill=\"" + hex(look.dark) + "\"/>");
+        add("  <polygon points=\"" + num(x0) + "," + num(y0) + " " + num(x1) + "," + num(y0) + " " + num(x1 - bev) +
+            "," + num(y0 + bev) + " " + num(x0 + bev) + "," + num(y1 - bev) + " " + num(x0) + "," + num(y1) +
+            "\" fill=\"" + hex(look.lit) + "\"/>");
         add("  <rect x=\"" + num(x0 + bev) + "\" y=\"" + num(y0 + bev) + "\" width=\"" + num(x1 - x0 - 2 * bev) +
             "\" height=\"" + num(y1 - y0 - 2 * bev) + "\" fill=\"url(#brick" + std::to_string(b.kind) + ")\"/>");
     }
@@ -255,17 +261,19 @@ std::string iconSvg() {
     for (auto [x, y] : trailOutline(s.ballX, s.ballY, s.ballR)) points += num(x) + "," + num(y) + " ";
     points.pop_back();
     add("  <polygon points=\"" + points + "\" fill=\"url(#trail)\"/>");
-    add("  <circle cx=\"" + num(s.ballX) + "\" cy=\"" + num(s.ballY) + "\" r=\"" + num(s.ballR) + "\" fill=\"url(#ball)\"/>");
+    add("  <circle cx=\"" + num(s.ballX) + "\" cy=\"" + num(s.ballY) + "\" r=\"" + num(s.ballR) +
+        "\" fill=\"url(#ball)\"/>");
 
     add("  <g clip-path=\"url(#bat)\">");
-    add("    <rect x=\"" + num(s.batX0) + "\" y=\"" + num(s.batY0) + "\" width=\"" + num(bw) + "\" height=\"" + num(bh) +
-        "\" fill=\"url(#caps)\"/>");
+    add("    <rect x=\"" + num(s.batX0) + "\" y=\"" + num(s.batY0) + "\" width=\"" + num(bw) + "\" height=\"" +
+        num(bh) + "\" fill=\"url(#caps)\"/>");
     add("    <rect x=\"" + num(s.batX0 + capLen) + "\" y=\"" + num(s.batY0) + "\" width=\"" + num(bw - 2 * capLen) +
         "\" height=\"" + num(bh) + "\" fill=\"url(#metal)\"/>");
     add("  </g>");
     const float sw = bw * 0.11f, cx = (s.batX0 + s.batX1) * 0.5f;
-    add("  <rect x=\"" + num(cx - sw / 2) + "\" y=\"" + num(s.batY0 + bh * 0.36f) + "\" width=\"" + num(sw) + "\" height=\"" +
-        num(bh * 0.3f) + "\" rx=\"" + num(bh * 0.12f) + "\" fill=\"" + hex(shade(kPaddleGlow, 1.15f)) + "\"/>");
+    add("  <rect x=\"" + num(cx - sw / 2) + "\" y=\"" + num(s.batY0 + bh * 0.36f) + "\" width=\"" + num(sw) +
+        "\" height=\"" + num(bh * 0.3f) + "\" rx=\"" + num(bh * 0.12f) + "\" fill=\"" + hex(shade(kPaddleGlow, 1.15f)) +
+        "\"/>");
     add("</svg>");
     return out;
 }

@@ -91,14 +91,15 @@ Level parseLevel(const std::filesystem::path& file) {
         }
         if (rows == kRows) fail(file, lineNo, "more than " + std::to_string(kRows) + " rows of bricks");
         if (line.size() != kCols)
-            fail(file, lineNo, "a row must be exactly " + std::to_string(kCols) + " characters, this one has " +
-                                   std::to_string(line.size()));
+            fail(file, lineNo,
+                 "a row must be exactly " + std::to_string(kCols) + " characters, this one has " +
+                     std::to_string(line.size()));
         for (int c = 0; c < kCols; ++c) {
             char ch = line[static_cast<size_t>(c)];
             if (ch == '.') continue;
             if (ch < '1' || ch > '9')
-                fail(file, lineNo, std::string("column ") + std::to_string(c + 1) + ": '" + ch +
-                                       "' is not a brick ('.' or 1..9)");
+                fail(file, lineNo,
+                     std::string("column ") + std::to_string(c + 1) + ": '" + ch + "' is not a brick ('.' or 1..9)");
             lv.kind[static_cast<size_t>(c)][static_cast<size_t>(rows)] = ch - '0';
         }
         lv.gridLine[rows++] = lineNo;
@@ -141,8 +142,9 @@ void checkPlayable(const std::filesystem::path& file, const Level& lv) {
             if (k == 0 || lv.rules[static_cast<size_t>(k)].hits == 0) continue;
             ++breakable;
             if (!reach[c][r])
-                fail(file, lv.gridLine[r], "the brick in column " + std::to_string(c + 1) +
-                                               " is walled in by unbreakable bricks; the ball can never reach it");
+                fail(file, lv.gridLine[r],
+                     "the brick in column " + std::to_string(c + 1) +
+                         " is walled in by unbreakable bricks; the ball can never reach it");
         }
     if (breakable == 0) fail(file, lv.gridLine[0], "the level has no breakable brick, so it could never be cleared");
 }

@@ -47,7 +47,8 @@ int main(int argc, char** argv) {
         else if (std::strcmp(argv[i], "--masks") == 0 && i + 1 < argc) maskDir = argv[++i];
         else if (argv[i][0] != '-' && outDir.empty()) outDir = argv[i];
         else {
-            std::cerr << "usage: " << argv[0] << " [--levels DIR] [--font FILE] [--icons DIR] [--masks DIR] OUTPUT_DIR\n";
+            std::cerr << "usage: " << argv[0]
+                      << " [--levels DIR] [--font FILE] [--icons DIR] [--masks DIR] OUTPUT_DIR\n";
             return 2;
         }
     }

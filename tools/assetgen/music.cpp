@@ -44,8 +44,9 @@ public:
 
     std::vector<std::uint8_t> encode() const {
         std::vector<Event> ev = events_;
-        std::stable_sort(ev.begin(), ev.end(),
-                         [](const Event& a, const Event& b) { return a.tick != b.tick ? a.tick < b.tick : a.order < b.order; });
+        std::stable_sort(ev.begin(), ev.end(), [](const Event& a, const Event& b) {
+            return a.tick != b.tick ? a.tick < b.tick : a.order < b.order;
+        });
         std::vector<std::uint8_t> body;
         int now = 0;
         for (const Event& e : ev) {
@@ -95,16 +96,15 @@ int pitch(const std::string& name) {
 
 // Chords, one per bar: intro, A, B, A again, outro. The outro ends on E major, which leads
 // straight back into the A minor of the first bar when the tune loops.
-const char* const kChords[kBars] = {"Am", "F",  "C", "G",  "Am", "F", "C", "G", "Am", "F", "C",
-                                    "G",  "F",  "G", "Em", "Am", "F", "G", "C", "E",  "Am", "F",
-                                    "C",  "G",  "Am", "F", "C",  "G", "F", "G", "Am", "E"};
+const char* const kChords[kBars] = {"Am", "F", "C", "G", "Am", "F", "C", "G", "Am", "F", "C", "G", "F", "G", "Em", "Am",
+                                    "F",  "G", "C", "E", "Am", "F", "C", "G", "Am", "F", "C", "G", "F", "G", "Am", "E"};
 
 struct Chord {
     const char* name;
     int root;  // bass note
     int voicing[3];
 };
-const Chord kChordTable[] = {{"Am", 45, {57, 60, 64}}, {"F", 41, {53, 57, 60}}, {"C", 48, {55, 60, 64}},
+const Chord kChordTable[] = {{"Am", 45, {57, 60, 64}}, {"F", 41, {53, 57, 60}},  {"C", 48, {55, 60, 64}},
                              {"G", 43, {55, 59, 62}},  {"Em", 40, {55, 59, 64}}, {"E", 40, {56, 59, 64}}};
 
 const Chord& chord(int bar) {
@@ -114,14 +114,18 @@ const Chord& chord(int bar) {
 }
 
 // Melody as "note:beats" tokens, bar by bar; R is a rest.
-const char* const kThemeA[8] = {
-    "A4:.5 C5:.5 E5:1 A5:1.5 G5:.5", "F5:1 E5:.5 D5:.5 C5:1 A4:1",     "G4:.5 C5:.5 E5:1 G5:1.5 E5:.5",
-    "D5:1 B4:.5 G4:.5 B4:2",         "A4:.5 C5:.5 E5:1 A5:1.5 B5:.5",   "C6:1 A5:.5 F5:.5 A5:1 C6:1",
-    "G5:.5 E5:.5 C5:1 E5:.5 G5:.5 C6:1", "B5:1 A5:.5 G5:.5 D5:2"};
-const char* const kThemeB[8] = {
-    "C6:1.5 A5:.5 F5:1 A5:1",           "B5:1.5 G5:.5 D5:1 G5:1",            "E5:.5 G5:.5 B5:1 E6:1 D6:.5 B5:.5",
-    "C6:3 A5:1",                        "A5:.5 C6:.5 F6:1 E6:.5 D6:.5 C6:1", "B5:.5 D6:.5 G6:1 D6:.5 B5:.5 G5:1",
-    "C6:1 E6:1 G6:1 E6:1",              "G#5:1 B5:1 E6:2"};
+const char* const kThemeA[8] = {"A4:.5 C5:.5 E5:1 A5:1.5 G5:.5",     "F5:1 E5:.5 D5:.5 C5:1 A4:1",
+                                "G4:.5 C5:.5 E5:1 G5:1.5 E5:.5",     "D5:1 B4:.5 G4:.5 B4:2",
+                                "A4:.5 C5:.5 E5:1 A5:1.5 B5:.5",     "C6:1 A5:.5 F5:.5 A5:1 C6:1",
+                                "G5:.5 E5:.5 C5:1 E5:.5 G5:.5 C6:1", "B5:1 A5:.5 G5:.5 D5:2"};
+const char* const kThemeB[8] = {"C6:1.5 A5:.5 F5:1 A5:1",
+                                "B5:1.5 G5:.5 D5:1 G5:1",
+                                "E5:.5 G5:.5 B5:1 E6:1 D6:.5 B5:.5",
+                                "C6:3 A5:1",
+                                "A5:.5 C6:.5 F6:1 E6:.5 D6:.5 C6:1",
+                                "B5:.5 D6:.5 G6:1 D6:.5 B5:.5 G5:1",
+                                "C6:1 E6:1 G6:1 E6:1",
+                                "G#5:1 B5:1 E6:2"};
 const char* const kOutro[4] = {"A5:2 C6:2", "B5:2 D6:2", "C6:1 B5:.5 A5:.5 E5:2", "G#5:2 B5:1 R:1"};
 
 void playLine(Track& t, int ch, int bar, const char* line, int velocity) {
@@ -149,8 +153,9 @@ void makeMusic(Output& out) {
     Track conductor("Groovtun");
     conductor.meta(0, 0x58, {4, 2, 24, 8});  // 4/4
     int usPerBeat = 60000000 / kTempoBpm;
-    conductor.meta(0, 0x51, {static_cast<std::uint8_t>(usPerBeat >> 16), static_cast<std::uint8_t>(usPerBeat >> 8),
-                             static_cast<std::uint8_t>(usPerBeat)});
+    conductor.meta(0, 0x51,
+                   {static_cast<std::uint8_t>(usPerBeat >> 16), static_cast<std::uint8_t>(usPerBeat >> 8),
+                    static_cast<std::uint8_t>(usPerBeat)});
     tracks.push_back(conductor);
 
     Track lead("Lead");

@@ -205,8 +205,9 @@ std::vector<std::uint8_t> encodeWav(Wave w) {
 
 void makeSounds(Output& out) {
     const std::pair<const char*, Wave (*)()> sounds[] = {
-        {"wall", wall},       {"paddle", paddle},   {"lostball", lostBall}, {"brick01", brickTick},   {"brick02", brickPing},
-        {"brick03", brickClang}, {"bonus", bonus}, {"missile", missile},   {"missilehit", missileHit},
+        {"wall", wall},         {"paddle", paddle},     {"lostball", lostBall},
+        {"brick01", brickTick}, {"brick02", brickPing}, {"brick03", brickClang},
+        {"bonus", bonus},       {"missile", missile},   {"missilehit", missileHit},
     };
     for (const auto& [name, make] : sounds) out.write(std::string("Sounds/") + name + ".wav", encodeWav(make()));
 }

@@ -25,8 +25,8 @@ void sphereLight(float nx, float ny, float& diffuse, float& spec, float shinines
 }  // namespace
 
 float cylinder(float t) {
-    static const float pts[][2] = {{0.0f, 0.70f}, {0.16f, 1.40f}, {0.32f, 1.10f}, {0.62f, 0.72f},
-                                   {0.88f, 0.42f}, {1.0f, 0.58f}};
+    static const float pts[][2] = {{0.0f, 0.70f},  {0.16f, 1.40f}, {0.32f, 1.10f},
+                                   {0.62f, 0.72f}, {0.88f, 0.42f}, {1.0f, 0.58f}};
     t = clamp01(t);
     for (int i = 1; i < 6; ++i)
         if (t <= pts[i][0]) return mixf(pts[i - 1][1], pts[i][1], (t - pts[i - 1][0]) / (pts[i][0] - pts[i - 1][0]));
@@ -34,8 +34,8 @@ float cylinder(float t) {
 }
 
 Rgb brickColour(int kind) {
-    static const Rgb c[] = {rgb8(60, 62, 70),   rgb8(200, 36, 36),  rgb8(236, 122, 28), rgb8(236, 204, 40),
-                            rgb8(56, 180, 66),  rgb8(36, 190, 208), rgb8(48, 88, 220),  rgb8(140, 58, 198),
+    static const Rgb c[] = {rgb8(60, 62, 70),    rgb8(200, 36, 36),  rgb8(236, 122, 28), rgb8(236, 204, 40),
+                            rgb8(56, 180, 66),   rgb8(36, 190, 208), rgb8(48, 88, 220),  rgb8(140, 58, 198),
                             rgb8(236, 100, 172), rgb8(150, 158, 172)};
     return c[kind];
 }
@@ -61,7 +61,8 @@ Image renderBrick(int kind, int w, int h) {
                 if (kind == 9) {
                     // Brushed steel: streaks along the rows and a soft diagonal sheen.
                     float streak = valueNoise(x * 0.08f, y * 1.0f, 907) - 0.5f;
-                    float sheen = std::exp(-std::pow((x / static_cast<float>(w) - y / static_cast<float>(h) * 0.6f - 0.25f) * 3.0f, 2.0f));
+                    float sheen = std::exp(
+                        -std::pow((x / static_cast<float>(w) - y / static_cast<float>(h) * 0.6f - 0.25f) * 3.0f, 2.0f));
                     col = shade(base, 0.95f - 0.2f * t + streak * 0.18f + sheen * 0.35f);
                 } else {
                     float gloss = clamp01(1.0f - t / 0.45f);
@@ -93,8 +94,9 @@ Image renderBrick(int kind, int w, int h) {
                 for (int i = 0; i < cols; ++i) {
                     float cx = x0 + (i + 0.5f) * pitchX, cy = y0 + (j + 0.5f) * pitchY;
                     float dir = (i + j) % 2 == 0 ? 1.0f : -1.0f;
-                    c.paint(capsule(cx - len + 0.6f, cy - len * dir + 0.6f, cx + len + 0.6f, cy + len * dir + 0.6f, rib),
-                            flat(base * 0.45f));
+                    c.paint(
+                        capsule(cx - len + 0.6f, cy - len * dir + 0.6f, cx + len + 0.6f, cy + len * dir + 0.6f, rib),
+                        flat(base * 0.45f));
                     c.paint(capsule(cx - len, cy - len * dir, cx + len, cy + len * dir, rib), flat(shade(base, 1.35f)));
                 }
         }
@@ -142,76 +144,76 @@ Shader ballShader(int kind, float cx, float cy, float R, Rgb* rim) {
         ny = (y - cy) / R;
     };
     switch (kind) {
-    case 1:
-        edge = rgb8(40, 44, 56);
-        sh = [=](float x, float y) {
-            float nx, ny, df, sp;
-            unit(x, y, nx, ny);
-            sphereLight(nx, ny, df, sp, 20);
-            Rgb body = Rgb{0.80f, 0.83f, 0.90f} * (0.28f + 0.8f * df);
-            // A cool horizon reflection in the lower half makes it read as chrome.
-            body = mix(body, Rgb{0.35f, 0.42f, 0.58f}, smoothstep(0.1f, 0.5f, ny) * 0.5f);
-            return body + Rgb{1, 1, 1} * sp;
-        };
-        break;
-    case 2:
-        edge = rgb8(90, 14, 4);
-        sh = [=](float x, float y) {
-            float nx, ny, df, sp;
-            unit(x, y, nx, ny);
-            sphereLight(nx, ny, df, sp, 14);
-            float r = std::hypot(nx + 0.22f, ny + 0.22f);
-            Rgb col = r < 0.5f ? mix(Rgb{1.0f, 0.97f, 0.62f}, Rgb{1.0f, 0.6f, 0.1f}, r / 0.5f)
-                               : mix(Rgb{1.0f, 0.6f, 0.1f}, Rgb{0.82f, 0.12f, 0.04f}, clamp01((r - 0.5f) / 0.7f));
-            return col + Rgb{1, 1, 0.8f} * (sp * 0.5f);
-        };
-        break;
-    case 3:
-        edge = rgb8(8, 60, 20);
-        sh = [=](float x, float y) {
-            float nx, ny, df, sp;
-            unit(x, y, nx, ny);
-            sphereLight(nx, ny, df, sp, 16);
-            float r = std::hypot(nx, ny);
-            Rgb col = mix(Rgb{0.85f, 1.0f, 0.72f}, Rgb{0.22f, 0.92f, 0.30f}, smoothstep(0.0f, 0.55f, r));
-            col = mix(col, Rgb{0.06f, 0.50f, 0.14f}, smoothstep(0.6f, 1.0f, r));
-            return col + Rgb{1, 1, 1} * (sp * 0.45f);
-        };
-        break;
-    case 4:
-        edge = rgb8(10, 24, 80);
-        sh = [=](float x, float y) {
-            float nx, ny, df, sp;
-            unit(x, y, nx, ny);
-            sphereLight(nx, ny, df, sp, 16);
-            return Rgb{0.22f, 0.48f, 1.0f} * (0.3f + 0.8f * df) + Rgb{1, 1, 1} * (sp * 0.9f);
-        };
-        break;
-    case 5:
-        edge = rgb8(90, 50, 6);
-        sh = [=](float x, float y) {
-            float nx, ny, df, sp;
-            unit(x, y, nx, ny);
-            sphereLight(nx, ny, df, sp, 22);
-            Rgb body = mix(Rgb{0.55f, 0.30f, 0.04f}, Rgb{1.0f, 0.80f, 0.26f}, clamp01(df * 1.15f));
-            body = mix(body, Rgb{0.85f, 0.55f, 0.12f}, smoothstep(0.2f, 0.7f, ny) * 0.4f);
-            return body + Rgb{1, 0.95f, 0.75f} * sp;
-        };
-        break;
-    default:
-        edge = rgb8(70, 30, 100);
-        sh = [=](float x, float y) {
-            float nx, ny, df, sp;
-            unit(x, y, nx, ny);
-            sphereLight(nx, ny, df, sp, 30);
-            float r = std::hypot(nx, ny);
-            // Bright rim, dim core: the look of a glass bubble.
-            Rgb col = mix(Rgb{0.20f, 0.08f, 0.30f}, Rgb{0.82f, 0.55f, 1.0f}, std::pow(clamp01(r), 2.5f));
-            float swirl = 0.5f + 0.5f * std::sin((nx * 2.1f + ny * 1.3f) * 3.2f + r * 4.0f);
-            col = col + Rgb{0.20f, 0.10f, 0.28f} * (swirl * (1 - r) * 0.6f);
-            return col + Rgb{1, 0.9f, 1} * (sp * 0.7f);
-        };
-        break;
+        case 1:
+            edge = rgb8(40, 44, 56);
+            sh = [=](float x, float y) {
+                float nx, ny, df, sp;
+                unit(x, y, nx, ny);
+                sphereLight(nx, ny, df, sp, 20);
+                Rgb body = Rgb{0.80f, 0.83f, 0.90f} * (0.28f + 0.8f * df);
+                // A cool horizon reflection in the lower half makes it read as chrome.
+                body = mix(body, Rgb{0.35f, 0.42f, 0.58f}, smoothstep(0.1f, 0.5f, ny) * 0.5f);
+                return body + Rgb{1, 1, 1} * sp;
+            };
+            break;
+        case 2:
+            edge = rgb8(90, 14, 4);
+            sh = [=](float x, float y) {
+                float nx, ny, df, sp;
+                unit(x, y, nx, ny);
+                sphereLight(nx, ny, df, sp, 14);
+                float r = std::hypot(nx + 0.22f, ny + 0.22f);
+                Rgb col = r < 0.5f ? mix(Rgb{1.0f, 0.97f, 0.62f}, Rgb{1.0f, 0.6f, 0.1f}, r / 0.5f)
+                                   : mix(Rgb{1.0f, 0.6f, 0.1f}, Rgb{0.82f, 0.12f, 0.04f}, clamp01((r - 0.5f) / 0.7f));
+                return col + Rgb{1, 1, 0.8f} * (sp * 0.5f);
+            };
+            break;
+        case 3:
+            edge = rgb8(8, 60, 20);
+            sh = [=](float x, float y) {
+                float nx, ny, df, sp;
+                unit(x, y, nx, ny);
+                sphereLight(nx, ny, df, sp, 16);
+                float r = std::hypot(nx, ny);
+                Rgb col = mix(Rgb{0.85f, 1.0f, 0.72f}, Rgb{0.22f, 0.92f, 0.30f}, smoothstep(0.0f, 0.55f, r));
+                col = mix(col, Rgb{0.06f, 0.50f, 0.14f}, smoothstep(0.6f, 1.0f, r));
+                return col + Rgb{1, 1, 1} * (sp * 0.45f);
+            };
+            break;
+        case 4:
+            edge = rgb8(10, 24, 80);
+            sh = [=](float x, float y) {
+                float nx, ny, df, sp;
+                unit(x, y, nx, ny);
+                sphereLight(nx, ny, df, sp, 16);
+                return Rgb{0.22f, 0.48f, 1.0f} * (0.3f + 0.8f * df) + Rgb{1, 1, 1} * (sp * 0.9f);
+            };
+            break;
+        case 5:
+            edge = rgb8(90, 50, 6);
+            sh = [=](float x, float y) {
+                float nx, ny, df, sp;
+                unit(x, y, nx, ny);
+                sphereLight(nx, ny, df, sp, 22);
+                Rgb body = mix(Rgb{0.55f, 0.30f, 0.04f}, Rgb{1.0f, 0.80f, 0.26f}, clamp01(df * 1.15f));
+                body = mix(body, Rgb{0.85f, 0.55f, 0.12f}, smoothstep(0.2f, 0.7f, ny) * 0.4f);
+                return body + Rgb{1, 0.95f, 0.75f} * sp;
+            };
+            break;
+        default:
+            edge = rgb8(70, 30, 100);
+            sh = [=](float x, float y) {
+                float nx, ny, df, sp;
+                unit(x, y, nx, ny);
+                sphereLight(nx, ny, df, sp, 30);
+                float r = std::hypot(nx, ny);
+                // Bright rim, dim core: the look of a glass bubble.
+                Rgb col = mix(Rgb{0.20f, 0.08f, 0.30f}, Rgb{0.82f, 0.55f, 1.0f}, std::pow(clamp01(r), 2.5f));
+                float swirl = 0.5f + 0.5f * std::sin((nx * 2.1f + ny * 1.3f) * 3.2f + r * 4.0f);
+                col = col + Rgb{0.20f, 0.10f, 0.28f} * (swirl * (1 - r) * 0.6f);
+                return col + Rgb{1, 0.9f, 1} * (sp * 0.7f);
+            };
+            break;
     }
     if (rim) *rim = edge;
     return sh;
@@ -305,19 +307,22 @@ Image renderPaddle(int kind, int w, int h) {
         float tipW = pw / 3.0f;
         for (int i = -1; i <= 1; ++i) {
             float tx = cx + i * tipW;
-            c.paint(polygon({{tx, 0.0f}, {tx + tipW * 0.42f, podTop + 1}, {tx - tipW * 0.42f, podTop + 1}}), [=](float x, float y) {
-                Rgb col = y < podTop * 0.45f ? Rgb{0.95f, 0.2f, 0.12f} : Rgb{0.95f, 0.93f, 0.85f};
-                return shade(col, 0.7f + 0.6f * (1 - std::fabs(x - tx) / (tipW * 0.42f)));
-            });
+            c.paint(polygon({{tx, 0.0f}, {tx + tipW * 0.42f, podTop + 1}, {tx - tipW * 0.42f, podTop + 1}}),
+                    [=](float x, float y) {
+                        Rgb col = y < podTop * 0.45f ? Rgb{0.95f, 0.2f, 0.12f} : Rgb{0.95f, 0.93f, 0.85f};
+                        return shade(col, 0.7f + 0.6f * (1 - std::fabs(x - tx) / (tipW * 0.42f)));
+                    });
         }
-        c.paint(roundRect(cx - pw * 0.5f, podTop, cx + pw * 0.5f, podBottom, std::max(1.0f, h * 0.1f)), [=](float x, float y) {
-            Rgb col = shade(Rgb{0.88f, 0.10f, 0.08f}, cylinder((y - podTop) / (podBottom - podTop)));
-            // Dark slots between the tubes and a warning stripe along the bottom.
-            float slot = std::fabs(std::fmod(x - (cx - pw * 0.5f), tipW) - tipW) < 0.8f ? 0.55f : 1.0f;
-            if (y > podBottom - std::max(1.5f, h * 0.14f))
-                col = (static_cast<int>((x + y) / std::max(2.0f, h * 0.12f)) % 2) ? Rgb{0.95f, 0.8f, 0.1f} : Rgb{0.12f, 0.1f, 0.08f};
-            return col * slot;
-        });
+        c.paint(roundRect(cx - pw * 0.5f, podTop, cx + pw * 0.5f, podBottom, std::max(1.0f, h * 0.1f)),
+                [=](float x, float y) {
+                    Rgb col = shade(Rgb{0.88f, 0.10f, 0.08f}, cylinder((y - podTop) / (podBottom - podTop)));
+                    // Dark slots between the tubes and a warning stripe along the bottom.
+                    float slot = std::fabs(std::fmod(x - (cx - pw * 0.5f), tipW) - tipW) < 0.8f ? 0.55f : 1.0f;
+                    if (y > podBottom - std::max(1.5f, h * 0.14f))
+                        col = (static_cast<int>((x + y) / std::max(2.0f, h * 0.12f)) % 2) ? Rgb{0.95f, 0.8f, 0.1f}
+                                                                                          : Rgb{0.12f, 0.1f, 0.08f};
+                    return col * slot;
+                });
     }
     return finishSprite(c, edge);
 }
@@ -362,9 +367,11 @@ Image renderMissileStrip(int kind, int fw, int fh) {
         // Fins.
         Rgb fin = body * 0.6f;
         float finTop = fh * 0.44f;
-        c.paint(polygon({{cx - bw * 0.45f, finTop}, {ox + 0.3f, bodyEnd + fh * 0.06f}, {cx - bw * 0.45f, bodyEnd}}), flat(fin));
-        c.paint(polygon({{cx + bw * 0.45f, finTop}, {ox + fw - 0.3f, bodyEnd + fh * 0.06f}, {cx + bw * 0.45f, bodyEnd}}),
-                flat(fin * 0.8f));
+        c.paint(polygon({{cx - bw * 0.45f, finTop}, {ox + 0.3f, bodyEnd + fh * 0.06f}, {cx - bw * 0.45f, bodyEnd}}),
+                flat(fin));
+        c.paint(
+            polygon({{cx + bw * 0.45f, finTop}, {ox + fw - 0.3f, bodyEnd + fh * 0.06f}, {cx + bw * 0.45f, bodyEnd}}),
+            flat(fin * 0.8f));
         // Body and nose.
         auto across = [=](float x) { return cylinder(clamp01((x - (cx - bw * 0.5f)) / bw)); };
         c.paint(roundRect(cx - bw * 0.5f, noseEnd - 1, cx + bw * 0.5f, bodyEnd, std::min(1.0f, bw * 0.2f)),
@@ -373,8 +380,9 @@ Image renderMissileStrip(int kind, int fw, int fh) {
                     if (kind == 3 && std::fabs(y - fh * 0.42f) < fh * 0.04f) col = Rgb{0.95f, 0.95f, 0.95f};
                     return shade(col, across(x));
                 });
-        c.paint(polygon({{cx, 0.3f}, {cx + bw * 0.5f, noseEnd}, {cx - bw * 0.5f, noseEnd}}),
-                [=](float x, float) { return shade(Rgb{0.92f, 0.92f, 0.96f}, across(x)); });
+        c.paint(polygon({{cx, 0.3f}, {cx + bw * 0.5f, noseEnd}, {cx - bw * 0.5f, noseEnd}}), [=](float x, float) {
+            return shade(Rgb{0.92f, 0.92f, 0.96f}, across(x));
+        });
         c.paint(roundRect(cx - bw * 0.38f, bodyEnd - 0.5f, cx + bw * 0.38f, bodyEnd + fh * 0.04f, 0.3f),
                 flat(Rgb{0.30f, 0.30f, 0.34f}));
     }
@@ -384,7 +392,7 @@ Image renderMissileStrip(int kind, int fw, int fh) {
 Image renderCursor(int size, int hot, bool pressed) {
     Canvas c(size, size);
     float k = size / 24.0f;
-    float fx = hot + 0.5f;          // finger axis; the fingertip's top pixel is the hot spot
+    float fx = hot + 0.5f;  // finger axis; the fingertip's top pixel is the hot spot
     float fr = std::max(1.6f, 2.7f * k);
     Sdf finger = capsule(fx, fr, fx, 13.0f * k, fr);
     Sdf palm = roundRect(fx - fr, 10.5f * k, std::min(size - 0.5f, fx + 12.0f * k), 23.5f * k, 3.2f * k);

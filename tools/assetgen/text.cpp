@@ -88,7 +88,8 @@ TextRenderer::Placed TextRenderer::place(const Shaped& s, float sx, float sy, fl
     if (s.hi.w == 0 || w <= 0 || h <= 0) return out;
     Mask rows(w, s.inkH());
     for (int y = 0; y < s.inkH(); ++y)
-        for (int x = 0; x < w; ++x) span(x, s.inkW(), fx, sx, [&](int src, float wt) { rows.ref(x, y) += s.hi.at(src, y) * wt; });
+        for (int x = 0; x < w; ++x)
+            span(x, s.inkW(), fx, sx, [&](int src, float wt) { rows.ref(x, y) += s.hi.at(src, y) * wt; });
     out.mask = Mask(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
@@ -99,8 +100,8 @@ TextRenderer::Placed TextRenderer::place(const Shaped& s, float sx, float sy, fl
     return out;
 }
 
-TextRenderer::Placed TextRenderer::centred(const std::string& utf8, float capHeight, float cx, float cy,
-                                           float maxWidth, float squeeze) {
+TextRenderer::Placed TextRenderer::centred(const std::string& utf8, float capHeight, float cx, float cy, float maxWidth,
+                                           float squeeze) {
     Shaped s = shape(utf8, capHeight);
     float sy = s.scale;
     float sx = s.scale * squeeze;
@@ -108,8 +109,8 @@ TextRenderer::Placed TextRenderer::centred(const std::string& utf8, float capHei
     return place(s, sx, sy, cx - s.inkW() * sx * 0.5f, cy - s.inkH() * sy * 0.5f);
 }
 
-TextRenderer::Placed TextRenderer::onBaseline(const Shaped& s, float cx, float baseline, float maxWidth,
-                                              float squeeze, float maxBottom) {
+TextRenderer::Placed TextRenderer::onBaseline(const Shaped& s, float cx, float baseline, float maxWidth, float squeeze,
+                                              float maxBottom) {
     float sy = s.scale;
     float sx = s.scale * squeeze;
     if (maxWidth > 0 && s.inkW() * sx > maxWidth) sx = maxWidth / s.inkW();

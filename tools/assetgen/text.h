@@ -31,8 +31,7 @@ public:
         int ox = 0, oy = 0;  // where the mask's top-left goes
     };
     // Ink centred on (cx, cy); narrowed by `squeeze`, and further if wider than maxWidth.
-    Placed centred(const std::string& utf8, float capHeight, float cx, float cy, float maxWidth,
-                   float squeeze = 1.0f);
+    Placed centred(const std::string& utf8, float capHeight, float cx, float cy, float maxWidth, float squeeze = 1.0f);
     // Ink centred horizontally on cx with the baseline at row `baseline`; ink that would reach
     // below `maxBottom` (a descender) is shortened to end there.
     Placed onBaseline(const Shaped& s, float cx, float baseline, float maxWidth, float squeeze = 1.0f,

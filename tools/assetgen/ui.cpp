@@ -34,13 +34,13 @@ constexpr int kButtonRefH = 40;
 // where nothing is ever printed; elsewhere both side walls are a thin bevel.
 struct PanelLayout {
     int w, h;
-    int side;         // thin wall, and the right wall everywhere
-    int console;      // left wall beside the upper and lower button rows
-    int header;       // top wall, carrying the name plate
-    int bottom;       // bottom wall
-    int upperDivider; // groove below the score; the upper console ends there
-    int lowerFrom;    // the lower console widens from here...
-    int lowerTo;      // ...and narrows again to end on this row, above DEMO
+    int side;                   // thin wall, and the right wall everywhere
+    int console;                // left wall beside the upper and lower button rows
+    int header;                 // top wall, carrying the name plate
+    int bottom;                 // bottom wall
+    int upperDivider;           // groove below the score; the upper console ends there
+    int lowerFrom;              // the lower console widens from here...
+    int lowerTo;                // ...and narrows again to end on this row, above DEMO
     int levelTop, levelBottom;  // the level caption's rows, where the right wall opens
 
     explicit PanelLayout(const Mode& m) : w(m.width / 4), h(m.height) {
@@ -103,7 +103,8 @@ void makeScorePanel(Output& out, const Mode& m, TextRenderer& text, Output* mask
             if (!L.frame(x, y)) {
                 float s = 0;
                 for (int d = 1; d <= std::max(2, m.px(4)); ++d)
-                    if (L.frame(x - d, y) || L.frame(x, y - d)) s = std::max(s, 1.0f - (d - 1.0f) / std::max(2, m.px(4)));
+                    if (L.frame(x - d, y) || L.frame(x, y - d))
+                        s = std::max(s, 1.0f - (d - 1.0f) / std::max(2, m.px(4)));
                 c.set(x, y, col * (1.0f - 0.35f * s));
                 continue;
             }
@@ -183,9 +184,9 @@ struct ButtonLook {
 };
 
 const ButtonLook kButtons[8] = {
-    {112, "START", Icon::None},    {112, "QUIT", Icon::None},     {48, "SFX", Icon::SoundOn},
-    {48, "SFX", Icon::SoundOff},   {64, "MUSIC", Icon::MusicOn},  {64, "MUSIC", Icon::MusicOff},
-    {112, "EDITOR", Icon::None},   {220, "DEMO", Icon::None},
+    {112, "START", Icon::None},  {112, "QUIT", Icon::None},    {48, "SFX", Icon::SoundOn},
+    {48, "SFX", Icon::SoundOff}, {64, "MUSIC", Icon::MusicOn}, {64, "MUSIC", Icon::MusicOff},
+    {112, "EDITOR", Icon::None}, {220, "DEMO", Icon::None},
 };
 
 void drawSpeaker(Canvas& c, float cx, float cy, float s, bool waves, const Shader& ink) {
@@ -246,7 +247,9 @@ Image renderButton(const ButtonLook& look, int w, int h, bool lit, TextRenderer&
     Shader ink = [=](float, float y) { return mix(inkTop, inkBottom, y / h); };
     auto caption = [&](const std::string& s, float capH, float cy) {
         auto t = text.centred(s, capH, w * 0.5f, cy, w - 2.0f * bevel - 4);
-        if (lit) c.paintMask(blur(dilate(t.mask, 1.0f), std::max(1, h / 14)), t.ox, t.oy, flat(Rgb{1.0f, 0.75f, 0.3f}), 0.9f);
+        if (lit)
+            c.paintMask(blur(dilate(t.mask, 1.0f), std::max(1, h / 14)), t.ox, t.oy, flat(Rgb{1.0f, 0.75f, 0.3f}),
+                        0.9f);
         Mask shadowMask = dilate(t.mask, 1.0f);
         c.paintMask(shadowMask, t.ox + 1, t.oy + 1, flat(Rgb{0.02f, 0.03f, 0.07f}), 0.8f);
         c.paintMask(t.mask, t.ox, t.oy, ink);
@@ -263,7 +266,9 @@ Image renderButton(const ButtonLook& look, int w, int h, bool lit, TextRenderer&
             drawSpeaker(c, iconCx, iconCy, iconS, !muted, ink);
         } else {
             auto note = text.centred("\u266b", iconS * 0.82f, iconCx, iconCy, w - 2.0f * bevel);
-            if (lit) c.paintMask(blur(dilate(note.mask, 1.0f), std::max(1, h / 14)), note.ox, note.oy, flat(Rgb{1.0f, 0.75f, 0.3f}), 0.9f);
+            if (lit)
+                c.paintMask(blur(dilate(note.mask, 1.0f), std::max(1, h / 14)), note.ox, note.oy,
+                            flat(Rgb{1.0f, 0.75f, 0.3f}), 0.9f);
             c.paintMask(dilate(note.mask, 1.0f), note.ox + 1, note.oy + 1, flat(Rgb{0.02f, 0.03f, 0.07f}), 0.8f);
             c.paintMask(note.mask, note.ox, note.oy, ink);
         }
@@ -298,7 +303,8 @@ void makeTestImage(Output& out, const Mode& m) {
         return check ? rgb8(200, 200, 200) : rgb8(40, 40, 40);
     });
     float r = s * 0.3f;
-    c.paint([=](float x, float y) { return std::fabs(std::hypot(x - s * 0.5f, y - s * 0.5f) - r) - std::max(0.8f, s / 180.0f); },
+    c.paint([=](float x,
+                float y) { return std::fabs(std::hypot(x - s * 0.5f, y - s * 0.5f) - r) - std::max(0.8f, s / 180.0f); },
             flat(Rgb{1, 1, 1}));
     out.writeBmp(pic(m, "testimage.bmp"), finishOpaque(c));
 }

@@ -38,30 +38,29 @@ struct MemoryFile {
     std::int64_t pos = 0;
 
 #if LIBAVFORMAT_VERSION_MAJOR >= 61
-    static int write(void* opaque, const std::uint8_t* buf, int size) {
+    static int write(void* opaque, const std::uint8_t* buf, int size){
 #else
     static int write(void* opaque, std::uint8_t* buf, int size) {
 #endif
         auto* f = static_cast<MemoryFile*>(opaque);
-        size_t end = static_cast<size_t>(f->pos) + static_cast<size_t>(size);
-        if (f->bytes.size() < end) f->bytes.resize(end);
-        std::memcpy(f->bytes.data() + f->pos, buf, static_cast<size_t>(size));
-        f->pos = static_cast<std::int64_t>(end);
-        return size;
-    }
-    static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
-        auto* f = static_cast<MemoryFile*>(opaque);
-        std::int64_t size = static_cast<std::int64_t>(f->bytes.size());
-        switch (whence & ~AVSEEK_FORCE) {
+    size_t end = static_cast<size_t>(f->pos) + static_cast<size_t>(size);
+    if (f->bytes.size() < end) f->bytes.resize(end);
+    std::memcpy(f->bytes.data() + f->pos, buf, static_cast<size_t>(size));
+    f->pos = static_cast<std::int64_t>(end);
+    return size;
+} static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+    auto* f = static_cast<MemoryFile*>(opaque);
+    std::int64_t size = static_cast<std::int64_t>(f->bytes.size());
+    switch (whence & ~AVSEEK_FORCE) {
         case AVSEEK_SIZE: return size;
         case SEEK_SET: f->pos = offset; break;
         case SEEK_CUR: f->pos += offset; break;
         case SEEK_END: f->pos = size + offset; break;
         default: return -1;
-        }
-        return f->pos;
     }
-};
+    return f->pos;
+}
+};  // namespace
 
 // A picture with coverage, for smooth scaling of the logo.
 struct Sprite {
@@ -189,7 +188,7 @@ void renderFrame(Image& f, int n, const Image& sky, const Sprite& logo, const st
         for (auto& v : f.rgb) v = static_cast<std::uint8_t>(std::lround(v * fade));
 }
 
-}  // namespace
+}  // namespace assetgen
 
 void makeIntroVideo(Output& out, TextRenderer& text) {
     av_log_set_level(AV_LOG_ERROR);
