@@ -1,10 +1,10 @@
 // highscores.dat as start-up reads it; one of its entries drawn in the panel and the table
 // consulted as at the end of a game.
+#include "core/bitmap_text.h"
+#include "core/game_state.h"
 #include "frontend/highscores.h"
 #include "fuzz_game.h"
 #include "playfield/scoring.h"
-#include "shell/bitmap_text.h"
-#include "shell/game_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzzGame();

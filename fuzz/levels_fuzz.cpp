@@ -1,8 +1,8 @@
 // levels.dat as the game reads it, then two frames of play over whatever it held.
+#include "core/game_state.h"
 #include "fuzz_game.h"
 #include "playfield/balls.h"
 #include "playfield/level.h"
-#include "shell/game_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Harness& h = fuzzGame();

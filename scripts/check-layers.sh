@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a source file includes a header from a higher floor. The floors, lowest first:
 #   platform/                  the only code that sees SDL and FFmpeg
-#   core                       game state, bitmap text, the level record (still in shell/)
+#   core/                      game state, bitmap text, the level record
 #   playfield/, bonuses/       the rules; they call each other, so they share a floor
 #   frontend/, editor/         the screens and windows a player meets
 #   shell/                     the roof: the game window, the program, main
@@ -14,8 +14,7 @@ debts=scripts/layer-debts.txt
 floor() {
   case "$1" in
     src/platform/* | platform/*) echo 0 ;;
-    src/shell/game_state.* | shell/game_state.* | src/shell/bitmap_text.* | shell/bitmap_text.* | \
-      src/shell/level_record.h | shell/level_record.h) echo 1 ;;
+    src/core/* | core/*) echo 1 ;;
     src/playfield/* | playfield/* | src/bonuses/* | bonuses/*) echo 2 ;;
     src/frontend/* | frontend/* | src/editor/* | editor/*) echo 3 ;;
     src/shell/* | shell/*) echo 4 ;;

@@ -1,8 +1,8 @@
 // Bitmap text: glyph cells, clean background behind the ink, tint, centring and the field's cut.
 #include <gtest/gtest.h>
 
+#include "core/bitmap_text.h"
 #include "harness.h"
-#include "shell/bitmap_text.h"
 
 namespace {
 

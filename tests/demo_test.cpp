@@ -3,11 +3,11 @@
 
 #include <filesystem>
 
+#include "core/bitmap_text.h"
 #include "frontend/demo.h"
 #include "harness.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
-#include "shell/bitmap_text.h"
 
 namespace {
 

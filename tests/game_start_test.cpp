@@ -2,9 +2,9 @@
 // frames that begin only after the intro video.
 #include <gtest/gtest.h>
 
+#include "core/bitmap_text.h"
 #include "harness.h"
 #include "ink_font.h"
-#include "shell/bitmap_text.h"
 
 namespace {
 

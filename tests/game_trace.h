@@ -4,7 +4,7 @@
 #include <sstream>
 #include <string>
 
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 inline std::string playState() {
     std::ostringstream s;

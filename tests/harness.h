@@ -6,9 +6,9 @@
 
 #include <linux/capability.h>
 
+#include "core/game_state.h"
 #include "platform/app.h"
 #include "platform/headless.h"
-#include "shell/game_state.h"
 #include "shell/game_window.h"
 
 // Starts the game on the headless backend: a given desktop size and random seed, a fresh user

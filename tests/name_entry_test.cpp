@@ -16,11 +16,11 @@
 #include <optional>
 #include <thread>
 
+#include "core/bitmap_text.h"
 #include "frontend/name_entry.h"
 #include "harness.h"
 #include "ink_font.h"
 #include "playfield/level_end.h"
-#include "shell/bitmap_text.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/bitmap_text.h"
 #include "harness.h"
-#include "shell/bitmap_text.h"
 
 namespace {
 

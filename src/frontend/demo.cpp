@@ -1,10 +1,10 @@
 #include "frontend/demo.h"
 
+#include "core/bitmap_text.h"
 #include "frontend/title.h"
 #include "playfield/balls.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
-#include "shell/bitmap_text.h"
 #include "shell/game_window.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "frontend/game_start.h"
 
 #include "bonuses/bonuses.h"
+#include "core/bitmap_text.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
 #include "playfield/balls.h"
 #include "playfield/level.h"
 #include "playfield/level_end.h"
-#include "shell/bitmap_text.h"
 #include "shell/game_window.h"
 
 void startGame() {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "core/bitmap_text.h"
 #include "platform/files.h"
-#include "shell/bitmap_text.h"
 #include "shell/game_window.h"
 
 HighScoreRecord tableFromFile(const std::string& bytes) {

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 // Reads highscores.dat into the table at start-up (the default table when there is none).
 void readHighScores();

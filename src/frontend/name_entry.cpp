@@ -5,13 +5,13 @@
 #include <span>
 #include <string>
 
+#include "core/bitmap_text.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
 #include "frontend/title.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "playfield/scoring.h"
-#include "shell/bitmap_text.h"
 #include "shell/game_window.h"
 
 namespace {

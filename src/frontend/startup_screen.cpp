@@ -1,8 +1,8 @@
 #include <cmath>
 
+#include "core/bitmap_text.h"
 #include "frontend/cursor.h"
 #include "frontend/title.h"
-#include "shell/bitmap_text.h"
 #include "shell/game_window.h"
 
 namespace {

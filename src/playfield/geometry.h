@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 // Sizes the play field's rules are written in: the brick cell, and the current ball and paddle pictures.
 inline int cellW() { return gs.H / 12; }

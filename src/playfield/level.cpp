@@ -4,10 +4,10 @@
 #include <string>
 
 #include "bonuses/bonuses.h"
+#include "core/bitmap_text.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/rng.h"
-#include "shell/bitmap_text.h"
 #include "shell/game_window.h"
 
 namespace {

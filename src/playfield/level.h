@@ -1,5 +1,5 @@
 #pragma once
-#include "shell/game_state.h"
+#include "core/game_state.h"
 
 // Lays out the current level: with load, reads record `level` of levels.dat first (wrapping to
 // level 1 past the end of the file). Draws the bricks, counts bricksLeft, draws the level caption.

@@ -2,6 +2,7 @@
 
 #include "bonuses/bonuses.h"
 #include "bonuses/missiles.h"
+#include "core/bitmap_text.h"
 #include "frontend/cursor.h"
 #include "frontend/name_entry.h"
 #include "frontend/title.h"
@@ -9,7 +10,6 @@
 #include "playfield/geometry.h"
 #include "playfield/level.h"
 #include "playfield/scoring.h"
-#include "shell/bitmap_text.h"
 #include "shell/frame.h"
 #include "shell/game_window.h"
 

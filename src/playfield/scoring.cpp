@@ -1,7 +1,7 @@
 #include "playfield/scoring.h"
 
-#include "shell/bitmap_text.h"
-#include "shell/game_state.h"
+#include "core/bitmap_text.h"
+#include "core/game_state.h"
 
 std::vector<int>* scoreRepaintLog = nullptr;
 

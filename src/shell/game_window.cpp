@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "bonuses/missiles.h"
+#include "core/bitmap_text.h"
 #include "frontend/cursor.h"
 #include "frontend/help.h"
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "platform/rng.h"
 #include "playfield/level.h"
-#include "shell/bitmap_text.h"
 #include "shell/frame.h"
 #include "shell/settings.h"
 

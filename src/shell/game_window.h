@@ -1,9 +1,9 @@
 #pragma once
+#include "core/game_state.h"
 #include "platform/app.h"
 #include "platform/forms.h"
 #include "platform/media.h"
 #include "platform/timer.h"
-#include "shell/game_state.h"
 
 // The game window: one image control covering it, five timers and eleven media players.
 class GameWindow : public plat::Form {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "assetgen.h"
-#include "shell/level_record.h"
+#include "core/level_record.h"
 
 namespace assetgen {
 

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/level_record.h"
 #include "platform/bitmap.h"
-#include "shell/level_record.h"
 
 class GameWindow;
 class EditorWindow;

@@ -1,6 +1,6 @@
-#include "shell/bitmap_text.h"
+#include "core/bitmap_text.h"
 
-#include "shell/game_state.h"
+#include "core/game_state.h"
 #include "shell/game_window.h"
 
 GlyphString glyphs(std::string_view text) {
