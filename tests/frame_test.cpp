@@ -1,9 +1,10 @@
 // The frame tick's shell: sound cues, the music loop, the timers and the two effect endings.
 #include <gtest/gtest.h>
 
+#include "bonuses/effects.h"
+#include "core/sound_cues.h"
 #include "harness.h"
 #include "playfield/level.h"
-#include "shell/frame.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ TEST(EffectTimers, ResetBall6OnlyUndoesKindSix) {
     for (auto [before, after] : {std::pair{6, 1}, std::pair{4, 4}, std::pair{1, 1}}) {
         gs.ballKind = before;
         h.form().ball6Timer.setEnabled(true);
-        h.form().resetBall6();
+        resetBall6();
         EXPECT_EQ(gs.ballKind, after);
         EXPECT_FALSE(h.form().ball6Timer.enabled());
     }

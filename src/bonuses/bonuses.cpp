@@ -4,11 +4,11 @@
 #include <cstdlib>
 
 #include "bonuses/effects.h"
+#include "core/sound_cues.h"
+#include "core/window_parts.h"
 #include "platform/rng.h"
 #include "playfield/geometry.h"
 #include "playfield/scoring.h"
-#include "shell/frame.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -69,7 +69,7 @@ bool moveBonus(int i) {
         if (brickUnder(i, w, r)) gs.bonusY[i] = r * gs.H / 24 - h;
     }
     if (caught(i, w, h)) {
-        playCue(gs.Form1->bonusPlayer);
+        playCue(parts().bonusPlayer);
         static constexpr std::int32_t kBonusPoints[] = {5, 0, 0};
         increaseScore(kBonusPoints);
         processBonus(gs.bonusKind[i]);

@@ -1,11 +1,11 @@
 #include "bonuses/effects.h"
 
+#include "core/window_parts.h"
 #include "platform/rng.h"
 #include "playfield/balls.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
 #include "playfield/level_end.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -78,7 +78,7 @@ void removeKindNine() {
 void invisibleBricks() {
     screen().draw(0, 0, background());
     // A running period keeps its schedule: a second bonus does not lengthen it.
-    gs.Form1->invisibleTimer.setEnabled(true);
+    parts().invisibleTimer.setEnabled(true);
 }
 
 // Every brick, unbreakable ones included, becomes an ordinary one that counts toward the level end.
@@ -97,7 +97,7 @@ void convertBricks(int kind, int hits, int points) {
 
 void ballSixFor20s() {
     gs.ballKind = 6;
-    gs.Form1->ball6Timer.setEnabled(true);
+    parts().ball6Timer.setEnabled(true);
 }
 
 }  // namespace
@@ -130,4 +130,9 @@ void processBonus(int kind) {
         case 24: ballSixFor20s(); break;
         default: break;
     }
+}
+
+void resetBall6() {
+    if (gs.ballKind == 6) gs.ballKind = 1;
+    parts().ball6Timer.setEnabled(false);
 }

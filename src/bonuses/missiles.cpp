@@ -1,10 +1,10 @@
 #include "bonuses/missiles.h"
 
+#include "core/sound_cues.h"
+#include "core/window_parts.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
 #include "playfield/scoring.h"
-#include "shell/frame.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -24,7 +24,7 @@ struct Probe {
 };
 
 void hitBrick(int c, int r, Probe& probe) {
-    playCue(gs.missileKind == 3 ? gs.Form1->missileHitPlayer : brickPlayer(gs.levelData.brickKind[c][r]));
+    playCue(gs.missileKind == 3 ? parts().missileHitPlayer : brickPlayer(gs.levelData.brickKind[c][r]));
     probe.hitKind = gs.levelData.brickKind[c][r];
     destroyBrick(c, r);
     probe.hit = true;
@@ -64,7 +64,7 @@ void launchMissile() {
     gs.missileY = gs.paddleY;
     gs.missileKind = gs.paddleKind - 3;
     gs.missileFrame = 0;
-    playCue(gs.Form1->missilePlayer);
+    playCue(parts().missilePlayer);
 }
 
 void moveMissile() {

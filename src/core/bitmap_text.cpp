@@ -1,7 +1,7 @@
 #include "core/bitmap_text.h"
 
 #include "core/game_state.h"
-#include "shell/game_window.h"
+#include "core/window_parts.h"
 
 GlyphString glyphs(std::string_view text) {
     GlyphString g;

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/sound_cues.h"
+#include "core/window_parts.h"
 #include "platform/rng.h"
 #include "playfield/collision.h"
 #include "playfield/geometry.h"
 #include "playfield/level_end.h"
 #include "playfield/scoring.h"
-#include "shell/frame.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ void nudge(int i) {
 
 void paddleBounce(int index, int& t, int& cx, int& cy) {
     t = 9999;
-    playCue(gs.Form1->paddlePlayer);
+    playCue(parts().paddlePlayer);
     const std::int32_t one = 1;
     increaseScore(std::span<const std::int32_t>(&one, 1));
     const int half = ballW() / 2;
@@ -88,7 +88,7 @@ void paintBall(int index) {
     const Bitmap& ball = gs.ballBitmap[static_cast<size_t>(gs.ballKind)];
     const int bx = gs.ballX[index], by = gs.ballY[index];
     const int cw = cellW(), ch = cellH();
-    const bool bricksShown = !gs.Form1->invisibleTimer.enabled();
+    const bool bricksShown = !parts().invisibleTimer.enabled();
     const Bitmap& bg = background();
     Bitmap& out = screen();
     // Straight onto the screen, only the part of the ball on it (where x and y are never negative),
@@ -127,7 +127,7 @@ void moveBalls() {
     const Bitmap& drawn = gs.ballBitmap[static_cast<size_t>(gs.drawnBallKind)];
     for (int i = 1; i <= gs.ballCount; ++i) eraseRect(gs.ballX[i], gs.ballY[i], drawn.width(), drawn.height());
 
-    if (!gs.Form1->invisibleTimer.enabled()) {
+    if (!parts().invisibleTimer.enabled()) {
         // The erase above cut holes into the bricks the balls touched last frame.
         for (int c = 0; c <= 11; ++c)
             for (int r = 0; r <= 19; ++r) {
@@ -188,20 +188,20 @@ void testBall(int index) {
         bool leftBounce = false;
         if (cx <= 0 && gs.ballSlant[index] < 0) {
             t = 9999;
-            playCue(gs.Form1->wallPlayer);
+            playCue(parts().wallPlayer);
             cx = 0;
             gs.ballSlant[index] = -gs.ballSlant[index];
             leftBounce = true;
         }
         if (!leftBounce && cx >= H - ballW() - 1 && gs.ballSlant[index] > 0) {
             t = 9999;
-            playCue(gs.Form1->wallPlayer);
+            playCue(parts().wallPlayer);
             cx = H - ballW() - 1;
             gs.ballSlant[index] = -gs.ballSlant[index];
         }
         if (cy <= 0 && gs.ballDirY[index] == -1) {
             t = 9999;
-            playCue(gs.Form1->wallPlayer);
+            playCue(parts().wallPlayer);
             cy = 0;
             gs.ballDirY[index] = 1;
         }

@@ -3,12 +3,12 @@
 #include <cstdlib>
 #include <limits>
 
+#include "core/sound_cues.h"
+#include "core/window_parts.h"
 #include "platform/rng.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
 #include "playfield/scoring.h"
-#include "shell/frame.h"
-#include "shell/game_window.h"
 
 namespace {
 

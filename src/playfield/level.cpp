@@ -4,11 +4,12 @@
 #include <string>
 
 #include "bonuses/bonuses.h"
+#include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
+#include "core/window_parts.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/rng.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -129,4 +130,10 @@ void removeBrick(int col, int row) {
     if (r < gs.bonusChance && isBrick(gs.levelData.brickKind[col][row])) addBonus(col, row);
     gs.levelData.brickKind[col][row] = 0;
     gs.levelData.brickHits[col][row] = 0;
+}
+
+void rebuildScreen() {
+    eraseMissile();
+    layBricks(false);
+    parts().invisibleTimer.setEnabled(false);
 }

@@ -11,3 +11,6 @@ void drawLevelCaption();
 // A damaged file may hold kinds without a picture, or bricks outside the 12 x 20 field: both
 // become empty cells, which every rule of the game (and the editor) takes them for.
 void clearDamagedCells(LevelRecord& rec);
+// The end of the invisible-bricks period (its timer's handler, and a lost life during it): the
+// missile goes, the standing bricks are drawn again, and the timer stops.
+void rebuildScreen();

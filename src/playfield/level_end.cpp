@@ -3,6 +3,8 @@
 #include "bonuses/bonuses.h"
 #include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
+#include "core/sound_cues.h"
+#include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/name_entry.h"
 #include "frontend/title.h"
@@ -10,8 +12,6 @@
 #include "playfield/geometry.h"
 #include "playfield/level.h"
 #include "playfield/scoring.h"
-#include "shell/frame.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -57,7 +57,7 @@ void levelEnd() {
 }
 
 void lostBall(int i) {
-    playCue(gs.Form1->lostBallPlayer);
+    playCue(parts().lostBallPlayer);
     removeBall(i);
     if (gs.ballCount > 0) return;
     if (gs.demoMode) {
@@ -67,7 +67,7 @@ void lostBall(int i) {
     }
     eraseLifeIcon(gs.lives);
     --gs.lives;
-    if (gs.Form1->invisibleTimer.enabled()) gs.Form1->rebuildScreen();
+    if (parts().invisibleTimer.enabled()) rebuildScreen();
     while (gs.ballCount > 0) removeBall(1);
     while (gs.bonusCount > 0) removeBonus(1);
     eraseMissile();
@@ -78,7 +78,7 @@ void lostBall(int i) {
 }
 
 void gameOver() {
-    gs.Form1->gameTimer.setEnabled(false);
+    parts().gameTimer.setEnabled(false);
     screen().draw(0, 0, background());
     gs.paddleX = (gs.H - padW(1)) / 2;
     gs.paddleAsked = false;
@@ -100,5 +100,5 @@ void gameOver() {
     gs.fontBitmap = &gs.charsetBitmap;
     paintCursor();
     gs.menuActive = true;
-    gs.Form1->demoTimer.setEnabled(true);
+    parts().demoTimer.setEnabled(true);
 }

@@ -1,7 +1,7 @@
 #include "playfield/paddle.h"
 
+#include "core/window_parts.h"
 #include "playfield/geometry.h"
-#include "shell/game_window.h"
 
 void movePaddle() {
     const int kind = gs.paddleKind;
@@ -36,7 +36,7 @@ void movePaddle() {
     }
     gs.drawnPaddleKind = kind;
 
-    if (gs.Form1->gameTimer.enabled())
+    if (parts().gameTimer.enabled())
         screen().drawSprite(gs.paddleX, gs.paddleY, pic, plat::Rect{0, 0, pic.width(), pic.height()}, background(),
                             gs.paddleX, gs.paddleY);
     gs.drawnPaddleX = gs.paddleX;

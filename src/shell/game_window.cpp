@@ -2,15 +2,16 @@
 
 #include <cstdio>
 
+#include "bonuses/effects.h"
 #include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
+#include "core/sound_cues.h"
 #include "frontend/cursor.h"
 #include "frontend/help.h"
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "platform/rng.h"
 #include "playfield/level.h"
-#include "shell/frame.h"
 #include "shell/settings.h"
 
 namespace {
@@ -25,6 +26,7 @@ void setUpPlayer(plat::MediaPlayer& p, const char* file, plat::DeviceType type) 
 
 GameWindow::GameWindow() {
     gs.Form1 = this;
+    publishParts(&parts);
     caption = "Zorblix";
     borderless = true;
     stayOnTop = true;
@@ -39,8 +41,8 @@ GameWindow::GameWindow() {
     gameTimer.onTimer = [this] { updateScreen(); };
     demoTimer.onTimer = [this] { StartDemo(); };
     testTimer.onTimer = [this] { frameTest(); };
-    invisibleTimer.onTimer = [this] { rebuildScreen(); };
-    ball6Timer.onTimer = [this] { resetBall6(); };
+    invisibleTimer.onTimer = rebuildScreen;
+    ball6Timer.onTimer = resetBall6;
 
     using plat::DeviceType;
     setUpPlayer(musicPlayer, "Sounds\\Groovtun.mid", DeviceType::Sequencer);

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/game_state.h"
+#include "core/window_parts.h"
 #include "platform/app.h"
 #include "platform/forms.h"
 #include "platform/media.h"
@@ -9,6 +10,7 @@
 class GameWindow : public plat::Form {
 public:
     GameWindow();  // creation runs Initialise
+    ~GameWindow() override { withdrawParts(&parts); }
 
     plat::Image Image{*this};
 
@@ -30,12 +32,15 @@ public:
     plat::MediaPlayer missilePlayer{"missilePlayer"};
     plat::MediaPlayer missileHitPlayer{"missileHitPlayer"};
 
+    // All of the above, for the floors below the window.
+    WindowParts parts{*this,        Image,        gameTimer,   demoTimer,    testTimer,      invisibleTimer,
+                      ball6Timer,   musicPlayer,  wallPlayer,  paddlePlayer, lostBallPlayer, brick1Player,
+                      brick2Player, brick3Player, bonusPlayer, introPlayer,  missilePlayer,  missileHitPlayer};
+
     // Handlers
     void Initialise();
     void checkhalt();
     void updateScreen();
-    void rebuildScreen();
-    void resetBall6();
     void playAgain();
     void frameTest();
     void StartDemo();
@@ -44,6 +49,3 @@ public:
     void mouseMove(unsigned shift, int x, int y);
     void mouseUp(plat::MouseButton button, unsigned shift, int x, int y);
 };
-
-// The game picture every routine draws on.
-inline Bitmap& screen() { return gs.Form1->Image.canvas(); }

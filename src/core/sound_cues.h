@@ -1,4 +1,5 @@
 #pragma once
+// The sound cues: which player sounds for what, and the rule every effect cue follows.
 #include "platform/media.h"
 
 // Stops the brick, paddle and wall sounds (the other players are left alone).

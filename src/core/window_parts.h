@@ -1,0 +1,39 @@
+#pragma once
+// The game window's parts that every floor works with, published by reference: the window as a
+// form, its picture, its five timers and its eleven media players. The game window owns them in
+// the design's order and publishes them when it is made, so that the rules need not know it.
+#include "core/game_state.h"
+#include "platform/forms.h"
+#include "platform/media.h"
+#include "platform/timer.h"
+
+struct WindowParts {
+    plat::Form& window;
+    plat::Image& Image;
+    plat::Timer& gameTimer;
+    plat::Timer& demoTimer;
+    plat::Timer& testTimer;
+    plat::Timer& invisibleTimer;
+    plat::Timer& ball6Timer;
+    plat::MediaPlayer& musicPlayer;
+    plat::MediaPlayer& wallPlayer;
+    plat::MediaPlayer& paddlePlayer;
+    plat::MediaPlayer& lostBallPlayer;
+    plat::MediaPlayer& brick1Player;
+    plat::MediaPlayer& brick2Player;
+    plat::MediaPlayer& brick3Player;
+    plat::MediaPlayer& bonusPlayer;
+    plat::MediaPlayer& introPlayer;
+    plat::MediaPlayer& missilePlayer;
+    plat::MediaPlayer& missileHitPlayer;
+};
+
+// The parts of the game window; only while it exists.
+WindowParts& parts();
+// The game window publishes its parts when it is made and takes them back when it goes (a
+// newer window's parts stay).
+void publishParts(WindowParts* p);
+void withdrawParts(const WindowParts* p);
+
+// The game picture every routine draws on.
+inline Bitmap& screen() { return parts().Image.canvas(); }
