@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/window_parts.h"
 #include "frontend/keys.h"
 #include "platform/app.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -400,8 +400,8 @@ void EditorWindow::exitEditor() {
     flushLevelFile(/*tell=*/false);
     levelFile.close();
     if (gs.Form1) {
-        gs.Form1->demoTimer.setEnabled(true);
-        gs.Form1->show();
+        parts().demoTimer.setEnabled(true);
+        parts().window.show();
     }
     hide();
 }
@@ -487,8 +487,8 @@ std::string EditorWindow::statusText() const {
 
 void showEditor() {
     if (gs.Form1) {
-        gs.Form1->demoTimer.setEnabled(false);
-        gs.Form1->hide();
+        parts().demoTimer.setEnabled(false);
+        parts().window.hide();
     }
     if (gs.Form2) gs.Form2->show();
 }

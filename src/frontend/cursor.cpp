@@ -1,8 +1,9 @@
 #include "frontend/cursor.h"
 #include "frontend/pause_dialog.h"
 
+#include "core/window_parts.h"
 #include "frontend/name_entry.h"
-#include "shell/game_window.h"
+#include "platform/app.h"
 
 namespace {
 
@@ -82,13 +83,13 @@ void paintCursor() {
     gs.cursorDrawnY = gs.cursorY;
 }
 
-void GameWindow::mouseMove(unsigned, int X, int Y) {
+void mouseMove(unsigned, int X, int Y) {
     // A drag held beyond the window's left edge reports negative x; it counts as the edge.
     if (X < 0) X = 0;
     gs.cursorX = X / 4;
     if (gs.cursorX > gs.W / 4 - hotSpot()) gs.cursorX = gs.W / 4 - hotSpot();
     gs.cursorY = Y;
-    if (gs.menuActive && !testTimer.enabled()) {
+    if (gs.menuActive && !parts().testTimer.enabled()) {
         paintCursor();
     } else if (gs.nameEntryActive) {
         pickGlyph(X);
@@ -101,14 +102,14 @@ void GameWindow::mouseMove(unsigned, int X, int Y) {
     }
 }
 
-void GameWindow::mouseDown(plat::MouseButton button, unsigned shift, int, int) {
+void mouseDown(plat::MouseButton button, unsigned shift, int, int) {
     if (button == plat::MouseButton::Left) gs.leftPressedAt = plat::app().backend().ticks();
     gs.cursorBitmap = &gs.cursorDownBitmap;
     if (gs.menuActive) paintCursor();
     else if (shift & plat::ssRight) openPauseDialog();
 }
 
-void GameWindow::mouseUp(plat::MouseButton, unsigned, int, int) {
+void mouseUp(plat::MouseButton, unsigned, int, int) {
     gs.cursorBitmap = &gs.cursorUpBitmap;
     if (gs.menuActive) paintCursor();
 }

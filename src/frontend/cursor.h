@@ -1,4 +1,11 @@
 #pragma once
+#include "platform/forms.h"
+
+// The game window's mouse handlers: the cursor on the title menu, the paddle in play, the glyph
+// choice during the name entry, and the right press that pauses.
+void mouseMove(unsigned shift, int x, int y);
+void mouseDown(plat::MouseButton button, unsigned shift, int x, int y);
+void mouseUp(plat::MouseButton button, unsigned shift, int x, int y);
 
 // Redraws the game's own cursor in the score panel and updates the button highlights.
 void paintCursor();

@@ -1,11 +1,11 @@
 #include "frontend/demo.h"
 
 #include "core/bitmap_text.h"
+#include "core/window_parts.h"
 #include "frontend/title.h"
 #include "playfield/balls.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ void panelText(const char* text, int y) { paintstring(glyphs(text), gs.centreX, 
 
 }  // namespace
 
-void GameWindow::StartDemo() {
+void StartDemo() {
     Bitmap& out = screen();
     const int H = gs.H;
 
@@ -53,14 +53,14 @@ void GameWindow::StartDemo() {
     addBall();
     paintstring(gs.score, gs.centreX, gs.panelTextTop, gs.panelArea, true);
 
-    demoTimer.setEnabled(false);
-    introPlayer.wait = true;
-    introPlayer.play();  // returns when the video has ended
-    gameTimer.setEnabled(true);
+    parts().demoTimer.setEnabled(false);
+    parts().introPlayer.wait = true;
+    parts().introPlayer.play();  // returns when the video has ended
+    parts().gameTimer.setEnabled(true);
 }
 
 void endDemo() {
-    GameWindow& f = *gs.Form1;
+    WindowParts& f = parts();
     gs.menuActive = true;
     gs.level = 1;
     // The field keeps the background the demo had reached, cleared of bricks, balls and paddle.

@@ -2,15 +2,15 @@
 
 #include "bonuses/bonuses.h"
 #include "core/bitmap_text.h"
+#include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
 #include "playfield/balls.h"
 #include "playfield/level.h"
 #include "playfield/level_end.h"
-#include "shell/game_window.h"
 
 void startGame() {
-    GameWindow& f = *gs.Form1;
+    WindowParts& f = parts();
     Bitmap& out = screen();
     const int H = gs.H;
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "bonuses/bonus_kinds.h"
+#include "core/window_parts.h"
 #include "frontend/pause_dialog.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ void framePanel(Bitmap& out, const Rect& r) {
 // The game window's timers that could draw under the help: only the title's idle countdown runs
 // where the help can be opened; the pause dialog has already stopped the game's own.
 void holdTimers() {
-    GameWindow& f = *gs.Form1;
+    WindowParts& f = parts();
     gs.helpHeldCountdown = f.demoTimer.enabled();
     f.demoTimer.setEnabled(false);
 }
@@ -199,8 +199,7 @@ void drawHelp(Bitmap& out) {
 bool helpShown() { return gs.helpShown; }
 
 void openHelp() {
-    GameWindow* f = gs.Form1;
-    if (gs.helpShown || !f || !f->visible() || !gs.menuActive || f->testTimer.enabled()) return;
+    if (gs.helpShown || !gs.Form1 || !parts().window.visible() || !gs.menuActive || parts().testTimer.enabled()) return;
     holdTimers();
     show(false);
 }
@@ -210,7 +209,7 @@ void openHelpFromPause() {
     gs.helpHeldCountdown = false;
     show(true);
     // The help takes the dialog's place: the game window shows it, the dialog waits hidden.
-    gs.Form1->show();
+    parts().window.show();
     gs.Form3->hide();
 }
 
@@ -221,9 +220,9 @@ void closeHelp() {
     gs.helpUnder = Bitmap();
     if (gs.helpFromPause) {
         gs.Form3->returnFromHelp();
-        gs.Form1->hide();
+        parts().window.hide();
     } else {
-        gs.Form1->demoTimer.setEnabled(gs.helpHeldCountdown);
+        parts().demoTimer.setEnabled(gs.helpHeldCountdown);
     }
 }
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "core/bitmap_text.h"
+#include "core/window_parts.h"
 #include "platform/files.h"
-#include "shell/game_window.h"
 
 HighScoreRecord tableFromFile(const std::string& bytes) {
     HighScoreRecord t{};

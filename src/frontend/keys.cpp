@@ -1,11 +1,11 @@
 #include "frontend/keys.h"
 
+#include "core/window_parts.h"
 #include "frontend/help.h"
 #include "frontend/name_entry.h"
 #include "frontend/pause_dialog.h"
 #include "frontend/title.h"
 #include "platform/app.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -35,7 +35,7 @@ void gameWindowKey(const plat::KeyPress& k) {
         else if (k.key == Key::F1) openHelp();
     } else if (inPlay()) {
         if (k.key == Key::Escape || (k.key == Key::Character && k.character == 'P')) openPauseDialog();
-        else if (k.key == Key::Space) gs.Form1->mouseClick();
+        else if (k.key == Key::Space) mouseClick();
     }
 }
 
@@ -61,4 +61,4 @@ void gameWindowFocus(bool focused) {
     if (!focused && gs.Form1) openPauseDialog();
 }
 
-bool pointerConfined() { return gs.Form1 && gs.Form1->gameTimer.enabled() && inPlay(); }
+bool pointerConfined() { return gs.Form1 && parts().gameTimer.enabled() && inPlay(); }

@@ -6,13 +6,13 @@
 #include <string>
 
 #include "core/bitmap_text.h"
+#include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
 #include "frontend/title.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "playfield/scoring.h"
-#include "shell/game_window.h"
 
 namespace {
 
@@ -67,7 +67,7 @@ void finishNameEntry() {
     if (gs.selectedGlyph == kEndMark) drawAtNamePlace(kBlank);
     gs.fontBitmap = &gs.charsetBitmap;
     gs.nameEntryActive = false;
-    gs.Form1->demoTimer.setEnabled(true);
+    parts().demoTimer.setEnabled(true);
     gs.menuActive = true;
     paintCursor();
 }

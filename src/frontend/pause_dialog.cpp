@@ -1,9 +1,9 @@
 #include "frontend/pause_dialog.h"
 
+#include "core/window_parts.h"
 #include "frontend/help.h"
 #include "frontend/keys.h"
 #include "playfield/level.h"
-#include "shell/game_window.h"
 
 PauseDialog::PauseDialog() {
     gs.Form3 = this;
@@ -54,9 +54,10 @@ void openPauseDialog() {
     // repaint the field under the entry and no game over would follow.
     // A hidden game window means the dialog (or the editor) is already in front.
     // The help, opened from the dialog, shows in the game window while the game stays paused.
-    if (gs.menuActive || gs.demoMode || gs.nameEntryActive || !gs.Form3 || !gs.Form1->visible() || helpShown()) return;
+    if (gs.menuActive || gs.demoMode || gs.nameEntryActive || !gs.Form3 || !parts().window.visible() || helpShown())
+        return;
     gs.Form3->show();
-    gs.Form1->hide();
+    parts().window.hide();
 }
 
 void PauseDialog::returnFromHelp() {
@@ -67,7 +68,7 @@ void PauseDialog::returnFromHelp() {
 }
 
 void PauseDialog::storeTimers() {
-    GameWindow& f = *gs.Form1;
+    WindowParts& f = parts();
     gs.savedGameTimer = f.gameTimer.enabled();
     gs.savedBall6Timer = f.ball6Timer.enabled();
     gs.savedInvisibleTimer = f.invisibleTimer.enabled();
@@ -80,7 +81,7 @@ namespace {
 
 // Timers switched back on count their whole interval anew, so a pause lengthens a timed bonus.
 void restoreTimers() {
-    GameWindow& f = *gs.Form1;
+    WindowParts& f = parts();
     f.gameTimer.setEnabled(gs.savedGameTimer);
     f.ball6Timer.setEnabled(gs.savedBall6Timer);
     f.invisibleTimer.setEnabled(gs.savedInvisibleTimer);
@@ -90,7 +91,7 @@ void restoreTimers() {
 
 void PauseDialog::Button1Click() {
     restoreTimers();
-    gs.Form1->show();
+    parts().window.show();
     hide();
 }
 
@@ -102,6 +103,6 @@ void PauseDialog::Button2Click() {
     gs.lives = 1;
     screen().draw(0, 0, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]);
     layBricks(false);
-    gs.Form1->show();
+    parts().window.show();
     hide();
 }

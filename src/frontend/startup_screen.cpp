@@ -1,9 +1,12 @@
+#include "frontend/startup_screen.h"
+
 #include <cmath>
 
 #include "core/bitmap_text.h"
+#include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/title.h"
-#include "shell/game_window.h"
+#include "platform/app.h"
 
 namespace {
 
@@ -19,11 +22,11 @@ void rescale(int i) {
 
 }  // namespace
 
-void GameWindow::frameTest() {
+void frameTest() {
     if (gs.testFrames == 0) {
         // The video's own length is not part of the measurement.
-        introPlayer.wait = true;
-        introPlayer.play();
+        parts().introPlayer.wait = true;
+        parts().introPlayer.play();
         gs.testStartTime = plat::app().now();
     }
     ++gs.testFrames;
@@ -72,8 +75,8 @@ void GameWindow::frameTest() {
         i = 50;
     }
     paintCursor();
-    gameTimer.setInterval(i);
-    rescale(gameTimer.interval());
-    testTimer.setEnabled(false);
-    demoTimer.setEnabled(true);
+    parts().gameTimer.setInterval(i);
+    rescale(parts().gameTimer.interval());
+    parts().testTimer.setEnabled(false);
+    parts().demoTimer.setEnabled(true);
 }

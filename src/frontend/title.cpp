@@ -1,6 +1,7 @@
 #include "frontend/title.h"
 
 #include "bonuses/missiles.h"
+#include "core/window_parts.h"
 #include "editor/editor_window.h"
 #include "frontend/cursor.h"
 #include "frontend/demo.h"
@@ -8,7 +9,6 @@
 #include "frontend/highscores.h"
 #include "frontend/name_entry.h"
 #include "platform/app.h"
-#include "shell/game_window.h"
 #include "shell/settings.h"
 
 void titlePanelList() {
@@ -47,7 +47,7 @@ void setSound(bool on) {
 
 void setMusic(bool on) {
     if (gs.musicOn == on) return;
-    GameWindow& f = *gs.Form1;
+    WindowParts& f = parts();
     if (on) {
         swapPlaces(6, 5);
         gs.musicOn = true;
@@ -65,7 +65,7 @@ namespace {
 // highlighted: the cursor has not moved, so it is over the new one.
 // The switch's other button takes its place, drawn lit (2) or not (1).
 void lightSwitched(int from, int to, int state) {
-    GameWindow& f = *gs.Form1;
+    WindowParts& f = parts();
     // Only the switches count as activity for the idle countdown.
     f.demoTimer.setEnabled(false);
     f.demoTimer.setEnabled(true);
@@ -76,7 +76,7 @@ void lightSwitched(int from, int to, int state) {
 }
 
 void menuAction() {
-    GameWindow& f = *gs.Form1;
+    WindowParts& f = parts();
     int n = 1;
     while (n <= 8 && gs.buttonState[n] != 2) ++n;
     switch (n) {
@@ -101,7 +101,7 @@ void menuAction() {
         case 7: showEditor(); break;
         case 8:
             f.demoTimer.setEnabled(false);
-            f.StartDemo();
+            StartDemo();
             break;
         default:  // no button under the cursor
             break;
@@ -111,7 +111,7 @@ void menuAction() {
 }  // namespace
 
 void switchByKey(bool sound) {
-    if (!gs.menuActive || gs.Form1->testTimer.enabled()) return;
+    if (!gs.menuActive || parts().testTimer.enabled()) return;
     const bool on = !(sound ? gs.soundOn : gs.musicOn);
     const int from = sound ? (on ? 4 : 3) : (on ? 6 : 5);
     const int to = sound ? 7 - from : 11 - from;
@@ -124,11 +124,11 @@ void switchByKey(bool sound) {
     rememberSetting(sound ? "sound" : "music", on);
 }
 
-void GameWindow::mouseClick() {
+void mouseClick() {
     if (gs.menuActive) {
         // While the start-up test runs, a game or demo started now would be painted over and
         // have the idle countdown switched on under it when the test ends.
-        if (testTimer.enabled()) return;
+        if (parts().testTimer.enabled()) return;
         menuAction();
     } else if (gs.demoMode) {
         endDemo();

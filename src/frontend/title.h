@@ -1,5 +1,9 @@
 #pragma once
 
+// A left click in the game window: a menu button, the end of the demo, a glyph of the name
+// entry, or the launch (and a missile) in play.
+void mouseClick();
+
 // The title panel in its three parts, which callers interleave with their own steps:
 // the clean panel with the high-score list (newest entry highlighted), storing it as the clean
 // panel picture, and the eight buttons in their normal pictures.

@@ -7,9 +7,12 @@
 #include "core/bitmap_text.h"
 #include "core/sound_cues.h"
 #include "frontend/cursor.h"
+#include "frontend/demo.h"
 #include "frontend/help.h"
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
+#include "frontend/startup_screen.h"
+#include "frontend/title.h"
 #include "platform/rng.h"
 #include "playfield/level.h"
 #include "shell/settings.h"
@@ -250,3 +253,11 @@ void GameWindow::Initialise() {
 void GameWindow::checkhalt() {
     if (gs.screenTooSmall) plat::app().terminate(0);
 }
+
+// The handlers the front end keeps, by their design names.
+void GameWindow::frameTest() { ::frameTest(); }
+void GameWindow::StartDemo() { ::StartDemo(); }
+void GameWindow::mouseClick() { ::mouseClick(); }
+void GameWindow::mouseDown(plat::MouseButton button, unsigned shift, int x, int y) { ::mouseDown(button, shift, x, y); }
+void GameWindow::mouseMove(unsigned shift, int x, int y) { ::mouseMove(shift, x, y); }
+void GameWindow::mouseUp(plat::MouseButton button, unsigned shift, int x, int y) { ::mouseUp(button, shift, x, y); }

@@ -1,0 +1,5 @@
+#pragma once
+
+// One frame of the start-up drawing test (the test timer's handler): 49 slow frames, then the
+// verdict, the frame length that follows from it, and the title menu.
+void frameTest();
