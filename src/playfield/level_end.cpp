@@ -4,10 +4,8 @@
 #include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
 #include "core/sound_cues.h"
+#include "core/system.h"
 #include "core/window_parts.h"
-#include "frontend/cursor.h"
-#include "frontend/name_entry.h"
-#include "frontend/title.h"
 #include "playfield/balls.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
@@ -85,20 +83,20 @@ void gameOver() {
     gs.paddleY = gs.paddleHomeY;
     // Only a score above the eighth entry enters the table; a tie does not.
     if (compareScores(gs.score, gs.highScoreTable.scores[7]) > 0) {
-        startNameEntry();
+        upward().startNameEntry();
         return;
     }
     gs.newEntryRank = 0;
-    titlePanelList();
-    titlePanelStore();
-    titlePanelButtons();
+    upward().titlePanelList();
+    upward().titlePanelStore();
+    upward().titlePanelButtons();
     gs.newEntryRank = 0;
     gs.fontBitmap = &gs.bigCharsetBitmap;
     paintstring(glyphs("GAME OVER"), gs.centreX, 10, gs.fieldArea, false);
     paintstring(glyphs("SCORE"), gs.centreX, 250, gs.fieldArea, false);
     paintstring(gs.score, gs.centreX, 350, gs.fieldArea, true);
     gs.fontBitmap = &gs.charsetBitmap;
-    paintCursor();
+    upward().paintCursor();
     gs.menuActive = true;
     parts().demoTimer.setEnabled(true);
 }

@@ -6,11 +6,13 @@
 #include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
 #include "core/sound_cues.h"
+#include "core/system.h"
 #include "frontend/cursor.h"
 #include "frontend/demo.h"
 #include "frontend/help.h"
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
+#include "frontend/name_entry.h"
 #include "frontend/startup_screen.h"
 #include "frontend/title.h"
 #include "platform/rng.h"
@@ -30,6 +32,7 @@ void setUpPlayer(plat::MediaPlayer& p, const char* file, plat::DeviceType type) 
 GameWindow::GameWindow() {
     gs.Form1 = this;
     publishParts(&parts);
+    upward() = UpwardCalls{startNameEntry, titlePanelList, titlePanelStore, titlePanelButtons, paintCursor};
     caption = "Zorblix";
     borderless = true;
     stayOnTop = true;

@@ -1,0 +1,6 @@
+#include "core/system.h"
+
+UpwardCalls& upward() {
+    static UpwardCalls calls;
+    return calls;
+}
