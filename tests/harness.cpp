@@ -7,10 +7,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "core/settings.h"
 #include "platform/paths.h"
 #include "platform/rng.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 
 namespace fs = std::filesystem;
 

@@ -8,10 +8,10 @@
 #include <functional>
 #include <sstream>
 
+#include "core/settings.h"
 #include "harness.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
-#include "shell/settings.h"
 
 namespace {
 

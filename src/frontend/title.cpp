@@ -1,6 +1,7 @@
 #include "frontend/title.h"
 
 #include "bonuses/missiles.h"
+#include "core/settings.h"
 #include "core/window_parts.h"
 #include "editor/editor_window.h"
 #include "frontend/cursor.h"
@@ -9,7 +10,6 @@
 #include "frontend/highscores.h"
 #include "frontend/name_entry.h"
 #include "platform/app.h"
-#include "shell/settings.h"
 
 void titlePanelList() {
     // The stored panel may carry the last game's texts: start again from the file's picture.
@@ -138,4 +138,10 @@ void mouseClick() {
         gs.ballLaunched = true;
         launchMissile();
     }
+}
+
+void applySavedSwitches() {
+    const Settings& saved = savedSettings();
+    if (saved.sound) setSound(*saved.sound);
+    if (saved.music) setMusic(*saved.music);
 }

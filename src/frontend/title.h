@@ -18,3 +18,5 @@ void setSound(bool on);
 void setMusic(bool on);
 // S and M on the title menu: the sound or music switch, as a click on its button.
 void switchByKey(bool sound);
+// The saved sound and music switches, in the state the player's clicks left them.
+void applySavedSwitches();

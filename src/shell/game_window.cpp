@@ -5,6 +5,7 @@
 #include "bonuses/effects.h"
 #include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
+#include "core/settings.h"
 #include "core/sound_cues.h"
 #include "core/system.h"
 #include "frontend/cursor.h"
@@ -17,7 +18,6 @@
 #include "frontend/title.h"
 #include "platform/rng.h"
 #include "playfield/level.h"
-#include "shell/settings.h"
 
 namespace {
 

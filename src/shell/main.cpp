@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <string>
 
+#include "core/settings.h"
 #include "platform/app.h"
 #include "platform/paths.h"
 #include "platform/sdl_backend.h"
 #include "shell/about.h"
 #include "shell/level_reset.h"
 #include "shell/program.h"
-#include "shell/settings.h"
 
 int main(int argc, char** argv) {
     if (const auto text = informationAsked(argc, argv)) {

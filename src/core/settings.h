@@ -28,8 +28,5 @@ plat::DisplayOptions displayOptions(const Settings& commandLine, const Settings&
 void loadSettings();
 const Settings& savedSettings();
 
-// The saved sound and music switches, in the state the player's clicks left them.
-void applySavedSwitches();
-
 // Saves a switch the player turned. A file that cannot be written is one line on stderr.
 void rememberSetting(const char* key, bool on);

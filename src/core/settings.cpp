@@ -1,10 +1,9 @@
-#include "shell/settings.h"
+#include "core/settings.h"
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
-#include "frontend/title.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
 
@@ -110,11 +109,6 @@ void loadSettings() {
 }
 
 const Settings& savedSettings() { return g_saved; }
-
-void applySavedSwitches() {
-    if (g_saved.sound) setSound(*g_saved.sound);
-    if (g_saved.music) setMusic(*g_saved.music);
-}
 
 void rememberSetting(const char* key, bool on) {
     const std::string path = settingsPath();
