@@ -21,7 +21,7 @@ TEST(SoundCues, StopTheShortSoundsInOrderThenPlayOnlyWhenSoundIsOn) {
         SCOPED_TRACE(on);
         gs.soundOn = on;
         const size_t from = h.media().size();
-        playCue(h.form().bonusPlayer);
+        playCue(Cue::Bonus);
         std::vector<MediaEvent> want = {{"brick1Player", "stop", 0},
                                         {"brick2Player", "stop", 0},
                                         {"brick3Player", "stop", 0},
@@ -38,7 +38,7 @@ TEST(SoundCues, BrickSoundByKind) {
     h.start();
     const std::pair<int, const char*> cases[] = {
         {1, "brick1Player"}, {2, "brick1Player"}, {3, "brick2Player"}, {8, "brick2Player"}, {9, "brick3Player"}};
-    for (auto [kind, name] : cases) EXPECT_EQ(brickPlayer(kind).name(), name) << kind;
+    for (auto [kind, name] : cases) EXPECT_EQ(playerOf(brickCue(kind)).name(), name) << kind;
 }
 
 TEST(SoundCues, AStoppedSoundResumesAFinishedOneStartsAgain) {
@@ -47,18 +47,18 @@ TEST(SoundCues, AStoppedSoundResumesAFinishedOneStartsAgain) {
     auto& wall = h.form().wallPlayer;
     const int len = wall.durationMs();
     ASSERT_GT(len, 20);
-    playCue(wall);
+    playCue(Cue::Wall);
     h.advance(static_cast<std::uint64_t>(len / 2));
-    playCue(h.form().paddlePlayer);  // cuts the wall sound part-way
+    playCue(Cue::Paddle);  // cuts the wall sound part-way
     EXPECT_FALSE(wall.playing());
     const size_t from = h.media().size();
-    playCue(wall);
+    playCue(Cue::Wall);
     auto ev = eventsSince(h, from);
     ASSERT_FALSE(ev.empty());
     EXPECT_EQ(ev.back(), (MediaEvent{"wallPlayer", "play", len / 2}));
     h.advance(static_cast<std::uint64_t>(len));  // runs to its end
     EXPECT_FALSE(wall.playing());
-    playCue(wall);
+    playCue(Cue::Wall);
     EXPECT_EQ(h.media().back(), (MediaEvent{"wallPlayer", "play", 0}));
 }
 

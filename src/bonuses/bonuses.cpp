@@ -69,7 +69,7 @@ bool moveBonus(int i) {
         if (brickUnder(i, w, r)) gs.bonusY[i] = r * gs.H / 24 - h;
     }
     if (caught(i, w, h)) {
-        playCue(parts().bonusPlayer);
+        playCue(Cue::Bonus);
         static constexpr std::int32_t kBonusPoints[] = {5, 0, 0};
         increaseScore(kBonusPoints);
         processBonus(gs.bonusKind[i]);

@@ -24,7 +24,7 @@ struct Probe {
 };
 
 void hitBrick(int c, int r, Probe& probe) {
-    playCue(gs.missileKind == 3 ? parts().missileHitPlayer : brickPlayer(gs.levelData.brickKind[c][r]));
+    playCue(gs.missileKind == 3 ? Cue::MissileHit : brickCue(gs.levelData.brickKind[c][r]));
     probe.hitKind = gs.levelData.brickKind[c][r];
     destroyBrick(c, r);
     probe.hit = true;
@@ -64,7 +64,7 @@ void launchMissile() {
     gs.missileY = gs.paddleY;
     gs.missileKind = gs.paddleKind - 3;
     gs.missileFrame = 0;
-    playCue(parts().missilePlayer);
+    playCue(Cue::Missile);
 }
 
 void moveMissile() {

@@ -11,14 +11,29 @@ void stopSounds() {
     f.wallPlayer.stop();
 }
 
-void playCue(plat::MediaPlayer& player) {
+void playCue(Cue cue) {
     stopSounds();
-    if (gs.soundOn) player.play();
+    if (gs.soundOn) playerOf(cue).play();
 }
 
-plat::MediaPlayer& brickPlayer(int kind) {
+Cue brickCue(int kind) {
+    if (kind <= 2) return Cue::Brick1;
+    if (kind <= 8) return Cue::Brick2;
+    return Cue::Brick3;
+}
+
+plat::MediaPlayer& playerOf(Cue cue) {
     WindowParts& f = parts();
-    if (kind <= 2) return f.brick1Player;
-    if (kind <= 8) return f.brick2Player;
-    return f.brick3Player;
+    switch (cue) {
+        case Cue::Wall: return f.wallPlayer;
+        case Cue::Paddle: return f.paddlePlayer;
+        case Cue::LostBall: return f.lostBallPlayer;
+        case Cue::Brick1: return f.brick1Player;
+        case Cue::Brick2: return f.brick2Player;
+        case Cue::Brick3: return f.brick3Player;
+        case Cue::Bonus: return f.bonusPlayer;
+        case Cue::Missile: return f.missilePlayer;
+        case Cue::MissileHit: break;
+    }
+    return f.missileHitPlayer;
 }

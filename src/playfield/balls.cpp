@@ -29,7 +29,7 @@ void nudge(int i) {
 
 void paddleBounce(int index, int& t, int& cx, int& cy) {
     t = 9999;
-    playCue(parts().paddlePlayer);
+    playCue(Cue::Paddle);
     const std::int32_t one = 1;
     increaseScore(std::span<const std::int32_t>(&one, 1));
     const int half = ballW() / 2;
@@ -188,20 +188,20 @@ void testBall(int index) {
         bool leftBounce = false;
         if (cx <= 0 && gs.ballSlant[index] < 0) {
             t = 9999;
-            playCue(parts().wallPlayer);
+            playCue(Cue::Wall);
             cx = 0;
             gs.ballSlant[index] = -gs.ballSlant[index];
             leftBounce = true;
         }
         if (!leftBounce && cx >= H - ballW() - 1 && gs.ballSlant[index] > 0) {
             t = 9999;
-            playCue(parts().wallPlayer);
+            playCue(Cue::Wall);
             cx = H - ballW() - 1;
             gs.ballSlant[index] = -gs.ballSlant[index];
         }
         if (cy <= 0 && gs.ballDirY[index] == -1) {
             t = 9999;
-            playCue(parts().wallPlayer);
+            playCue(Cue::Wall);
             cy = 0;
             gs.ballDirY[index] = 1;
         }

@@ -56,7 +56,7 @@ void brickTest(int index, int& t, int& cx, int& cy) {
             if (!gs.touchedCells[c][r]) continue;
             const int k = gs.levelData.brickKind[c][r];
             int& h = gs.levelData.brickHits[c][r];
-            playCue(brickPlayer(k));
+            playCue(brickCue(k));
             D = false;
             if (gs.ballKind == 2 || (gs.ballKind == 3 && h > 0)) {
                 if (h < 1) ++gs.bricksLeft;  // not counted, and about to go

@@ -55,7 +55,7 @@ void levelEnd() {
 }
 
 void lostBall(int i) {
-    playCue(parts().lostBallPlayer);
+    playCue(Cue::LostBall);
     removeBall(i);
     if (gs.ballCount > 0) return;
     if (gs.demoMode) {
