@@ -1,4 +1,5 @@
 #pragma once
+// The game started on the headless backend, for tests, benchmarks and fuzzing.
 #include <cstdint>
 #include <filesystem>
 #include <string>

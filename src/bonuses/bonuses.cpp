@@ -1,3 +1,4 @@
+// Falling bonuses: their release from a broken brick, their fall, and the catch by the paddle.
 #include "bonuses/bonuses.h"
 
 #include <cstdint>

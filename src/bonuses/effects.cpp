@@ -1,3 +1,4 @@
+// What each of the 24 bonuses does when the paddle catches it, and the end of the ghost ball.
 #include "bonuses/effects.h"
 
 #include "core/window_parts.h"

@@ -1,3 +1,4 @@
+// The launcher paddles' missiles: firing, the climb, what they break, and taking one off the field.
 #include "bonuses/missiles.h"
 
 #include "core/sound_cues.h"

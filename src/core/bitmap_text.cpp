@@ -1,3 +1,4 @@
+// Text drawn with the game's bitmap fonts: glyph numbers for strings and paintstring.
 #include "core/bitmap_text.h"
 
 #include "core/game_state.h"

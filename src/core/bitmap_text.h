@@ -1,4 +1,5 @@
 #pragma once
+// Text in the game's bitmap fonts: glyph numbers and paintstring.
 #include <cstdint>
 #include <span>
 #include <string_view>

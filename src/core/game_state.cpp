@@ -1,3 +1,4 @@
+// The one game state and its reset.
 #include "core/game_state.h"
 
 GameState gs;

@@ -1,4 +1,5 @@
 #pragma once
+// The one game state every routine shares, with the field names of the design.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// The player's remembered settings and the command line: reading, merging and saving.
 #include "core/settings.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 #pragma once
+// The player's remembered settings (settings.ini) and the command line.
 #include <optional>
 #include <string>
 

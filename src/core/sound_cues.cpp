@@ -1,3 +1,4 @@
+// Which player sounds each cue, and the rule every effect cue follows.
 #include "core/sound_cues.h"
 
 #include "core/window_parts.h"

@@ -1,3 +1,4 @@
+// The table of calls upward, filled in by the game window.
 #include "core/system.h"
 
 UpwardCalls& upward() {

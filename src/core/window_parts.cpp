@@ -1,3 +1,4 @@
+// Where the game window's parts are published for the floors below it.
 #include "core/window_parts.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The level editor window: palette, painting cells into levels.dat, paging levels, reporting failed writes.
 #include "editor/editor_window.h"
 
 #include <algorithm>

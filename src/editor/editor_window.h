@@ -1,4 +1,5 @@
 #pragma once
+// The level editor window and its level picture.
 #include <functional>
 #include <memory>
 #include <string>

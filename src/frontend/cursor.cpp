@@ -1,3 +1,4 @@
+// The game window's mouse: the drawn cursor and button lights on the title, the paddle in play.
 #include "frontend/cursor.h"
 #include "frontend/pause_dialog.h"
 

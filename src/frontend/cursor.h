@@ -1,4 +1,5 @@
 #pragma once
+// The game window's mouse handlers and the cursor the game draws on the title menu.
 #include "platform/forms.h"
 
 // The game window's mouse handlers: the cursor on the title menu, the paddle in play, the glyph

@@ -1,3 +1,4 @@
+// The demo that plays itself: its start, and the click that ends it.
 #include "frontend/demo.h"
 
 #include "core/bitmap_text.h"

@@ -1,3 +1,4 @@
+// A new game from the title menu: the field, the panel, the values a game starts from.
 #include "frontend/game_start.h"
 
 #include "bonuses/bonuses.h"

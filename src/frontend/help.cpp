@@ -1,3 +1,4 @@
+// The help screen: its layout at every mode, drawing it, and taking it away again.
 #include "frontend/help.h"
 
 #include <algorithm>

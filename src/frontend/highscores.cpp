@@ -1,3 +1,4 @@
+// The high-score table: reading highscores.dat and drawing the list in the title panel.
 #include "frontend/highscores.h"
 
 #include <algorithm>

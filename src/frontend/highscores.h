@@ -1,4 +1,5 @@
 #pragma once
+// The high-score table: reading it and drawing it in the panel.
 #include <string>
 
 #include "core/game_state.h"

@@ -1,3 +1,4 @@
+// The keyboard in each window, and the pause on losing the keyboard.
 #include "frontend/keys.h"
 
 #include "core/window_parts.h"

@@ -1,3 +1,4 @@
+// The name entry for a new high score: choosing and typing glyphs, and saving the table.
 #include "frontend/name_entry.h"
 
 #include <algorithm>

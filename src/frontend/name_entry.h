@@ -1,4 +1,5 @@
 #pragma once
+// The name entry for a new high score, and the saving of the table.
 
 #include <cstdint>
 

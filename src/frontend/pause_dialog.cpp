@@ -1,3 +1,4 @@
+// The pause dialog: freezing the game's timers, Continue and End Game.
 #include "frontend/pause_dialog.h"
 
 #include "core/window_parts.h"

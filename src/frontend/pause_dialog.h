@@ -1,4 +1,5 @@
 #pragma once
+// The pause dialog window and the right press that opens it.
 #include "platform/forms.h"
 #include "platform/widgets.h"
 

@@ -1,3 +1,4 @@
+// The start-up drawing test: it measures the machine and picks the frame length.
 #include "frontend/startup_screen.h"
 
 #include <cmath>

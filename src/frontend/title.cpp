@@ -1,3 +1,4 @@
+// The title menu: its panel, its buttons and what they do, the sound and music switches, the left click.
 #include "frontend/title.h"
 
 #include "bonuses/missiles.h"

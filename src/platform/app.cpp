@@ -1,3 +1,4 @@
+// The application object: forms, timers, media players, posted work and the message loop.
 #include "platform/app.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The application object and the backend interface both backends keep.
 #include <cstdint>
 #include <deque>
 #include <functional>

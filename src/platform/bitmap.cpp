@@ -1,3 +1,4 @@
+// The canvas: drawing, copying, stretching, sprites, and loading BMP files safely.
 #include "platform/bitmap.h"
 
 #include <SDL.h>

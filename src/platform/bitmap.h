@@ -1,4 +1,5 @@
 #pragma once
+// A picture of 32-bit pixels with the canvas operations the game draws with.
 #include <string>
 #include <vector>
 

@@ -1,4 +1,5 @@
 #pragma once
+// Ending cleanly when the connection to the display is lost.
 
 namespace plat {
 

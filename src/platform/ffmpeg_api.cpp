@@ -1,3 +1,4 @@
+// FFmpeg's functions, loaded with dlopen the first time a video plays.
 #include "platform/ffmpeg_api.h"
 
 #include <dlfcn.h>

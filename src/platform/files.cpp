@@ -1,3 +1,4 @@
+// Files of fixed-size records, whose every failure is a result with a reason.
 #include "platform/files.h"
 
 #include <cerrno>

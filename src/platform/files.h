@@ -1,4 +1,5 @@
 #pragma once
+// Files of fixed-size records (levels.dat, highscores.dat), failures as results.
 #include <cstdint>
 #include <functional>
 #include <string>

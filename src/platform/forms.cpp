@@ -1,3 +1,4 @@
+// Windows and their controls: composing the picture and routing the mouse.
 #include "platform/forms.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// Windows (forms) and the controls on them: bounds, visibility, mouse events.
 #include <functional>
 #include <string>
 #include <vector>

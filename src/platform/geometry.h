@@ -1,4 +1,5 @@
 #pragma once
+// Points, sizes, rectangles and colours.
 #include <cstdint>
 
 namespace plat {

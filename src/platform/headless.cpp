@@ -1,3 +1,4 @@
+// The headless backend: a virtual clock, injected input and a log of media calls, for tests.
 #include "platform/headless.h"
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 #pragma once
+// The headless backend for tests, benchmarks and soak runs.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Media players: open, play, resume, rewind, stop and play-and-wait on the application clock.
 #include "platform/media.h"
 
 #include <cstdio>

@@ -1,4 +1,5 @@
 #pragma once
+// Media players for the game's sounds, tune and video.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,3 +1,4 @@
+// The playing time of WAV, MIDI and AVI files, read from their headers.
 #include "platform/media_length.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// The playing time of a sound, tune or video file.
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -1,3 +1,4 @@
+// Where the data, the player files and the settings live, and the design names mapped to paths.
 #include "platform/paths.h"
 
 #include <filesystem>

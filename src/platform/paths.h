@@ -1,4 +1,5 @@
 #pragma once
+// The game's directories and the mapping of design file names to real paths.
 #include <string>
 
 namespace plat {

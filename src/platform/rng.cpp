@@ -1,3 +1,4 @@
+// The random generator: a 32-bit linear congruential generator.
 #include "platform/rng.h"
 
 #include <chrono>

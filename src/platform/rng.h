@@ -1,4 +1,5 @@
 #pragma once
+// The game's random numbers.
 #include <cstdint>
 
 namespace plat {

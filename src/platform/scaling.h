@@ -1,4 +1,5 @@
 #pragma once
+// How a mode's picture lies in a window or on the whole screen, and mouse points mapped back.
 #include <cstdint>
 #include <vector>
 

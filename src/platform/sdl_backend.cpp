@@ -1,3 +1,4 @@
+// The SDL backend: windows, presenting, input, timers on the real clock, the message box.
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>

@@ -1,4 +1,5 @@
 #pragma once
+// The SDL backend for the real game, and its display options.
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,3 +1,4 @@
+// Sounds, the tune and the intro video through SDL_mixer, FluidSynth and FFmpeg.
 #include "platform/sdl_media.h"
 
 #include <SDL.h>

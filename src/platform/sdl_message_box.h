@@ -1,4 +1,5 @@
 #pragma once
+// The game's own small error box.
 #include <string>
 
 struct SDL_Window;

@@ -1,3 +1,4 @@
+// A small key=value file, read and saved atomically.
 #include "platform/settings_file.h"
 
 #include <cerrno>

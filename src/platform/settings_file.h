@@ -1,4 +1,5 @@
 #pragma once
+// A small key=value settings file.
 #include <optional>
 #include <string>
 #include <vector>

@@ -1,3 +1,4 @@
+// Timers: interval, enabled, and ticks that never pile up.
 #include "platform/timer.h"
 
 #include "platform/app.h"

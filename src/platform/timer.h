@@ -1,4 +1,5 @@
 #pragma once
+// Timers as the game's windows have them.
 #include <cstdint>
 #include <functional>
 

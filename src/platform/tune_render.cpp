@@ -1,3 +1,4 @@
+// The tune rendered once to samples with FluidSynth, on a thread of its own.
 #include "platform/tune_render.h"
 
 #include <fluidsynth.h>

@@ -1,3 +1,4 @@
+// The dialog and editor controls drawn in the game's look, and text with SDL_ttf.
 #include "platform/widgets.h"
 
 #include "platform/sdl_ptrs.h"

@@ -1,4 +1,5 @@
 #pragma once
+// Labels, buttons, up-downs and panels for the dialog and editor windows.
 #include <functional>
 #include <string>
 

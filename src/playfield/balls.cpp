@@ -1,3 +1,4 @@
+// The ball table and ball motion: adding, copying, removing, moving and drawing balls.
 #include "playfield/balls.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A ball against the bricks: the corners it touches, the bounce, the hit and the brick's end.
 #include "playfield/collision.h"
 
 #include <cstdlib>

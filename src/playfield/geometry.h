@@ -1,4 +1,5 @@
 #pragma once
+// The play field's sizes: cells, balls, paddles, and the clean background.
 #include "core/game_state.h"
 
 // Sizes the play field's rules are written in: the brick cell, and the current ball and paddle pictures.

@@ -1,3 +1,4 @@
+// The level file and the brick field: reading a level, laying its bricks, removing one.
 #include "playfield/level.h"
 
 #include <cstdio>

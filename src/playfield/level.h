@@ -1,4 +1,5 @@
 #pragma once
+// The level file and the brick field.
 #include "core/game_state.h"
 
 // Lays out the current level: with load, reads record `level` of levels.dat first (wrapping to

@@ -1,3 +1,4 @@
+// A lost ball, the level end and the game over.
 #include "playfield/level_end.h"
 
 #include "bonuses/bonuses.h"

@@ -1,3 +1,4 @@
+// The paddle: its steps toward the mouse, its drawing and its height.
 #include "playfield/paddle.h"
 
 #include "core/window_parts.h"

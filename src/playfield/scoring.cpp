@@ -1,3 +1,4 @@
+// The score: adding a brick's digits and drawing the score in the panel.
 #include "playfield/scoring.h"
 
 #include "core/bitmap_text.h"

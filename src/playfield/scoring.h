@@ -1,4 +1,5 @@
 #pragma once
+// The score in eight digits.
 #include <cstdint>
 #include <span>
 #include <vector>

@@ -1,3 +1,4 @@
+// What --help and --version print.
 #include "shell/about.h"
 
 #include <string_view>

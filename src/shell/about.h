@@ -1,4 +1,5 @@
 #pragma once
+// What --help and --version print.
 #include <optional>
 #include <string>
 

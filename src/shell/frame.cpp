@@ -1,3 +1,4 @@
+// The game window's frame tick and the music's loop.
 #include "bonuses/bonuses.h"
 #include "bonuses/missiles.h"
 #include "playfield/balls.h"

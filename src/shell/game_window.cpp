@@ -1,3 +1,4 @@
+// The game window: its parts in order, Initialise, checkhalt and the forwards of its events.
 #include "shell/game_window.h"
 
 #include <cstdio>

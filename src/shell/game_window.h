@@ -1,4 +1,5 @@
 #pragma once
+// The game window: one picture, five timers and eleven media players.
 #include "core/game_state.h"
 #include "core/window_parts.h"
 #include "platform/app.h"

@@ -1,3 +1,4 @@
+// --reset-levels: the shipped levels in place of the player's, with a backup first.
 #include "shell/level_reset.h"
 
 #include <filesystem>

@@ -1,4 +1,5 @@
 #pragma once
+// --reset-levels: the shipped levels in place of the player's.
 #include <cstdio>
 #include <string>
 

@@ -1,3 +1,4 @@
+// The windows made, run and taken down in the order of the program block.
 #include "shell/program.h"
 
 #include "editor/editor_window.h"

@@ -1,4 +1,5 @@
 #pragma once
+// The asset generator's parts: one maker per kind of asset, and the output they write to.
 #include <array>
 #include <cstdint>
 #include <filesystem>

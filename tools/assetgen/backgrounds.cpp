@@ -1,3 +1,4 @@
+// The six backgrounds of the play field.
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -1,3 +1,4 @@
+// Drawing for the generator: shapes as distance fields, shading, masks and BMP output.
 #include "canvas.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// A floating-point canvas with shapes, shading and masks for the generator.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,3 +1,4 @@
+// The two bitmap fonts of the game.
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -1,3 +1,4 @@
+// The game's icon at every size, in PNG and SVG.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

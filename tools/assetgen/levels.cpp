@@ -1,3 +1,4 @@
+// The shipped levels compiled from their text sources into levels.dat.
 #include <algorithm>
 #include <array>
 #include <cstring>

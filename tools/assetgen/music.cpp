@@ -1,3 +1,4 @@
+// The game's tune, written as a MIDI file.
 #include <algorithm>
 #include <cmath>
 #include <sstream>

@@ -1,4 +1,5 @@
 #pragma once
+// Smooth noise for textures.
 #include <cmath>
 #include <cstdint>
 

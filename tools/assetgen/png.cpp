@@ -1,3 +1,4 @@
+// A small PNG writer (stored deflate blocks), so that no zlib is needed.
 #include "png.h"
 
 #include <algorithm>

@@ -1,4 +1,5 @@
 #pragma once
+// A small PNG writer.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

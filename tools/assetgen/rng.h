@@ -1,4 +1,5 @@
 #pragma once
+// The generator's own random numbers, the same on every run.
 #include <cstdint>
 
 namespace assetgen {

@@ -1,3 +1,4 @@
+// The sound effects, synthesised and written as WAV files.
 #include <algorithm>
 #include <cmath>
 #include <string>

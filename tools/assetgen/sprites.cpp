@@ -1,3 +1,4 @@
+// Balls, paddles, bricks, missiles and the cursor.
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -1,3 +1,4 @@
+// Text rendered to masks with SDL_ttf for the generated pictures.
 #include "text.h"
 
 #include <SDL2/SDL.h>

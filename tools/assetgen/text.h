@@ -1,4 +1,5 @@
 #pragma once
+// Text as masks for the generated pictures.
 #include <string>
 
 #include "canvas.h"

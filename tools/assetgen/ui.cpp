@@ -1,3 +1,4 @@
+// The score panel, the title buttons and the test image.
 #include <algorithm>
 #include <cmath>
 #include <string>

@@ -1,3 +1,4 @@
+// The intro video, encoded with FFmpeg.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
