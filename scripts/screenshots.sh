@@ -21,19 +21,16 @@ set_mode() {
   W=$1 H=$2 S=$((102400 / $1))
   BX=(0 $((1300 / S)) $((14100 / S)) 0 0 0 0 $((14100 / S)) $((1800 / S)))
   BY=(0 $((65000 / S)) $((65000 / S)) 0 0 0 0 $((2500 / S)) $((70800 / S)))
+  MODE_W=$W MODE_H=$H START_X=${BX[1]} START_Y=${BY[1]}
 }
 at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 to_button() { at $((4 * (BX[$1] + 12 - 1000 / S))) $((BY[$1] + 12)); }
 field() { at $((${1} * H / 768)) $((${2} * H / 768)); }
-panel_pixel() { pixel "$WORK/now.png" $((WX + H + $1 + 4)) $((WY + $2 + 4)); }
-shows() { [ "$(panel_pixel "$1" "$2")" = "$(bmp_pixel "${W}x${H}/$3" 4 4)" ]; }
-on_title() { screenshot "$WORK/now.png"; shows "${BX[1]}" "${BY[1]}" button11.bmp || shows "${BX[1]}" "${BY[1]}" button12.bmp; }
 in_play() { ! on_title; }
 help_up() { screenshot "$WORK/now.png"; [ "$(pixel "$WORK/now.png" $((WX + 16 * H / 768)) $((WY + H / 2)))" = "140,217,255" ]; }
-named() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
-editor_open() { [ -n "$(named '^Zorblix .* Level Editor$')" ]; }
-paused() { [ -n "$(named '^Zorblix .* Paused$')" ]; }
-game_shown() { [ -n "$(named '^Zorblix$')" ]; }
+editor_open() { shown '^Zorblix .* Level Editor$'; }
+paused() { shown '^Zorblix .* Paused$'; }
+game_shown() { shown '^Zorblix$'; }
 start_on_title() {
   start_game
   id=$(wait_window)
@@ -70,7 +67,7 @@ title_and_editor() {
   xdotool click 1
   wait_for "the editor window" 30 editor_open
   settle
-  shot editor "$(named '^Zorblix .* Level Editor$')"
+  shot editor "$(visible_window '^Zorblix .* Level Editor$')"
   stop_game
 }
 
@@ -105,7 +102,7 @@ every_screen() {
   wait_for "the pause dialog" 10 paused
   settle
   import -window root -crop "${W}x${H}+${WX}+${WY}" "$OUT/pause-${W}x${H}.png"
-  xdotool windowactivate --sync "$(named '^Zorblix .* Paused$')"
+  xdotool windowactivate --sync "$(visible_window '^Zorblix .* Paused$')"
   xdotool key e  # End Game: the name entry follows when the score made the table
   wait_for "the game window after End Game" 10 game_shown
   sleep 2

@@ -175,6 +175,23 @@ window_geometry() {
 
 screenshot() { import -window root "$1"; }
 
+# The topmost visible window whose name matches; shown and hidden test for one.
+visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
+shown() { [ -n "$(visible_window "$1")" ]; }
+hidden() { [ -z "$(visible_window "$1")" ]; }
+
+# The title panel in $WORK/now.png, for a game window at (WX, WY) in the mode MODE_W x MODE_H
+# (1024 x 768 unless set): the pixel at panel point (X, Y) + 4, and whether picture PIC of the
+# mode's graphics starts at panel point (X, Y).
+panel_pixel() { pixel "$WORK/now.png" $((WX + ${MODE_H:-768} + $1 + 4)) $((WY + $2 + 4)); }
+shows() { [ "$(panel_pixel "$1" "$2")" = "$(bmp_pixel "${MODE_W:-1024}x${MODE_H:-768}/$3" 4 4)" ]; }
+# A fresh screenshot shows the title menu: START, normal or lit, at its place (START_X, START_Y;
+# 13, 650 in 1024 x 768).
+on_title() {
+  screenshot "$WORK/now.png"
+  shows "${START_X:-13}" "${START_Y:-650}" button11.bmp || shows "${START_X:-13}" "${START_Y:-650}" button12.bmp
+}
+
 # luma R,G,B: the colour's brightness, 0..255.
 luma() { local r g b; IFS=, read -r r g b <<<"$1"; echo $(((2 * r + 5 * g + b) / 8)); }
 

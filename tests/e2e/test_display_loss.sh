@@ -7,9 +7,6 @@ source "$(dirname "$0")/lib.sh"
 G=1024x768
 shot() { screenshot "$WORK/now.png"; }
 at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
-panel_pixel() { pixel "$WORK/now.png" $((WX + 768 + $1 + 4)) $((WY + $2 + 4)); }
-shows() { [ "$(panel_pixel "$1" "$2")" = "$(bmp_pixel "$G/$3" 4 4)" ]; }
-visible() { [ -n "$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)" ]; }
 
 # The menu takes clicks once the start-up test is over: switch the sound effects off (button 3
 # turns into button 4) to know that it does.
@@ -72,14 +69,14 @@ case_pause() {
   wait_for "play after the intro video" 60 in_play
   at 300 400
   xdotool click 3
-  wait_for "the pause dialog" 30 visible '^Zorblix .* Paused$'
+  wait_for "the pause dialog" 30 shown '^Zorblix .* Paused$'
   lose_display "pause dialog"
 }
 case_editor() {
   start_on_title
   at 600 40; at 644 45
   xdotool click 1
-  wait_for "the editor window" 30 visible '^Zorblix .* Level Editor$'
+  wait_for "the editor window" 30 shown '^Zorblix .* Level Editor$'
   lose_display "editor"
 }
 case_quit() {  # the server dies while the game closes its windows

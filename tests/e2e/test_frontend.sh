@@ -22,9 +22,6 @@ glyph_shown() {
   [ -n "${6:-}" ] && rgb=$(tint "$rgb")
   [ "$(pixel "$1" $((wx + $4 + gx)) $((wy + $5 + gy)))" = "$rgb" ]
 }
-visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
-shown() { [ -n "$(visible_window "$1")" ]; }
-hidden() { [ -z "$(visible_window "$1")" ]; }
 
 # --- The verdict: the start-up words are gone; "SYSTEM" with "FAST" or "SLOW" in the big font, or
 # no text at all for a machine in between.

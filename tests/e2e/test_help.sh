@@ -10,14 +10,8 @@ id=$(wait_window)
 read -r WX WY _ _ < <(window_geometry "$id")
 
 at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
-panel_pixel() { pixel "$WORK/now.png" $((WX + 768 + $1 + 4)) $((WY + $2 + 4)); }
-shows() { [ "$(panel_pixel "$1" "$2")" = "$(bmp_pixel "1024x768/$3" 4 4)" ]; }
-on_title() { screenshot "$WORK/now.png"; shows 13 650 button11.bmp || shows 13 650 button12.bmp; }
 # The help's panel has a light blue left edge, 16 pixels in from the window's.
 help_up() { screenshot "$WORK/now.png"; [ "$(pixel "$WORK/now.png" $((WX + 16)) $((WY + 400)))" = "140,217,255" ]; }
-visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
-shown() { [ -n "$(visible_window "$1")" ]; }
-hidden() { [ -z "$(visible_window "$1")" ]; }
 same_as() { import -window "$id" "$WORK/back.png"; [ "$(compare -metric AE "$1" "$WORK/back.png" null: 2>&1 || true)" = 0 ]; }
 
 # --- On the title menu.

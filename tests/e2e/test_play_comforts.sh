@@ -14,9 +14,6 @@ at() { xdotool mousemove $((wx + $1)) $((wy + $2)); }
 shot() { screenshot "$WORK/now.png"; }
 here() { pixel "$WORK/now.png" $((wx + $1)) $((wy + $2)); }
 mouse_at() { xdotool getmouselocation --shell | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}'; }
-visible_window() { xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true; }
-shown() { [ -n "$(visible_window "$1")" ]; }
-hidden() { [ -z "$(visible_window "$1")" ]; }
 PAUSED='^Zorblix .* Paused$'
 
 # The title menu takes clicks once the start-up test is over: the SFX switch answers.
