@@ -27,7 +27,6 @@ at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 to_button() { at $((4 * (BX[$1] + 12 - 1000 / S))) $((BY[$1] + 12)); }
 field() { at $((${1} * H / 768)) $((${2} * H / 768)); }
 in_play() { ! on_title; }
-help_up() { screenshot "$WORK/now.png"; [ "$(pixel "$WORK/now.png" $((WX + 16 * H / 768)) $((WY + H / 2)))" = "140,217,255" ]; }
 editor_open() { shown '^Zorblix .* Level Editor$'; }
 paused() { shown '^Zorblix .* Paused$'; }
 game_shown() { shown '^Zorblix$'; }

@@ -98,11 +98,8 @@ void dim(Bitmap& b) {
 void drawPicture(Bitmap& out, const Rect& box, const Bitmap& pic) {
     Bitmap scaled(box.width(), box.height());
     scaled.stretchDraw(Rect{0, 0, box.width(), box.height()}, pic);
-    for (int y = 0; y < box.height(); ++y)
-        for (int x = 0; x < box.width(); ++x) {
-            const plat::Color c = scaled.pixel(x, y);
-            if (c != 0) out.setPixel(box.left + x, box.top + y, c);
-        }
+    scaled.showThroughBlack(out, box.left, box.top);
+    out.draw(box.left, box.top, scaled);
 }
 
 void framePanel(Bitmap& out, const Rect& r) {
@@ -207,7 +204,6 @@ void openHelp() {
 
 void openHelpFromPause() {
     if (gs.helpShown || !gs.Form1 || !gs.Form3 || !gs.Form3->visible()) return;
-    gs.helpHeldCountdown = false;
     show(true);
     // The help takes the dialog's place: the game window shows it, the dialog waits hidden.
     parts().window.show();

@@ -192,6 +192,13 @@ on_title() {
   shows "${START_X:-13}" "${START_Y:-650}" button11.bmp || shows "${START_X:-13}" "${START_Y:-650}" button12.bmp
 }
 
+# A fresh screenshot shows the help screen: its panel's light blue left edge, 16 reference units
+# in from the game window's.
+help_up() {
+  screenshot "$WORK/now.png"
+  [ "$(pixel "$WORK/now.png" $((WX + 16 * ${MODE_H:-768} / 768)) $((WY + ${MODE_H:-768} / 2)))" = "140,217,255" ]
+}
+
 # luma R,G,B: the colour's brightness, 0..255.
 luma() { local r g b; IFS=, read -r r g b <<<"$1"; echo $(((2 * r + 5 * g + b) / 8)); }
 

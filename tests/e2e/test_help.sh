@@ -10,8 +10,6 @@ id=$(wait_window)
 read -r WX WY _ _ < <(window_geometry "$id")
 
 at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
-# The help's panel has a light blue left edge, 16 pixels in from the window's.
-help_up() { screenshot "$WORK/now.png"; [ "$(pixel "$WORK/now.png" $((WX + 16)) $((WY + 400)))" = "140,217,255" ]; }
 same_as() { import -window "$id" "$WORK/back.png"; [ "$(compare -metric AE "$1" "$WORK/back.png" null: 2>&1 || true)" = 0 ]; }
 
 # --- On the title menu.
