@@ -20,14 +20,14 @@ struct Look {
     int litPct, darkPct;  // the bevel's light and dark sides, in percent of the face
     int gloss;            // how much white the upper half of the face takes, in percent
     Color ink, shadow;
+    bool shadowed = true;  // the caption casts its shadow
 };
 constexpr Look kRaised{rgb(51, 71, 117),   rgb(20, 28, 56), rgb(8, 10, 20), 175, 50, 10,
                        rgb(219, 230, 255), rgb(5, 8, 18)};
 constexpr Look kLit{rgb(92, 158, 242),  rgb(31, 77, 158), rgb(140, 217, 255), 175, 50, 18,
                     rgb(255, 246, 214), rgb(5, 8, 18)};
 constexpr Look kSunken{rgb(16, 23, 48), rgb(36, 51, 90), rgb(8, 10, 20), 50, 160, 0, rgb(190, 204, 235), rgb(5, 8, 18)};
-constexpr Look kDisabled{rgb(66, 71, 80), rgb(42, 45, 52), rgb(18, 20, 24), 140, 60, 6,
-                         theme::dimText,  rgb(26, 28, 32)};
+constexpr Look kDisabled{rgb(66, 71, 80), rgb(42, 45, 52), rgb(18, 20, 24), 140, 60, 6, theme::dimText, 0, false};
 
 // Open fonts by face and pixel size. The controls use only a handful of sizes, so a few are kept
 // and the lot is dropped when a new size would pass that.
@@ -131,15 +131,14 @@ void paintFace(Bitmap& s, const Rect& r, const Look& look) {
     s.markDirty(area);
 }
 
-// A caption centred in `r` with a dark drop shadow, set smaller when it would not fit; shifted
-// by a pixel when sunken.
+// A caption at `px` (already fitted) centred in `r` with a dark drop shadow; shifted by a pixel
+// when sunken.
 void drawCaption(Bitmap& s, const std::string& text, int px, const Rect& r, const Look& look, bool sunken) {
     const Rect inner{r.left + 2, r.top + 2, r.right - 2, r.bottom - 2};
-    px = fittingPx(text, px, inner.width() - 2);
     const Size t = textSize(text, px);
     const int x = r.left + (r.width() - t.width) / 2 + (sunken ? 1 : 0);
     const int y = r.top + (r.height() - t.height) / 2 + (sunken ? 1 : 0);
-    if (&look != &kDisabled) drawText(s, text, x + 1, y + 1, px, look.shadow, inner);
+    if (look.shadowed) drawText(s, text, x + 1, y + 1, px, look.shadow, inner);
     drawText(s, text, x, y, px, look.ink, inner);
 }
 
@@ -158,6 +157,16 @@ Size textSize(const std::string& text, int px, Face face) {
 int fittingPx(const std::string& text, int px, int width, Face face) {
     while (px > 6 && textSize(text, px, face).width > width) --px;
     return px;
+}
+
+int CaptionFit::get(const std::string& text, int px, int width) {
+    if (fitted_ == 0 || text != text_ || px != px_ || width != width_) {
+        text_ = text;
+        px_ = px;
+        width_ = width;
+        fitted_ = fittingPx(text, px, width);
+    }
+    return fitted_;
 }
 
 void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Color color, Face face) {
@@ -247,7 +256,7 @@ void Label::setCaption(const std::string& text) {
 void Label::paint(Bitmap& surface) {
     const Rect r = formBounds();
     // A fixed-size label keeps its caption whole by setting it smaller, centred on the line it had.
-    const int px = autoSize ? fontPx : fittingPx(caption_, fontPx, r.width() - 8);
+    const int px = autoSize ? fontPx : fit_.get(caption_, fontPx, r.width() - 8);
     const Size t = textSize(caption_, px);
     int x = r.left;
     if (align == Align::Centre) x += (r.width() - t.width) / 2;
@@ -268,7 +277,8 @@ void Button::paint(Bitmap& surface) {
     const bool sunken = enabled() && pressed_ && hover_;
     const Look& look = !enabled() ? kDisabled : sunken ? kSunken : hover_ && !pressed_ ? kLit : kRaised;
     paintFace(surface, r, look);
-    drawCaption(surface, caption_, fontPx, r, look, sunken);
+    // Inside the bevels, with a pixel to spare each side.
+    drawCaption(surface, caption_, fit_.get(caption_, fontPx, r.width() - 6), r, look, sunken);
 }
 
 void Button::mouseDown(MouseButton b, unsigned shift, int x, int y) {
@@ -345,7 +355,7 @@ void UpDown::paint(Bitmap& surface) {
         const int top = h.top + (h.height() - size) / 2 + (sunken ? 1 : 0);
         for (int pass = 0; pass < 2; ++pass) {
             const int d = pass == 0 ? 1 : 0;
-            if (pass == 0 && &look == &kDisabled) continue;
+            if (pass == 0 && !look.shadowed) continue;
             const Color ink = pass == 0 ? look.shadow : look.ink;
             for (int row = 0; row < size; ++row) {
                 const int spread = k == 0 ? row : size - 1 - row;

@@ -31,6 +31,17 @@ public:
     void paint(Bitmap& surface) override;
 };
 
+// The size a caption is set at to fit a width; measured again only when the caption, the asked
+// size or the width changes, not at every paint.
+class CaptionFit {
+public:
+    int get(const std::string& text, int px, int width);
+
+private:
+    std::string text_;
+    int px_ = 0, width_ = 0, fitted_ = 0;
+};
+
 class Label : public Control {
 public:
     using Control::Control;
@@ -45,6 +56,7 @@ public:
 
 private:
     std::string caption_;
+    CaptionFit fit_;
 };
 
 class Button : public Control {
@@ -65,6 +77,7 @@ public:
 
 private:
     std::string caption_;
+    CaptionFit fit_;
     bool pressed_ = false, hover_ = false;
 };
 
