@@ -94,7 +94,7 @@ EditorWindow::EditorWindow() {
     borderless = true;
     centred = true;
     setClientSize(640, 480);
-    backdrop = plat::steelBackdrop(640, 480);
+    makeBackdrop = plat::steelBackdrop;
 
     Panel1.setBounds(0, 0, 480, 480);
     Panel1.color = plat::rgb(0, 0, 0);

@@ -12,7 +12,7 @@ PauseDialog::PauseDialog() {
     borderless = true;
     centred = true;
     setClientSize(218, 91);
-    backdrop = plat::steelBackdrop(218, 91);
+    makeBackdrop = plat::steelBackdrop;
 
     Label1.autoSize = false;
     Label1.align = plat::Label::Align::Centre;

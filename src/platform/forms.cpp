@@ -155,6 +155,7 @@ Rect Form::render(Bitmap& surface) {
         }
     }
     if (changed.empty()) return changed;
+    if (backdrop.empty() && makeBackdrop) backdrop = makeBackdrop(clientW_, clientH_);
     if (backdrop.width() == clientW_ && backdrop.height() == clientH_)
         surface.copyRect(Rect{0, 0, clientW_, clientH_}, backdrop, Rect{0, 0, clientW_, clientH_});
     else surface.fillRect(Rect{0, 0, clientW_, clientH_}, color);

@@ -100,6 +100,8 @@ public:
     bool pointerHidden = false;
     Color color = rgb(40, 46, 56);  // the client area's own colour, under the controls
     Bitmap backdrop;                // drawn instead of `color` when it is the client area's size
+    // Makes `backdrop` at the first render without one, so a window never shown costs nothing.
+    std::function<Bitmap(int w, int h)> makeBackdrop;
 
     int clientWidth() const { return clientW_; }
     int clientHeight() const { return clientH_; }
