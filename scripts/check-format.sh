@@ -4,12 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
-bad=()
-for f in "${files[@]}"; do
-  clang-format --dry-run -Werror "$f" >/dev/null 2>&1 || bad+=("$f")
-done
-if [ ${#bad[@]} -gt 0 ]; then
-  printf 'not formatted: %s\n' "${bad[@]}" >&2
+if ! report=$(clang-format --dry-run -Werror "${files[@]}" 2>&1); then
+  grep -o '^[^: ]*:[0-9]*:' <<<"$report" | cut -d: -f1 | sort -u | sed 's/^/not formatted: /' >&2
   exit 1
 fi
 echo "formatting: ${#files[@]} files in the house style"
