@@ -1,64 +1,20 @@
-// The canvas: drawing, copying, stretching, sprites, and loading BMP files safely.
+// The canvas: drawing, copying, stretching, sprites, and loading BMP files.
 #include "platform/bitmap.h"
 
-#include <SDL.h>
-
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "platform/bmp_file.h"
 #include "platform/paths.h"
-#include "platform/sdl_ptrs.h"
 
 namespace plat {
 
 namespace {
-
-// No picture of the game comes near this; a header claiming more is damaged.
-constexpr std::int64_t kMaxPictureSide = 8192;
-
-// The decoder allocates the whole picture a BMP header claims before reading any pixel, so a
-// damaged header could cost gigabytes. Checks the claim against the file and a sane size first;
-// an empty string means the decoder may try (and refuses anything else wrong cheaply). Fields
-// past the end of a short file read as zeros, as they do for the decoder.
-std::string implausibleBmpHeader(SDL_RWops* rw) {
-    const Sint64 fileSize = SDL_RWsize(rw);
-    Uint8 h[34] = {};
-    SDL_RWread(rw, h, 1, sizeof h);
-    SDL_RWseek(rw, 0, RW_SEEK_SET);
-    if (h[0] != 'B' || h[1] != 'M') return {};
-    const auto le16 = [&h](int at) { return static_cast<std::uint32_t>(h[at] | h[at + 1] << 8); };
-    const auto le32 = [&](int at) { return le16(at) | le16(at + 2) << 16; };
-    const std::uint32_t pixelsAt = le32(10), headerSize = le32(14);
-    std::int64_t width, height;
-    std::uint32_t bitsPerPixel, compression = 0;
-    if (headerSize == 12) {  // the old core header: 16-bit sizes, never compressed
-        width = le16(18);
-        height = le16(20);
-        bitsPerPixel = le16(24);
-    } else {
-        width = static_cast<std::int32_t>(le32(18));
-        height = static_cast<std::int32_t>(le32(22));  // negative for top-down rows
-        bitsPerPixel = le16(28);
-        compression = le32(30);
-    }
-    width = width < 0 ? -width : width;
-    height = height < 0 ? -height : height;
-    const std::string claim = std::to_string(width) + " x " + std::to_string(height) + " pixels";
-    if (width > kMaxPictureSide || height > kMaxPictureSide)
-        return "picture too large (" + claim + ", at most " + std::to_string(kMaxPictureSide) + " x " +
-               std::to_string(kMaxPictureSide) + ")";
-    // Run-length data may stand for any number of pixels; other pixels are stored row by row,
-    // each row padded to four bytes, and must all be in the file.
-    constexpr std::uint32_t kRle8 = 1, kRle4 = 2;
-    if (compression == kRle8 || compression == kRle4 || fileSize < 0) return {};
-    const std::int64_t rowBytes = (width * bitsPerPixel + 31) / 32 * 4;
-    const std::int64_t inFile = std::max<std::int64_t>(fileSize - pixelsAt, 0);
-    if (rowBytes * height > inFile) return "the file is too short for the " + claim + " its header claims";
-    return {};
-}
 
 Rect intersect(const Rect& a, const Rect& b) {
     return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
@@ -183,40 +139,25 @@ bool Bitmap::loadFromFile(const std::string& designName, std::string* error) {
 }
 
 bool Bitmap::loadFromPath(const std::string& path, std::string* error) {
-    // Opening the file first gives a real reason; SDL_LoadBMP alone reports a missing
-    // file as an invalid parameter.
-    SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
-    if (!rw) {
-        if (error) *error = "Cannot open file \"" + path + "\": " + SDL_GetError();
+    const auto fail = [&](const std::string& why) {
+        if (error) *error = "Cannot open file \"" + path + "\": " + why;
         return false;
-    }
-    const std::string implausible = implausibleBmpHeader(rw);
-    if (!implausible.empty()) {
-        SDL_RWclose(rw);
-        if (error) *error = "Cannot open file \"" + path + "\": " + implausible;
-        return false;
-    }
-    SurfacePtr loaded(SDL_LoadBMP_RW(rw, 1));
-    if (!loaded) {
-        if (error) *error = "Cannot open file \"" + path + "\": not a readable bitmap (" + SDL_GetError() + ")";
-        return false;
-    }
-    SurfacePtr conv(SDL_ConvertSurfaceFormat(loaded.get(), SDL_PIXELFORMAT_ABGR8888, 0));
-    if (!conv) {
-        if (error) *error = "Cannot open file \"" + path + "\": " + SDL_GetError();
-        return false;
-    }
-    const int w = conv->w, h = conv->h;
-    std::vector<Color> n(static_cast<size_t>(w) * h);
-    if (SDL_MUSTLOCK(conv.get())) SDL_LockSurface(conv.get());
-    for (int y = 0; y < h; ++y) {
-        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(conv->pixels) + y * conv->pitch);
-        for (int x = 0; x < w; ++x) n[static_cast<size_t>(y) * w + x] = row[x] & 0x00FFFFFFu;
-    }
-    if (SDL_MUSTLOCK(conv.get())) SDL_UnlockSurface(conv.get());
-    px_.swap(n);
-    w_ = w;
-    h_ = h;
+    };
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return fail(std::strerror(errno));
+    const std::streamoff size = in.tellg();
+    // The largest picture allowed, at 32 bits a pixel, with room for any header and colour table.
+    constexpr std::streamoff kMaxFile = kMaxPictureSide * kMaxPictureSide * 4 + 65536;
+    if (size < 0 || size > kMaxFile) return fail("too large for a picture");
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return fail("cannot be read");
+    DecodedPicture picture;
+    std::string why;
+    if (!decodeBmp(bytes.data(), bytes.size(), &picture, &why)) return fail(why);
+    px_.swap(picture.pixels);
+    w_ = picture.width;
+    h_ = picture.height;
     dirty_.clear();
     markAllDirty();
     return true;
