@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/sdl_backend.h"
+#include "platform/display_options.h"
 
 // The player's explicit choices, from the command line or the settings file. Unset: the game's
 // own default.

@@ -6,6 +6,7 @@
 #include "bonuses/effects.h"
 #include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
+#include "core/play_setup.h"
 #include "core/settings.h"
 #include "core/sound_cues.h"
 #include "core/system.h"
@@ -128,25 +129,12 @@ void GameWindow::Initialise() {
     plat::app().backend().showEarly(*this);
 
     const int scale = gs.scale;
-    gs.minBallSpeed = 1800 / scale;
-    gs.maxBallSpeed = 12000 / scale;
-    gs.minSlant = 27;
-    gs.cornerJitter = 15;
-    gs.startBallSpeed = 4500 / scale;
-    gs.maxStartSlant = 36;
+    setPlayValues();
     gs.ballKind = 1;
     gs.drawnBallKind = 1;
     gs.ballCount = 0;
-    gs.nudgePeriod = 500;
-    gs.paddleSpin = 12;
     gs.paddleStep = 0;
-    gs.maxPaddleStep = 15000 / scale;
     gs.bonusCount = 0;
-    gs.minBonusLife = 100;
-    gs.maxBonusLife = 600;
-    gs.minBonusSpeed = 600 / scale;
-    gs.maxBonusSpeed = 3000 / scale;
-    gs.bonusChance = 12;
     const int bx[9] = {0,    1300 / scale,  14100 / scale, 1300 / scale, 9999, 6600 / scale,
                        9999, 14100 / scale, 1800 / scale};
     const int by[9] = {0,
@@ -170,51 +158,11 @@ void GameWindow::Initialise() {
     applySavedSwitches();
     gs.missileY = 0;
     gs.missileFrame = 0;
-    gs.missileSpeed = 3000 / scale;
 
-    const std::string& dir = gs.graphicsDir;
-    gs.cursorUpFile = dir + "cursorup.bmp";
-    gs.cursorDownFile = dir + "cursordown.bmp";
-    gs.scorePanelFile = dir + "scorepanel.bmp";
-    gs.charsetFile = dir + "charset.bmp";
-    gs.bigCharsetFile = dir + "bigcharset.bmp";
-    gs.testImageFile = dir + "testimage.bmp";
-    for (int n = 1; n <= 6; ++n) {
-        gs.backgroundFile[n] = dir + "background" + std::to_string(n) + ".bmp";
-        gs.ballFile[n] = dir + "ball" + std::to_string(n) + ".bmp";
-        gs.paddleFile[n] = dir + "paddle" + std::to_string(n) + ".bmp";
-    }
-    for (int n = 1; n <= 9; ++n) gs.brickFile[n] = dir + "brick" + std::to_string(n) + ".bmp";
-    for (int n = 1; n <= 24; ++n) gs.bonusFile[n] = dir + "bonus" + std::to_string(n) + ".bmp";
-    for (int n = 1; n <= 8; ++n)
-        for (int m = 1; m <= 2; ++m)
-            gs.buttonFile[n][m] = dir + "button" + std::to_string(n) + std::to_string(m) + ".bmp";
-    for (int n = 1; n <= 3; ++n) gs.missileFile[n] = dir + "missile" + std::to_string(n) + ".bmp";
-
+    namePictures();
     // The bitmaps exist (empty) as members of the game state; only the cursor reference is set here.
     gs.cursorBitmap = &gs.cursorUpBitmap;
-
-    if (!plat::loadNeededPicture(gs.cursorUpBitmap, gs.cursorUpFile) ||
-        !plat::loadNeededPicture(gs.cursorDownBitmap, gs.cursorDownFile) ||
-        !plat::loadNeededPicture(gs.charsetBitmap, gs.charsetFile) ||
-        !plat::loadNeededPicture(gs.bigCharsetBitmap, gs.bigCharsetFile) ||
-        !plat::loadNeededPicture(gs.testImageBitmap, gs.testImageFile))
-        return;
-    for (int n = 1; n <= 6; ++n)
-        if (!plat::loadNeededPicture(gs.backgroundBitmap[n], gs.backgroundFile[n])) return;
-    for (int n = 1; n <= 6; ++n)
-        if (!plat::loadNeededPicture(gs.ballBitmap[n], gs.ballFile[n])) return;
-    for (int n = 1; n <= 6; ++n)
-        if (!plat::loadNeededPicture(gs.paddleBitmap[n], gs.paddleFile[n])) return;
-    for (int n = 1; n <= 9; ++n)
-        if (!plat::loadNeededPicture(gs.brickBitmap[n], gs.brickFile[n])) return;
-    for (int n = 1; n <= 24; ++n)
-        if (!plat::loadNeededPicture(gs.bonusBitmap[n], gs.bonusFile[n])) return;
-    for (int n = 1; n <= 8; ++n)
-        for (int m = 1; m <= 2; ++m)
-            if (!plat::loadNeededPicture(gs.buttonBitmap[n][m], gs.buttonFile[n][m])) return;
-    for (int n = 1; n <= 3; ++n)
-        if (!plat::loadNeededPicture(gs.missileBitmap[n], gs.missileFile[n])) return;
+    if (!loadPlayPictures()) return;
 
     const int ph1 = gs.paddleBitmap[1].height();
     gs.paddleMinY = H - 7 * ph1;

@@ -1,0 +1,12 @@
+#pragma once
+// What a mode of the game plays with, set up once the mode is chosen: the speeds and limits of
+// balls, paddle, bonuses and missile, and the pictures of the mode's folder.
+
+// The speeds and limits of play for gs.scale.
+void setPlayValues();
+// The file names of every picture in gs.graphicsDir.
+void namePictures();
+// Loads the pictures the title, the start-up test and play draw (all but the score panel, which
+// comes after the background is on screen). A picture that cannot be read ends the program with
+// its name, as the message box says; false then.
+bool loadPlayPictures();

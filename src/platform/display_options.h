@@ -1,0 +1,14 @@
+#pragma once
+// How the windows show the game's pictures on the desktop: what the settings choose and the
+// SDL backend carries out.
+#include <functional>
+
+namespace plat {
+
+struct DisplayOptions {
+    int scale = 0;            // windowed whole-number scale, 1..4; 0: the largest the desktop holds
+    bool fullscreen = false;  // start on the whole screen (F11 and Alt+Enter switch at any time)
+    std::function<void(bool fullscreen)> onFullscreenSwitched;  // after each F11 or Alt+Enter
+};
+
+}  // namespace plat
