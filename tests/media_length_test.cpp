@@ -13,6 +13,7 @@
 
 #include "harness.h"
 #include "platform/ffmpeg_api.h"
+#include "platform/ffmpeg_length.h"
 #include "platform/sdl_media.h"
 
 namespace {

@@ -56,7 +56,7 @@ std::unique_ptr<MediaDevice> HeadlessBackend::openMedia(DeviceType, const std::s
     std::string why = "cannot read " + path;
     if (endsWith(path, ".wav")) ms = wavDurationMs(path);
     else if (endsWith(path, ".mid")) ms = loopableTuneMs(path, &why);  // refused as the SDL backend does
-    else if (endsWith(path, ".avi")) ms = videoDurationMs(path);
+    else if (endsWith(path, ".avi")) ms = aviFileDurationMs(path);     // never loads FFmpeg
     if (ms < 0) {
         if (error) *error = why;
         return nullptr;

@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/ffmpeg_util.h"
-
 namespace plat {
 
 namespace {
@@ -87,11 +85,6 @@ private:
     std::size_t n_;
     std::size_t pos_ = 0;
 };
-
-int clampMs(double ms) {
-    if (!(ms >= 0.0) || ms > static_cast<double>(std::numeric_limits<int>::max())) return -1;
-    return static_cast<int>(std::llround(ms));
-}
 
 struct TempoChange {
     std::uint64_t tick;
@@ -371,32 +364,19 @@ int aviHeaderDurationMs(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-int videoDurationMs(const std::string& path) {
-    // An AVI's main header says how long it lasts: no need to load FFmpeg to open the intro.
-    {
-        constexpr std::size_t kHeaderRead = 64 * 1024;
-        std::ifstream in(path, std::ios::binary);
-        if (!in) return -1;
-        std::vector<std::uint8_t> head(kHeaderRead);
-        in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-        head.resize(static_cast<std::size_t>(in.gcount()));
-        const int ms = aviHeaderDurationMs(head.data(), head.size());
-        if (ms != kNotAvi) return ms;
-    }
-    const ff::Api* f = ff::load();
-    if (!f) return -1;
-    ff::FormatContext fmt;
-    std::string error;
-    if (!fmt.open(path, &error)) return -1;
-    const AVFormatContext* ctx = fmt.get();
-    if (ctx->duration != AV_NOPTS_VALUE && ctx->duration > 0)
-        return clampMs(static_cast<double>(ctx->duration) * 1000.0 / AV_TIME_BASE);
-    // Some containers only know the length per stream.
-    const int best = f->av_find_best_stream(fmt.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (best < 0) return -1;
-    const AVStream* st = ctx->streams[best];
-    if (st->duration == AV_NOPTS_VALUE || st->duration <= 0) return -1;
-    return clampMs(static_cast<double>(st->duration) * av_q2d(st->time_base) * 1000.0);
+int clampMs(double ms) {
+    if (!(ms >= 0.0) || ms > static_cast<double>(std::numeric_limits<int>::max())) return -1;
+    return static_cast<int>(std::llround(ms));
+}
+
+int aviFileDurationMs(const std::string& path) {
+    constexpr std::size_t kHeaderRead = 64 * 1024;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return -1;
+    std::vector<std::uint8_t> head(kHeaderRead);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    return aviHeaderDurationMs(head.data(), head.size());
 }
 
 }  // namespace plat

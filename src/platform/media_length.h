@@ -32,8 +32,11 @@ int loopableTuneMs(const std::string& path, std::string* why);
 constexpr int kNotAvi = -2;
 int aviHeaderDurationMs(const std::uint8_t* data, std::size_t size);
 
-// An AVI file from its header (a damaged one has no length, like a file that cannot be read);
-// any other container FFmpeg can open, loading FFmpeg for it.
-int videoDurationMs(const std::string& path);
+// The same for a file (one that cannot be read has no length). Other containers are the SDL
+// backend's to open with FFmpeg (ffmpeg_length.h).
+int aviFileDurationMs(const std::string& path);
+
+// Milliseconds rounded to whole ones; -1 for a length that is negative, not a number or too long.
+int clampMs(double ms);
 
 }  // namespace plat

@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ffmpeg_length.h"
 #include "platform/media_length.h"
 #include "platform/sdl_ptrs.h"
 #include "platform/tune_render.h"
