@@ -192,6 +192,37 @@ on_title() {
   shows "${START_X:-13}" "${START_Y:-650}" button11.bmp || shows "${START_X:-13}" "${START_Y:-650}" button12.bmp
 }
 
+# A fresh screenshot shows START lit under the pointer.
+start_lit() {
+  screenshot "$WORK/now.png"
+  shows "${START_X:-13}" "${START_Y:-650}" button12.bmp
+}
+# Points at START (window point START_MX, START_MY; 200, 670 in 1024 x 768) and looks for it lit:
+# the title menu is live, the start-up test over. Moves made before then are not seen (the intro
+# video takes them), so each try moves again, a pixel aside from the last.
+point_start_lit() {
+  NUDGE=$((1 - ${NUDGE:-0}))
+  xdotool mousemove $((WX + ${START_MX:-200} + NUDGE)) $((WY + ${START_MY:-670}))
+  start_lit
+}
+
+# A fresh screenshot shows the lowest life icon in the panel: a game is on, its intro video over
+# (the video covers the whole window). The paddle itself is no sign: where it stands at the first
+# frame depends on the pointer's moves until then.
+lives_shown() {
+  local mode=${MODE_W:-1024}x${MODE_H:-768} w=${MODE_W:-1024} h=${MODE_H:-768} pw ph
+  read -r pw ph < <(identify -format '%w %h\n' "$DATA/graphics/$mode/paddle1.bmp")
+  screenshot "$WORK/now.png"
+  [ "$(pixel "$WORK/now.png" $((WX + h + (w / 4 - pw) / 2 + pw / 4)) $((WY + h - (ph + h / 100) + ph / 2)))" = \
+    "$(bmp_pixel "$mode/paddle1.bmp" $((pw / 4)) $((ph / 2)))" ]
+}
+
+# A fresh screenshot differs from the picture FILE.
+changed_from() {
+  screenshot "$WORK/now.png"
+  [ "$(compare -metric AE "$1" "$WORK/now.png" null: 2>&1 || true)" != 0 ]
+}
+
 # A fresh screenshot shows the help screen: its panel's light blue left edge, 16 reference units
 # in from the game window's.
 help_up() {

@@ -6,28 +6,22 @@ in_xvfb 1280x1024
 
 start_game
 id=$(wait_window)
-read -r wx wy _ _ < <(window_geometry "$id")
-sleep 6  # intro video and the drawing test
+read -r WX WY _ _ < <(window_geometry "$id")
 
-at() { xdotool mousemove $((wx + $1)) $((wy + $2)); sleep 0.1; }
+at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 
+wait_for "the title menu live, START lit under the pointer" 60 point_start_lit
 # Button 7: the cursor's x is a quarter of the mouse's, so x 644 puts its tip on the button.
-at 600 40; at 644 45; sleep 0.3
+at 600 40; at 644 45
 xdotool click 1
 
-editor=""
-for _ in $(seq 1 50); do
-  editor=$(xdotool search --onlyvisible --name '^Zorblix .* Level Editor$' 2>/dev/null | head -n1 || true)
-  [ -n "$editor" ] && break
-  kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended instead of opening the editor: $(cat "$WORK/stderr")"
-  sleep 0.1
-done
-[ -n "$editor" ] || fail "button 7 did not open the editor"
+wait_for "button 7 opening the editor" 10 shown '^Zorblix .* Level Editor$'
+editor=$(visible_window '^Zorblix .* Level Editor$')
 xdotool search --onlyvisible --name '^Zorblix$' >/dev/null 2>&1 && fail "the game window stays visible beside the editor"
 read -r ex ey ew eh < <(window_geometry "$editor")
 [ "$ew" = 640 ] && [ "$eh" = 480 ] || fail "editor window is ${ew}x${eh}, want 640x480"
 [ "$ex" = $(((1280 - 640) / 2)) ] && [ "$ey" = $(((1024 - 480) / 2)) ] || fail "editor window at $ex,$ey is not centred"
-ed() { xdotool mousemove $((ex + $1)) $((ey + $2)); sleep 0.1; }
+ed() { xdotool mousemove $((ex + $1)) $((ey + $2)); }
 
 # Row 14 in kind 3 (selected on opening), painted by dragging with the button held.
 ed 5 285; ed 6 286
@@ -36,36 +30,40 @@ for c in $(seq 0 11); do ed $((c * 40 + 20)) 290; done
 xdotool mouseup 1
 # Three cells of row 16 in kind 9: ">>" of the brick palette six times, then a click on each.
 ed 620 124
-for _ in 1 2 3 4 5 6; do xdotool click 1; sleep 0.1; done
-for c in 2 5 8; do ed $((c * 40 + 20)) 330; xdotool click 1; sleep 0.1; done
-ed 560 400
-sleep 0.3
-screenshot "$WORK/editor.png"
-for c in 0 11; do
-  [ "$(pixel "$WORK/editor.png" $((ex + c * 40 + 20)) $((ey + 14 * 20 + 10)))" = "$(bmp_pixel 640x480/brick3.bmp 20 10)" ] ||
-    fail "the editor does not show the painted brick in column $c"
+for _ in 1 2 3 4 5 6; do xdotool click 1; done
+for c in 2 5 8; do
+  ed $((c * 40 + 20)) 330
+  xdotool click 1
 done
+ed 560 400
+painted() {
+  screenshot "$WORK/editor.png"
+  for c in 0 11; do
+    [ "$(pixel "$WORK/editor.png" $((ex + c * 40 + 20)) $((ey + 14 * 20 + 10)))" = "$(bmp_pixel 640x480/brick3.bmp 20 10)" ] || return 1
+  done
+}
+wait_for "the editor showing the painted bricks at both ends of row 14" 10 painted
 
 file="$XDG_DATA_HOME/zorblix/levels.dat"
 kind() { od -An -td4 -j $(((($1) * 25 + $2) * 4)) -N4 "$file" | tr -d ' '; }
-for c in $(seq 0 11); do [ "$(kind "$c" 14)" = 3 ] || fail "levels.dat: cell $c,14 holds kind $(kind "$c" 14), want 3"; done
-for c in 2 5 8; do [ "$(kind "$c" 16)" = 9 ] || fail "levels.dat: cell $c,16 holds kind $(kind "$c" 16), want 9"; done
+saved() {
+  [ -f "$file" ] || return 1
+  for c in $(seq 0 11); do [ "$(kind "$c" 14)" = 3 ] || return 1; done
+  for c in 2 5 8; do [ "$(kind "$c" 16)" = 9 ] || return 1; done
+}
+wait_for "levels.dat holding kind 3 across row 14 and kind 9 in columns 2, 5 and 8 of row 16" 10 saved
 
-ed 565 460; sleep 0.2
+ed 565 460
 xdotool click 1  # Okay
-for _ in $(seq 1 50); do
-  xdotool search --onlyvisible --name '^Zorblix .* Level Editor$' >/dev/null 2>&1 || break
-  sleep 0.1
-done
-xdotool search --onlyvisible --name '^Zorblix .* Level Editor$' >/dev/null 2>&1 && fail "Okay did not close the editor"
+wait_for "Okay closing the editor" 10 hidden '^Zorblix .* Level Editor$'
 wait_window >/dev/null
 
 # Back on the title menu: start a game and look at the field.
-at 150 660; at 200 670; sleep 0.5
+wait_for "START lit on the title menu" 10 point_start_lit
 xdotool click 1
-sleep 5  # the intro video plays before the first frame
-screenshot "$WORK/game.png"
-cell() { pixel "$WORK/game.png" $((wx + $1 * 64 + 30)) $((wy + $2 * 32 + 12)); }
+wait_for "the first frame of play after the intro" 60 lives_shown
+cp "$WORK/now.png" "$WORK/game.png"
+cell() { pixel "$WORK/game.png" $((WX + $1 * 64 + 30)) $((WY + $2 * 32 + 12)); }
 for c in $(seq 0 11); do
   [ "$(cell "$c" 14)" = "$(bmp_pixel 1024x768/brick3.bmp 30 12)" ] || fail "no painted brick at column $c, row 14 of the field"
 done

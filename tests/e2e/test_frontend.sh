@@ -6,11 +6,12 @@ in_xvfb 1280x1024
 
 start_game
 id=$(wait_window)
-read -r wx wy ww wh < <(window_geometry "$id")
+read -r WX WY ww wh < <(window_geometry "$id")
 [ "$ww" = 1024 ] && [ "$wh" = 768 ] || fail "window is ${ww}x${wh}, want 1024x768"
-sleep 6  # intro video and the drawing test
+wait_for "the title menu live, START lit under the pointer" 60 point_start_lit
+verdict_at=$SECONDS  # the title menu is live, at most a moment earlier
 
-at() { xdotool mousemove $((wx + $1)) $((wy + $2)); }
+at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 G=1024x768
 BIG=$DATA/graphics/$G/bigcharset.bmp
 SMALL=$DATA/graphics/$G/charset.bmp
@@ -20,13 +21,12 @@ glyph_shown() {
   ink=$(bmp_glyph_ink "$2" "$3") || fail "glyph $3 has no ink in $(basename "$2")"
   read -r gx gy rgb <<<"$ink"
   [ -n "${6:-}" ] && rgb=$(tint "$rgb")
-  [ "$(pixel "$1" $((wx + $4 + gx)) $((wy + $5 + gy)))" = "$rgb" ]
+  [ "$(pixel "$1" $((WX + $4 + gx)) $((WY + $5 + gy)))" = "$rgb" ]
 }
 
 # --- The verdict: the start-up words are gone; "SYSTEM" with "FAST" or "SLOW" in the big font, or
 # no text at all for a machine in between.
-screenshot "$WORK/verdict.png"
-verdict_at=$SECONDS  # the title menu is live by now, at most a few seconds earlier
+cp "$WORK/now.png" "$WORK/verdict.png"
 big=75 small=25
 if glyph_shown "$WORK/verdict.png" "$BIG" 29 $(((768 - 6 * big) / 2)) 50; then  # S of SYSTEM
   if glyph_shown "$WORK/verdict.png" "$BIG" 16 $(((768 - 4 * big) / 2)) 150; then verdict=FAST
@@ -35,7 +35,7 @@ if glyph_shown "$WORK/verdict.png" "$BIG" 29 $(((768 - 6 * big) / 2)) 50; then  
 else
   glyph_shown "$WORK/verdict.png" "$BIG" 30 $(((768 - 7 * big) / 2)) 50 && fail "the start-up test never ended: TESTING is still shown"
   read -r tx ty _ < <(bmp_glyph_ink "$BIG" 30)
-  [ "$(pixel "$WORK/verdict.png" $((wx + (768 - 7 * big) / 2 + tx)) $((wy + 50 + ty)))" = \
+  [ "$(pixel "$WORK/verdict.png" $((WX + (768 - 7 * big) / 2 + tx)) $((WY + 50 + ty)))" = \
     "$(bmp_pixel $G/background1.bmp $(((768 - 7 * big) / 2 + tx)) $((50 + ty)))" ] ||
     fail "no verdict and no clean field after the start-up test"
   verdict=none
@@ -48,40 +48,29 @@ demo_shown() {
   screenshot "$WORK/demo.png"
   glyph_shown "$WORK/demo.png" "$SMALL" 14 $((768 + (256 - 4 * small) / 2)) 350  # D of DEMO
 }
+# Twenty seconds into the idle time is a point on the clock, not a state to wait for.
 sleep $((20 - (SECONDS - verdict_at)))
 demo_shown && fail "the demo started before 30 idle seconds"
-found=""
-for _ in $(seq 1 30); do
-  sleep 1
-  if demo_shown; then found=1; break; fi
-done
-[ -n "$found" ] || fail "no demo 30 s after the title menu became live"
-sleep 2
-screenshot "$WORK/demo-a.png"
-sleep 1
-screenshot "$WORK/demo-b.png"
-[ "$(compare -metric AE "$WORK/demo-a.png" "$WORK/demo-b.png" null: 2>&1 || true)" != 0 ] || fail "the demo does not move"
+wait_for "the demo 30 s after the title menu became live" 30 demo_shown
+cp "$WORK/demo.png" "$WORK/demo-a.png"
+wait_for "the demo moving" 10 changed_from "$WORK/demo-a.png"
 
-# --- A left click ends it: the title panel with its buttons is back.
+# --- A left click ends it: the title panel with its buttons is back, DEMO gone.
 at 300 300
 xdotool click 1
-sleep 1
-screenshot "$WORK/after-demo.png"
+wait_for "the title menu's buttons back after a click in the demo" 10 on_title
+cp "$WORK/now.png" "$WORK/after-demo.png"
 glyph_shown "$WORK/after-demo.png" "$SMALL" 14 $((768 + (256 - 4 * small) / 2)) 350 && fail "a click did not end the demo"
-b1=$(pixel "$WORK/after-demo.png" $((wx + 768 + 13 + 4)) $((wy + 650 + 4)))
-[ "$b1" = "$(bmp_pixel $G/button11.bmp 4 4)" ] || [ "$b1" = "$(bmp_pixel $G/button12.bmp 4 4)" ] ||
-  fail "after the demo the title menu's buttons are not back"
 
 # --- A game: START, then a right press opens the pause dialog in place of the game window. The
 # button is held as a player holds it: the dialog comes with the press, the game window goes with
 # the release (and the release is not lost with it: the second right press below needs it).
-at 150 660; sleep 0.3; at 200 670; sleep 0.5
+wait_for "START lit on the title menu" 10 point_start_lit
 xdotool click 1
-sleep 5  # the intro video
-at 300 400; sleep 0.3
+wait_for "the first frame of play after the intro" 60 lives_shown
+at 300 400
 xdotool mousedown 3
 wait_for "no pause dialog after a right press in play" 10 shown '^Zorblix .* Paused$'
-sleep 0.3
 xdotool mouseup 3
 wait_for "the game window stays up under the pause dialog" 10 hidden '^Zorblix$'
 did=$(visible_window '^Zorblix .* Paused$')
@@ -89,32 +78,34 @@ read -r dx dy dw dh < <(window_geometry "$did")
 [ "$dw" = 218 ] && [ "$dh" = 91 ] || fail "the dialog is ${dw}x${dh}, want 218x91"
 [ "$dx" = $(((1280 - 218) / 2)) ] && [ "$dy" = $(((1024 - 91) / 2)) ] || fail "the dialog at $dx,$dy is not centred"
 xdotool mousemove $((dx + 8 + 48)) $((dy + 32 + 16))
-sleep 0.5
-screenshot "$WORK/paused.png"
 at_dialog() { luma "$(pixel "$WORK/paused.png" $((dx + $1)) $((dy + $2)))"; }
+continue_lit() {
+  screenshot "$WORK/paused.png"
+  [ "$(at_dialog 12 36)" -gt $(($(at_dialog 124 36) + 40)) ]
+}
+wait_for "Continue lighting up under the pointer" 10 continue_lit
 IFS=, read -r r g b <<<"$(pixel "$WORK/paused.png" $((dx + 2)) $((dy + 2)))"
 [ "$r" -ge 16 ] && [ "$r" -le 80 ] && [ "$g" -le 90 ] && [ "$b" -ge "$r" ] || fail "the dialog is not drawn in dark steel ($r,$g,$b)"
 [ "$(at_dialog 160 33)" -gt "$(at_dialog 160 63)" ] || fail "End Game is not a raised button"
-[ "$(at_dialog 12 36)" -gt $(($(at_dialog 124 36) + 40)) ] || fail "Continue does not light up under the pointer"
 
 # Continue: the game window comes back.
 xdotool click 1
 wait_for "Continue did not bring the game back" 10 shown '^Zorblix$'
 wait_for "Continue did not close the dialog" 10 hidden '^Zorblix .* Paused$'
-sleep 1
 screenshot "$WORK/continued.png"
 
 # --- Paused again, End Game: the game is over at the next frame, GAME OVER on the title.
-at 300 400; sleep 0.3
+at 300 400
 xdotool click 3
 wait_for "no pause dialog at the second right press" 10 shown '^Zorblix .* Paused$'
 xdotool mousemove $((dx + 120 + 44)) $((dy + 32 + 16))
-sleep 0.3
 xdotool click 1
 wait_for "End Game did not bring the game window back" 10 shown '^Zorblix$'
-sleep 1.5
-screenshot "$WORK/game-over.png"
-glyph_shown "$WORK/game-over.png" "$BIG" 17 $(((768 - 9 * big) / 2)) 10 || fail "no GAME OVER after End Game"
+game_over() {
+  screenshot "$WORK/game-over.png"
+  glyph_shown "$WORK/game-over.png" "$BIG" 17 $(((768 - 9 * big) / 2)) 10
+}
+wait_for "GAME OVER after End Game" 10 game_over
 
 cp "$WORK"/*.png "${ZORBLIX_SHOTS:-$WORK}/" 2>/dev/null || true
 kill "$GAME_PID"

@@ -6,17 +6,17 @@ in_xvfb 1280x1024
 
 start_game
 id=$(wait_window)
-read -r wx wy _ _ < <(window_geometry "$id")
-sleep 6  # intro video and the drawing test
+read -r WX WY _ _ < <(window_geometry "$id")
 
-at() { xdotool mousemove $((wx + $1)) $((wy + $2)); }
+at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 
 # The START button: the cursor's x is a quarter of the mouse's, so x 200 puts its tip on it.
-at 150 660; sleep 0.3; at 200 670; sleep 0.5
-screenshot "$WORK/menu.png"
+wait_for "the title menu live, START lit under the pointer" 60 point_start_lit
+cp "$WORK/now.png" "$WORK/menu.png"
 xdotool click 1
-sleep 6  # the intro video plays before the first frame; moves during it are not seen
-at 24 700; sleep 0.3; at 20 700; sleep 0.3
+# Moves during the intro video are not seen: wait for the first frame of play.
+wait_for "the first frame of play after the intro" 60 lives_shown
+at 24 700; at 20 700
 xdotool click 1  # launch; the paddle stays parked at the far left and misses most balls
 screenshot "$WORK/play.png"
 
@@ -30,26 +30,25 @@ for i in $(seq 1 240); do
   at $((20 + i % 2 * 4)) 700  # a real move each time: a move to where the pointer is sends nothing
   kill -0 "$GAME_PID" 2>/dev/null || fail "the game ended during play: $(cat "$WORK/stderr")"
   screenshot "$WORK/now.png"
-  if [ "$(pixel "$WORK/now.png" $((wx + left + hx)) $((wy + 10 + hy)))" = "$want" ]; then found=1; break; fi
+  if [ "$(pixel "$WORK/now.png" $((WX + left + hx)) $((WY + 10 + hy)))" = "$want" ]; then found=1; break; fi
   xdotool click 1  # a lost ball's successor rests on the paddle until a click launches it
 done
 [ -n "$found" ] || fail "no name entry after losing every life"
 cp "$WORK/now.png" "$WORK/entry.png"
 
 # Spell "Z" with the glyph picker (x div 23 picks the glyph), then click the end mark (glyph 42).
-at $((36 * 23 + 10)) 400; sleep 0.3; xdotool click 1; sleep 0.3
-at $((42 * 23 + 10)) 400; sleep 0.3; xdotool click 1; sleep 1
-screenshot "$WORK/title.png"
+at $((36 * 23 + 10)) 400
+xdotool click 1
+at $((42 * 23 + 10)) 400
+xdotool click 1
+wait_for "the title menu after the name" 10 on_title
+cp "$WORK/now.png" "$WORK/title.png"
 
 file="$XDG_DATA_HOME/zorblix/highscores.dat"
 [ "$(stat -c %s "$file")" = 512 ] || fail "highscores.dat is not one 512-byte record"
 # A click that launched a ball just as the entry began may have typed a glyph before the Z.
 first=$(od -An -tu4 -N32 "$file" | tr -s ' ' '\n' | grep -c '^36$' || true)
 [ "$first" -ge 1 ] || fail "the first name holds no Z: $(od -An -tu4 -N32 "$file")"
-# Back on the title menu: the START button is drawn again in the panel.
-[ "$(pixel "$WORK/title.png" $((wx + 768 + 13 + 4)) $((wy + 650 + 4)))" = "$(bmp_pixel 1024x768/button11.bmp 4 4)" ] ||
-  [ "$(pixel "$WORK/title.png" $((wx + 768 + 13 + 4)) $((wy + 650 + 4)))" = "$(bmp_pixel 1024x768/button12.bmp 4 4)" ] ||
-  fail "the title menu's buttons are not back"
 cp "$WORK"/*.png "${ZORBLIX_SHOTS:-$WORK}/" 2>/dev/null || true
 kill "$GAME_PID"
 echo PASS
