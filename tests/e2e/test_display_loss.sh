@@ -8,11 +8,16 @@ G=1024x768
 shot() { screenshot "$WORK/now.png"; }
 at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 
-# The menu takes clicks once the start-up test is over: switch the sound effects off (button 3
-# turns into button 4) to know that it does.
+# The menu takes clicks once the start-up test is over: the sound effects' button (3) lights
+# under the pointer then (each try moves again, as moves before then are not seen), and a click
+# switches them off (button 3 turns into button 4).
+sfx_lit() {
+  NUDGE=$((1 - ${NUDGE:-0}))
+  at $((200 + NUDGE)) 45
+  shot
+  shows 13 25 button32.bmp
+}
 sound_switched_off() {
-  xdotool click 1
-  sleep 0.3
   shot
   shows 13 25 button41.bmp || shows 13 25 button42.bmp
 }
@@ -29,8 +34,9 @@ start_on_title() {
   local id
   id=$(wait_window)
   read -r WX WY _ _ < <(window_geometry "$id")
-  at 150 40; at 200 45
-  wait_for "the title menu to take clicks" 60 sound_switched_off
+  wait_for "the title menu to take clicks" 60 sfx_lit
+  xdotool click 1
+  wait_for "the sound effects switched off" 10 sound_switched_off
 }
 
 # lose_display STATE: kills the X server and checks how the game ends.
