@@ -60,11 +60,6 @@ struct Recorder {
         f.keyDown(plat::KeyPress{k, c, false});
         plat::app().processPending();
     }
-    void clickButton(int n) {
-        const int x = Harness::mouseXFor(gs.buttonX[n] + 6), y = gs.buttonY[n] + 6;
-        h.mouseMove(x, y);
-        h.click(x, y);
-    }
     // The mouse goes for the lowest falling bonus while the first ball is high, and after the
     // ball otherwise, as a player would; a click now and then launches and fires.
     void steer(std::uint64_t ms, int clickEveryMs) {
@@ -119,7 +114,7 @@ TEST(Golden, AGameSteeredAfterTheBallWithEveryBrickDroppingABonus) {
     Recorder r;
     r.h.startOnMenu(1280, 1024, 2024);
     r.checkpoint("title");
-    r.clickButton(1);
+    r.h.clickButton(1);
     gs.bonusChance = 100;  // bonuses, launchers and their missiles, and level ends come soon
     r.checkpoint("game started");
     int highestLevel = 1;
@@ -139,7 +134,7 @@ TEST(Golden, AGameSteeredAfterTheBallWithEveryBrickDroppingABonus) {
 TEST(Golden, PauseContinuePauseEndGameAndANameForTheTable) {
     Recorder r;
     r.h.startOnMenu(1024, 768, 77);
-    r.clickButton(1);
+    r.h.clickButton(1);
     r.steer(12000, 3000);
     r.checkpoint("12 s of play");
     r.h.mouseDown(plat::MouseButton::Right, 300, 700);
@@ -167,7 +162,7 @@ TEST(Golden, PauseContinuePauseEndGameAndANameForTheTable) {
 TEST(Golden, AnEditorSessionPaintsTwoLevelsAndReturnsToTheTitle) {
     Recorder r;
     r.h.startOnMenu(1024, 768, 5);
-    r.clickButton(7);
+    r.h.clickButton(7);
     plat::app().processPending();
     EditorWindow& ed = *gs.Form2;
     ASSERT_TRUE(ed.visible());

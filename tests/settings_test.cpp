@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void clickButton(Harness& h, int n) {
-    h.mouseMove(Harness::mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
-    h.click(Harness::mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
-}
-
 fs::path settingsFile(const Harness& h) { return h.configDir() / "settings.ini"; }
 
 void putSettings(const Harness& h, const std::string& text) {
@@ -80,7 +75,7 @@ TEST(RememberedSwitches, AClickedSwitchIsSavedAndTheNextStartIsAsTheClickLeftIt)
         {
             Harness h;
             h.startOnMenu();
-            clickButton(h, c.button);
+            h.clickButton(c.button);
             h.mouseMove(100, 100);  // off the buttons: none lit
             clicked = menuState(h);
             file = savedText(h);
@@ -103,7 +98,7 @@ TEST(RememberedSwitches, AClickedSwitchIsSavedAndTheNextStartIsAsTheClickLeftIt)
         }
 
         // Switched back on, the file says so and the game follows.
-        clickButton(h, c.partner);
+        h.clickButton(c.partner);
         EXPECT_EQ(saved(h, c.key), "on");
         EXPECT_TRUE(gs.soundOn);
         EXPECT_TRUE(gs.musicOn);
@@ -114,7 +109,7 @@ TEST(RememberedSwitches, AClickedSwitchIsSavedAndTheNextStartIsAsTheClickLeftIt)
 TEST(RememberedSwitches, WithoutASwitchTurnedNothingIsWritten) {
     Harness h;
     h.startOnMenu();
-    for (int n : {1, 3, 5, 7, 8}) h.mouseMove(Harness::mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
+    for (int n : {1, 3, 5, 7, 8}) h.hoverButton(n);
     h.click(100, 700);
     h.advance(5000);
     EXPECT_FALSE(fs::exists(h.configDir()));
@@ -128,7 +123,7 @@ TEST(RememberedSwitches, AnUnwritableConfigDirectoryCostsOneLineAndTheGameGoesOn
     h.startOnMenu();
     for (const bool on : {false, true}) {
         ::testing::internal::CaptureStderr();
-        clickButton(h, on ? 4 : 3);
+        h.clickButton(on ? 4 : 3);
         const std::string err = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(gs.soundOn, on);
         EXPECT_EQ(countLines(err), 1) << err;

@@ -7,13 +7,6 @@ namespace {
 
 using plat::MediaEvent;
 
-void hoverButton(Harness& h, int n) { h.mouseMove(Harness::mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6); }
-
-void clickButton(Harness& h, int n) {
-    hoverButton(h, n);
-    h.click(Harness::mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
-}
-
 std::vector<MediaEvent> eventsSince(Harness& h, size_t from) {
     return std::vector<MediaEvent>(h.media().begin() + static_cast<long>(from), h.media().end());
 }
@@ -43,7 +36,7 @@ TEST(TitleMenu, TheSoundButtonClickedTwiceInPlaceSwitchesOffAndOn) {
     Harness h;
     h.startOnMenu();
     const int x3 = gs.buttonX[3];
-    clickButton(h, 3);
+    h.clickButton(3);
     EXPECT_FALSE(gs.soundOn);
     EXPECT_EQ(gs.buttonX[4], x3);
     EXPECT_EQ(gs.buttonX[3], 9999);
@@ -67,7 +60,7 @@ TEST(TitleMenu, TheMusicButtonStopsTheTuneAndStartsItAgain) {
     const int x5 = gs.buttonX[5];
     h.advance(1500);
     size_t from = h.media().size();
-    clickButton(h, 5);
+    h.clickButton(5);
     EXPECT_FALSE(gs.musicOn);
     EXPECT_EQ(gs.buttonX[6], x5);
     EXPECT_EQ(gs.buttonX[5], 9999);
@@ -114,8 +107,8 @@ TEST(TitleMenu, OnlyTheSwitchesRestartTheIdleCountdown) {
             startDemo();
         };
         h.advance(20000);
-        if (c.button) clickButton(h, c.button);
-        else hoverButton(h, 7);  // lights a button, which is no activity either
+        if (c.button) h.clickButton(c.button);
+        else h.hoverButton(7);  // lights a button, which is no activity either
         const std::uint64_t left = c.restarts ? 30000 : 10000;
         h.advance(left - 1);
         EXPECT_EQ(fired, 0);
@@ -128,7 +121,7 @@ TEST(TitleMenu, QuitEndsTheProgramWithExitCodeZero) {
     Harness h;
     h.startOnMenu();
     const size_t from = h.media().size();
-    clickButton(h, 2);
+    h.clickButton(2);
     EXPECT_TRUE(h.application().terminated());
     EXPECT_EQ(h.application().exitCode(), 0);
     EXPECT_TRUE(eventsSince(h, from).empty());
@@ -170,7 +163,7 @@ TEST(TitleMenu, ClicksWaitForTheStartupTestToEnd) {
         h.start();
         h.showMainWindow();
         ASSERT_TRUE(h.form().testTimer.enabled());
-        hoverButton(h, button);
+        h.hoverButton(button);
         const size_t from = h.media().size();
         h.click(Harness::mouseXFor(gs.buttonX[button] + 6), gs.buttonY[button] + 6);
         EXPECT_EQ(gs.buttonState[button], 2);  // the press drew the cursor over it
@@ -192,7 +185,7 @@ TEST(TitleMenu, ClicksWaitForTheStartupTestToEnd) {
 TEST(TitleMenu, TheDemoButtonStopsTheIdleCountdown) {
     Harness h;
     h.startOnMenu();
-    clickButton(h, 8);
+    h.clickButton(8);
     EXPECT_FALSE(h.form().demoTimer.enabled());
 }
 
@@ -206,7 +199,7 @@ TEST(PlayClick, LaunchesTheBallAndFiresOnlyFromALauncherWithNoMissileFlying) {
         SCOPED_TRACE(::testing::Message() << "kind " << c.paddleKind << " missileY " << c.missileYBefore);
         Harness h;
         h.startOnMenu();
-        clickButton(h, 1);
+        h.clickButton(1);
         ASSERT_FALSE(gs.menuActive);
         ASSERT_FALSE(gs.ballLaunched);
         gs.paddleKind = c.paddleKind;

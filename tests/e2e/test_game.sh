@@ -37,6 +37,9 @@ done
 cp "$WORK/now.png" "$WORK/entry.png"
 
 # Spell "Z" with the glyph picker (x div 23 picks the glyph), then click the end mark (glyph 42).
+# The entry takes no press in its first 0.7 s (one meant for the game types nothing); it began
+# before the screenshot that showed it, so a second from now is past that, a point on the clock.
+sleep 1
 at $((36 * 23 + 10)) 400
 xdotool click 1
 at $((42 * 23 + 10)) 400

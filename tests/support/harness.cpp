@@ -76,6 +76,13 @@ void Harness::startOnMenu(int desktopW, int desktopH, std::uint32_t seed) {
 
 int Harness::mouseXFor(int px) { return 4 * (px - 1000 / gs.scale); }
 
+void Harness::hoverButton(int n) { mouseMove(mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6); }
+
+void Harness::clickButton(int n) {
+    hoverButton(n);
+    click(mouseXFor(gs.buttonX[n] + 6), gs.buttonY[n] + 6);
+}
+
 void Harness::advance(std::uint64_t ms) { backend_->advance(plat::app(), ms); }
 
 void Harness::mouseMove(int x, int y) {

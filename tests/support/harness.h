@@ -55,6 +55,9 @@ public:
     void mouseDown(plat::MouseButton b, int x, int y);
     void mouseUp(plat::MouseButton b, int x, int y);
     void click(int x, int y);
+    // The cursor onto title button n (6 pixels in from its corner), then a click there.
+    void hoverButton(int n);
+    void clickButton(int n);
 
 private:
     std::filesystem::path userDir_;
