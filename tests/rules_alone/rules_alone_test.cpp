@@ -74,6 +74,7 @@ protected:
         resetGameState();
         plat::setDataDir(ZORBLIX_TEST_DATA_DIR);
         plat::setUserDir(userDir_);
+        plat::setLevelsFile(std::string(ZORBLIX_TEST_DATA_DIR) + "/levels.dat");
         plat::setApp(std::make_unique<plat::Application>(std::make_unique<NoBackend>()));
         plat::app().recordMedia = true;
         window_ = std::make_unique<BareWindow>();
@@ -83,6 +84,7 @@ protected:
     void TearDown() override {
         window_.reset();
         plat::setApp(nullptr);
+        plat::setLevelsFile("");
         resetGameState();
         std::filesystem::remove_all(userDir_);
     }
