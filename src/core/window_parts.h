@@ -28,12 +28,18 @@ struct WindowParts {
     plat::MediaPlayer& missileHitPlayer;
 };
 
-// The parts of the game window; only while it exists.
-WindowParts& parts();
+namespace window_parts_detail {
+inline WindowParts* published = nullptr;
+}
+
+// The parts of the game window; only while it exists. Inline: every drawing goes through it.
+inline WindowParts& parts() { return *window_parts_detail::published; }
 // The game window publishes its parts when it is made and takes them back when it goes (a
 // newer window's parts stay).
-void publishParts(WindowParts* p);
-void withdrawParts(const WindowParts* p);
+inline void publishParts(WindowParts* p) { window_parts_detail::published = p; }
+inline void withdrawParts(const WindowParts* p) {
+    if (window_parts_detail::published == p) window_parts_detail::published = nullptr;
+}
 
 // The game picture every routine draws on.
 inline Bitmap& screen() { return parts().Image.canvas(); }
