@@ -192,19 +192,18 @@ on_title() {
   shows "${START_X:-13}" "${START_Y:-650}" button11.bmp || shows "${START_X:-13}" "${START_Y:-650}" button12.bmp
 }
 
-# A fresh screenshot shows START lit under the pointer.
-start_lit() {
-  screenshot "$WORK/now.png"
-  shows "${START_X:-13}" "${START_Y:-650}" button12.bmp
-}
-# Points at START (window point START_MX, START_MY; 200, 670 in 1024 x 768) and looks for it lit:
-# the title menu is live, the start-up test over. Moves made before then are not seen (the intro
-# video takes them), so each try moves again, a pixel aside from the last.
-point_start_lit() {
+# point_lit MX MY X Y PIC: points at window point (MX, MY) and looks for picture PIC of the
+# mode's graphics at panel point (X, Y), a button lit under the pointer: the title menu is live,
+# the start-up test over. Moves made before then are not seen (the intro video takes them), so
+# each try moves again, a pixel aside from the last.
+point_lit() {
   NUDGE=$((1 - ${NUDGE:-0}))
-  xdotool mousemove $((WX + ${START_MX:-200} + NUDGE)) $((WY + ${START_MY:-670}))
-  start_lit
+  xdotool mousemove $((WX + $1 + NUDGE)) $((WY + $2))
+  screenshot "$WORK/now.png"
+  shows "$3" "$4" "$5"
 }
+# START lit under the pointer (window point START_MX, START_MY; 200, 670 in 1024 x 768).
+point_start_lit() { point_lit "${START_MX:-200}" "${START_MY:-670}" "${START_X:-13}" "${START_Y:-650}" button12.bmp; }
 
 # A fresh screenshot shows the lowest life icon in the panel: a game is on, its intro video over
 # (the video covers the whole window). The paddle itself is no sign: where it stands at the first

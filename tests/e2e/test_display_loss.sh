@@ -9,14 +9,7 @@ shot() { screenshot "$WORK/now.png"; }
 at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 
 # The menu takes clicks once the start-up test is over: the sound effects' button (3) lights
-# under the pointer then (each try moves again, as moves before then are not seen), and a click
-# switches them off (button 3 turns into button 4).
-sfx_lit() {
-  NUDGE=$((1 - ${NUDGE:-0}))
-  at $((200 + NUDGE)) 45
-  shot
-  shows 13 25 button32.bmp
-}
+# under the pointer then, and a click switches them off (button 3 turns into button 4).
 sound_switched_off() {
   shot
   shows 13 25 button41.bmp || shows 13 25 button42.bmp
@@ -34,7 +27,7 @@ start_on_title() {
   local id
   id=$(wait_window)
   read -r WX WY _ _ < <(window_geometry "$id")
-  wait_for "the title menu to take clicks" 60 sfx_lit
+  wait_for "the title menu to take clicks" 60 point_lit 200 45 13 25 button32.bmp
   xdotool click 1
   wait_for "the sound effects switched off" 10 sound_switched_off
 }
