@@ -25,13 +25,6 @@ std::string hex(std::uint64_t v) {
     return s.str();
 }
 
-std::string pictureHash(const Bitmap& b) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (int y = 0; y < b.height(); ++y)
-        for (int x = 0; x < b.width(); ++x) h = fnv(h, b.pixel(x, y));
-    return hex(h);
-}
-
 std::string bytesHash(const std::string& bytes) {
     std::uint64_t h = 1469598103934665603ull;
     for (unsigned char c : bytes) h = fnv(h, c);
@@ -43,7 +36,7 @@ struct Recorder {
     Harness h;
     std::ostringstream out;
     void checkpoint(const std::string& label) {
-        out << "-- " << label << "\n" << playState() << "\npicture " << pictureHash(h.canvas()) << "\n";
+        out << "-- " << label << "\n" << playState() << "\npicture " << hex(pictureHash(h.canvas())) << "\n";
     }
     std::string media() const {
         std::ostringstream s;
@@ -180,7 +173,7 @@ TEST(Golden, AnEditorSessionPaintsTwoLevelsAndReturnsToTheTitle) {
     std::ostringstream steps;
     auto note = [&](const std::string& what) {
         steps << "-- " << what << "\nlevel " << gs.editLevel << " kind " << gs.editKind << " hits "
-              << ed.hitsLabel.caption() << " picture " << pictureHash(ed.levelImage.canvas()) << " file "
+              << ed.hitsLabel.caption() << " picture " << hex(pictureHash(ed.levelImage.canvas())) << " file "
               << bytesHash(r.h.readUserFile("levels.dat")) << "\n";
     };
     note("opened");

@@ -39,10 +39,7 @@ std::string play(std::uint32_t seed, std::uint64_t* pixelsHash, std::string* ear
         else if (e.what == 'c') h.click(e.x, e.y);
     }
     h.advance(5000);
-    std::uint64_t hash = 1469598103934665603ull;
-    for (int y = 0; y < gs.H; y += 3)
-        for (int x = 0; x < gs.W; x += 3) hash = (hash ^ h.pixel(x, y)) * 1099511628211ull;
-    *pixelsHash = hash;
+    *pixelsHash = pictureHash(h.canvas());
     return playState();
 }
 

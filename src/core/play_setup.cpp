@@ -70,3 +70,17 @@ bool loadPlayPictures() {
         if (!plat::loadNeededPicture(gs.missileBitmap[n], gs.missileFile[n])) return false;
     return true;
 }
+
+void placePaddle() {
+    const int H = gs.H, ph1 = gs.paddleBitmap[1].height();
+    gs.paddleMinY = H - 7 * ph1;
+    gs.paddleMaxY = H - 2 * ph1;
+    gs.paddleKind = 1;
+    gs.drawnPaddleKind = 0;
+    gs.paddleX = (H - gs.paddleBitmap[1].width()) / 2;
+    gs.paddleAsked = false;
+    gs.paddleY = H - 4 * ph1;
+    gs.paddleHomeY = gs.paddleY;
+    gs.drawnPaddleY = gs.paddleY;
+    gs.drawnPaddleX = gs.paddleX;
+}

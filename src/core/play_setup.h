@@ -1,6 +1,6 @@
 #pragma once
 // What a mode of the game plays with, set up once the mode is chosen: the speeds and limits of
-// balls, paddle, bonuses and missile, and the pictures of the mode's folder.
+// balls, paddle, bonuses and missile, the pictures of the mode's folder, and the paddle's home.
 
 // The speeds and limits of play for gs.scale.
 void setPlayValues();
@@ -10,3 +10,5 @@ void namePictures();
 // comes after the background is on screen). A picture that cannot be read ends the program with
 // its name, as the message box says; false then.
 bool loadPlayPictures();
+// The paddle's heights from its picture, and paddle 1 at its home, centred under the field.
+void placePaddle();

@@ -164,17 +164,7 @@ void GameWindow::Initialise() {
     gs.cursorBitmap = &gs.cursorUpBitmap;
     if (!loadPlayPictures()) return;
 
-    const int ph1 = gs.paddleBitmap[1].height();
-    gs.paddleMinY = H - 7 * ph1;
-    gs.paddleMaxY = H - 2 * ph1;
-    gs.paddleKind = 1;
-    gs.drawnPaddleKind = 0;
-    gs.paddleX = (H - gs.paddleBitmap[1].width()) / 2;
-    gs.paddleAsked = false;
-    gs.paddleY = H - 4 * ph1;
-    gs.paddleHomeY = gs.paddleY;
-    gs.drawnPaddleY = gs.paddleY;
-    gs.drawnPaddleX = gs.paddleX;
+    placePaddle();
 
     introPlayer.setDisplay(this, plat::Rect{0, 0, W, H});
 

@@ -17,6 +17,7 @@
 #include "core/play_setup.h"
 #include "core/system.h"
 #include "core/window_parts.h"
+#include "game_trace.h"
 #include "platform/app.h"
 #include "platform/paths.h"
 #include "platform/rng.h"
@@ -100,11 +101,8 @@ protected:
         for (int k = 0; k <= 33; ++k) gs.letterTable[k] = 10 + k;
         gs.centreX = 9999, gs.fieldArea = 1, gs.panelArea = 0, gs.panelTextTop = 90;
         gs.fontBitmap = &gs.charsetBitmap;
-        const int ph = gs.paddleBitmap[1].height();
-        gs.paddleMinY = gs.H - 7 * ph, gs.paddleMaxY = gs.H - 2 * ph;
-        gs.paddleY = gs.paddleHomeY = gs.H - 4 * ph;
-        gs.paddleX = (gs.H - gs.paddleBitmap[1].width()) / 2;
-        gs.paddleKind = gs.ballKind = gs.drawnBallKind = 1;
+        placePaddle();
+        gs.ballKind = gs.drawnBallKind = 1;
         gs.level = gs.backgroundIndex = 1;
         gs.lives = 3;
         gs.demoMode = gs.ballLaunched = gs.soundOn = true;
@@ -127,23 +125,8 @@ protected:
         }
     }
 
-    static int scoreValue() {
-        int v = 0;
-        for (int d : gs.score) v = v * 10 + d;
-        return v;
-    }
-
-    // FNV-1a over the picture and the state that matters to play.
-    static std::uint64_t fingerprint() {
-        std::uint64_t h = 1469598103934665603ull;
-        const auto mix = [&h](std::uint64_t v) { h = (h ^ v) * 1099511628211ull; };
-        const plat::Bitmap& b = screen();
-        for (int i = 0; i < b.width() * b.height(); ++i) mix(b.data()[i]);
-        for (int v : {gs.bricksLeft, gs.level, gs.lives, gs.ballCount, gs.bonusCount, gs.paddleX, scoreValue()})
-            mix(static_cast<std::uint64_t>(v));
-        for (int i = 1; i <= gs.ballCount; ++i) mix(static_cast<std::uint64_t>(gs.ballX[i] * 4096 + gs.ballY[i]));
-        return h;
-    }
+    // The picture and the state of play.
+    static std::string fingerprint() { return std::to_string(pictureHash(screen())) + " " + playState(); }
 
     static int played(const std::string& player) {
         int n = 0;
@@ -177,7 +160,7 @@ TEST_F(RulesAlone, TheAutopilotBreaksBricksAndScores) {
 TEST_F(RulesAlone, OneSeedPlaysOneGame) {
     startDemo(7);
     play(1500);
-    const std::uint64_t first = fingerprint();
+    const std::string first = fingerprint();
     const auto log = plat::app().mediaLog;
     TearDown();
     SetUp();

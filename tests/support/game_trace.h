@@ -1,10 +1,27 @@
 #pragma once
-// Everything a frame can change, as one line of text: recorded sessions compare it.
+// Everything a frame can change, as one line of text, and a hash of a picture: recorded sessions
+// and replays compare them. Needs nothing but the game state, so the rules-alone test uses it too.
 #include <algorithm>
+#include <cstdint>
 #include <sstream>
 #include <string>
 
 #include "core/game_state.h"
+
+// The score's eight digits as a number.
+inline int scoreValue() {
+    int v = 0;
+    for (int d : gs.score) v = v * 10 + d;
+    return v;
+}
+
+// FNV-1a over every pixel, row by row.
+inline std::uint64_t pictureHash(const Bitmap& b) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) h = (h ^ b.pixel(x, y)) * 1099511628211ull;
+    return h;
+}
 
 inline std::string playState() {
     std::ostringstream s;

@@ -1,5 +1,6 @@
 #pragma once
 // A started game on an empty field, the paddle out of the way, for the play-field rules.
+#include "game_trace.h"
 #include "harness.h"
 #include "playfield/geometry.h"
 
@@ -25,11 +26,7 @@ struct PlayField : Harness {
         gs.levelData.brickHits[c][r] = hits;
         for (int d = 7, p = points; d >= 0; --d, p /= 10) gs.levelData.brickScore[c][r][d] = p % 10;
     }
-    int scoreValue() const {
-        int v = 0;
-        for (int d : gs.score) v = v * 10 + d;
-        return v;
-    }
+    int scoreValue() const { return ::scoreValue(); }
     std::vector<std::string> playedSince(size_t from) {
         std::vector<std::string> out;
         for (size_t i = from; i < media().size(); ++i)
