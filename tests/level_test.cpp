@@ -158,4 +158,41 @@ TEST(LevelFile, AFileWithNothingToDestroyPlaysTheShippedLevels) {
     }
 }
 
+// A level file past the levels a game reads: the first kMaxLevels records are empty, and a
+// playable level lies beyond them (or nowhere, in a 50 GB sparse file). Searching it whole froze
+// a game's start for a minute; the game plays the shipped levels instead.
+TEST(LevelFile, AHugeFileIsReadOnlyUpToTheLevelLimit) {
+    struct Case {
+        const char* what;
+        std::int64_t records;     // the file's length in records (sparse)
+        std::int64_t playableAt;  // -1: none
+    };
+    for (const Case& c : {Case{"a playable level just past the limit", kMaxLevels + 1, kMaxLevels},
+                          Case{"50 GB of nothing", 50'000'000'000 / 10280, -1}}) {
+        PlayField f;
+        const std::filesystem::path file = f.userDir() / "levels.dat";
+        { std::ofstream(file, std::ios::binary) << ""; }
+        std::filesystem::resize_file(file, static_cast<std::uintmax_t>(c.records) * sizeof(LevelRecord));
+        if (c.playableAt >= 0) {
+            std::fstream out(file, std::ios::binary | std::ios::in | std::ios::out);
+            out.seekp(c.playableAt * static_cast<std::int64_t>(sizeof(LevelRecord)));
+            out << bytesOf({levelWith({{11, 19, 5, 1}})});
+        }
+        gs.level = 1;
+        layBricks(true);
+        EXPECT_EQ(gs.levelData.brickKind[11][19], 0) << c.what;
+        EXPECT_GT(gs.bricksLeft, 0) << c.what << ": the shipped levels play";
+    }
+}
+
+TEST(LevelFile, PlayPastTheLevelLimitWrapsToTheFirstLevel) {
+    Levels f({levelWith({{2, 2, 4, 1}})});
+    std::filesystem::resize_file(f.userDir() / "levels.dat",
+                                 static_cast<std::uintmax_t>(kMaxLevels + 5) * sizeof(LevelRecord));
+    gs.level = static_cast<int>(kMaxLevels) + 1;
+    layBricks(true);
+    EXPECT_EQ(gs.level, 1);
+    EXPECT_EQ(gs.levelData.brickKind[2][2], 4);
+}
+
 }  // namespace

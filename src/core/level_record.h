@@ -12,3 +12,7 @@ struct LevelRecord {
     std::int32_t brickScore[12][20][8];
 };
 static_assert(sizeof(LevelRecord) == 10280);
+
+// Far more levels than anyone builds by hand (about 103 MB of them). A file is read no further, so
+// a huge or sparse one cannot stall a game's start while its empty records are searched.
+constexpr std::int64_t kMaxLevels = 10000;

@@ -25,18 +25,32 @@ bool playable(const LevelRecord& rec) {
     return false;
 }
 
+// The levels a file holds for play: its whole records, but no more than kMaxLevels.
+std::int64_t levelCount(plat::RecordFile& file) {
+    const std::int64_t count = file.fileSize();
+    if (count <= kMaxLevels) return count;
+    static bool told = false;
+    if (!told) {
+        std::fprintf(stderr, "zorblix: %s holds %lld levels; only the first %lld are played\n", file.path().c_str(),
+                     static_cast<long long>(count), static_cast<long long>(kMaxLevels));
+        told = true;
+    }
+    return kMaxLevels;
+}
+
 // Opens the player's levels.dat, or the shipped levels when the player's file cannot be read
 // (a FIFO, a device or a directory at its name counts as unreadable) or has no level with a
-// brick to destroy: such a file would otherwise end a level every frame, forever.
-void openLevels(plat::RecordFile& file) {
+// brick to destroy: such a file would otherwise end a level every frame, forever. Returns the
+// number of levels to play.
+std::int64_t openLevels(plat::RecordFile& file) {
     file.assign("levels.dat");
     std::string why;
     if (file.reset(kLevelRecordSize, /*readOnly=*/true)) {
         LevelRecord rec;
-        const std::int64_t count = file.fileSize();
+        const std::int64_t count = levelCount(file);
         for (std::int64_t n = 0; n < count && file.seek(n) && file.read(&rec); ++n) {
             clearDamagedCells(rec);
-            if (playable(rec)) return;
+            if (playable(rec)) return count;
         }
         why = file.path() + " has no level with a brick to destroy";
     } else {
@@ -49,6 +63,7 @@ void openLevels(plat::RecordFile& file) {
     }
     file.assignPath(plat::dataDir() + "/levels.dat");
     file.reset(kLevelRecordSize, /*readOnly=*/true);
+    return levelCount(file);
 }
 
 }  // namespace
@@ -97,8 +112,7 @@ void layBricks(bool load) {
     if (load) {
         // The game only reads levels.dat, so a read-only file plays as well.
         plat::RecordFile levelFile;
-        openLevels(levelFile);
-        if (levelFile.fileSize() < gs.level) {
+        if (openLevels(levelFile) < gs.level) {
             gs.level = 1;
             gs.backgroundIndex = 1;
             screen().draw(0, 0, gs.backgroundBitmap[1]);
