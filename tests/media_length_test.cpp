@@ -612,6 +612,43 @@ TEST(Tunes, CutOffEmptyShortOrDamagedTunesAreNeverLooped) {
     }
 }
 
+// Tunes whose samples would take gigabytes: long ones of a few bytes, and the shipped tune with one
+// delta time damaged. They are refused when opened, so nothing is ever rendered of them.
+TEST(Tunes, TooLongToHoldAreRefusedWhenOpened) {
+    TempDir dir;
+    Bytes flipped = shippedTune();
+    ASSERT_EQ(flipped.at(0x31), 0x83);
+    flipped[0x31] = 0xFF;
+    struct Case {
+        const char* name;
+        Bytes file;
+        const char* length;  // as the message gives it
+    };
+    const Case cases[] = {
+        {"an hour of one note", smf(0, 1, {Track{}.noteOn(0, 60).noteOff(7200, 60).end(0)}), "1 h 0 min"},
+        {"three hours", smf(0, 1, {Track{}.noteOn(0, 60).noteOff(21600, 60).end(0)}), "3 h 0 min"},
+        {"twenty days", smf(0, 1, {Track{}.tempo(0, 8000000).noteOn(0, 60).noteOff(216000, 60).end(0)}), "480 h 0 min"},
+        {"the shipped tune with one byte changed", flipped, "34 min 4 s"},
+    };
+    const auto audio = plat::sdl::openAudio();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.write("long.mid", c.file);
+        EXPECT_GT(plat::midiDurationMs(path), plat::kLongestTuneMs);
+        std::string why;
+        EXPECT_EQ(plat::loopableTuneMs(path, &why), -1);
+        EXPECT_NE(why.find(std::string("a tune of ") + c.length), std::string::npos) << why;
+        EXPECT_NE(why.find("longer than the 15 min 0 s the game plays"), std::string::npos) << why;
+        std::string error;
+        EXPECT_EQ(plat::sdl::openMediaDevice(audio, plat::DeviceType::Sequencer, path, &error), nullptr);
+    }
+    // The longest tune it plays is still played.
+    const std::string longest =
+        dir.write("longest.mid", smf(0, 1, {Track{}.noteOn(0, 60).noteOff(plat::kLongestTuneMs / 500, 60).end(0)}));
+    std::string why;
+    EXPECT_EQ(plat::loopableTuneMs(longest, &why), plat::kLongestTuneMs) << why;
+}
+
 // The shipped data with one file replaced.
 std::filesystem::path dataDirWith(const std::filesystem::path& dir, const std::string& replaced, const Bytes& bytes) {
     namespace fs = std::filesystem;

@@ -74,6 +74,32 @@ TEST(TuneRender, ACancelledRenderStopsWithNothing) {
     EXPECT_TRUE(tune.frames.empty());
 }
 
+// A tune short enough to be played can still be too much to hold at a high rate or in many
+// channels; it is refused before a single sample is made, with the reason.
+TEST(TuneRender, ATuneBeyondTheMemoryBudgetIsRefusedBeforeRendering) {
+    struct Case {
+        int rate, ms, channels;
+        bool fits;
+    };
+    const Case cases[] = {
+        {44100, 5 * 60 * 1000, 2, true},         {44100, 7 * 60 * 1000, 2, false}, {22050, 10 * 60 * 1000, 1, true},
+        {48000, 3 * 60 * 1000, 2, true},         {48000, 3 * 60 * 1000, 6, false}, {96000, 5 * 60 * 1000, 2, false},
+        {44100, plat::kLongestTuneMs, 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.rate << " Hz, " << c.ms / 1000 << " s, " << c.channels << " channels");
+        const std::string why = plat::tuneTooLong(c.rate, c.ms, c.channels);
+        EXPECT_EQ(why.empty(), c.fits) << why;
+        if (c.fits) continue;
+        plat::RenderedTune tune;
+        std::string error;
+        EXPECT_FALSE(plat::renderTune((testDataDir() / "Sounds" / "Groovtun.mid").string(), installedSoundFont(),
+                                      c.rate, c.ms, &tune, &error, nullptr, c.channels));
+        EXPECT_NE(error.find("the tune lasts"), std::string::npos) << error;
+        EXPECT_TRUE(tune.frames.empty());
+    }
+}
+
 TEST(TuneRender, RingOutIsAddedIntoTheStartClippedAndWrapped) {
     std::vector<std::int16_t> frames = {30000, -30000, 100, 0};
     plat::foldRingOut(frames, {10000, -10000, 5, 7, 1, 2});

@@ -304,6 +304,12 @@ MidiContents readMidi(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
+std::string tuneLength(std::int64_t ms) {
+    const std::int64_t min = ms / 60000;
+    if (min >= 60) return std::to_string(min / 60) + " h " + std::to_string(min % 60) + " min";
+    return std::to_string(min) + " min " + std::to_string(ms / 1000 % 60) + " s";
+}
+
 int midiDurationMsFromBytes(const std::uint8_t* data, std::size_t size) { return readMidi(data, size).ms; }
 
 int midiDurationMs(const std::string& path) {
@@ -322,6 +328,9 @@ int loopableTuneMs(const std::string& path, std::string* why) {
         problem = "a damaged MIDI file (a track breaks off before its end)";
     } else if (tune.ms < kShortestTuneMs) {
         problem = "a tune of " + std::to_string(tune.ms) + " ms, too short to loop";
+    } else if (tune.ms > kLongestTuneMs) {
+        problem =
+            "a tune of " + tuneLength(tune.ms) + ", longer than the " + tuneLength(kLongestTuneMs) + " the game plays";
     } else {
         return tune.ms;
     }

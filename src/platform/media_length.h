@@ -24,6 +24,11 @@ int midiDurationMsFromBytes(const std::uint8_t* data, std::size_t size);
 // that lasts almost nothing, would have it restarting (and complaining on stderr) thousands of
 // times a second; such a tune is not played at all.
 constexpr int kShortestTuneMs = 500;
+// Longer than any tune the game would loop; a longer one is a damaged or hostile file (one byte
+// can make a tune last days), whose samples would take gigabytes.
+constexpr int kLongestTuneMs = 15 * 60 * 1000;
+// "12 min 5 s", "3 h 0 min": a tune's length for a message.
+std::string tuneLength(std::int64_t ms);
 // The length of a tune fit to loop, or -1 with `*why` saying what is wrong with the file.
 int loopableTuneMs(const std::string& path, std::string* why);
 

@@ -272,7 +272,7 @@ public:
                                       frameBytes = session_->frameBytes()] {
             RenderedTune tune;
             std::string error;
-            const bool ok = renderTune(path, font, rate, durationMs_, &tune, &error, &render_.cancel);
+            const bool ok = renderTune(path, font, rate, durationMs_, &tune, &error, &render_.cancel, channels);
             // Folding the ring-out into the start keeps every loop seamless. The very first round
             // then opens with the tail of a last chord that was never played, but that is 18 dB
             // under the tune and gone within a second; a separate first-round copy would need a

@@ -1,6 +1,8 @@
 // The tune rendered once to samples with FluidSynth, on a thread of its own.
 #include "platform/tune_render.h"
 
+#include "platform/media_length.h"
+
 #include <fluidsynth.h>
 
 #include <algorithm>
@@ -44,9 +46,19 @@ bool fail(std::string* error, const std::string& why) {
 
 }  // namespace
 
+std::string tuneTooLong(int rate, int lengthMs, int channels) {
+    const std::int64_t frameBytes = static_cast<std::int64_t>(std::max(channels, 2)) * 2;
+    const std::int64_t byBudget =
+        kMaxTuneBytes / frameBytes * 1000 / std::max(rate, 1) - static_cast<std::int64_t>(kMaxRingOutMs);
+    if (lengthMs <= byBudget) return {};
+    return "the tune lasts " + tuneLength(lengthMs) + ", longer than the " + tuneLength(byBudget) +
+           " the game holds at this sound device's rate";
+}
+
 bool renderTune(const std::string& midiPath, const std::string& fontPath, int rate, int lengthMs, RenderedTune* out,
-                std::string* error, const std::atomic<bool>* cancel) {
+                std::string* error, const std::atomic<bool>* cancel, int heldChannels) {
     if (rate <= 0 || lengthMs <= 0) return fail(error, "nothing to render");
+    if (const std::string why = tuneTooLong(rate, lengthMs, heldChannels); !why.empty()) return fail(error, why);
     quietLibrary();
     std::unique_ptr<fluid_settings_t, SettingsFree> settings(new_fluid_settings());
     if (!settings) return fail(error, "FluidSynth cannot start");
