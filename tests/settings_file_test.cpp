@@ -86,6 +86,39 @@ TEST(SettingsText, ReadsTrimmedValuesTheLastLineWinsAndBadLinesAreCounted) {
     EXPECT_EQ(bad, (std::vector<int>{3, 4}));
 }
 
+// Damage inside a file costs only the damaged lines: every good key is read, and a save rewrites
+// the one key and keeps every other byte (a byte order mark, control characters, junk) in place.
+TEST(SettingsText, DamagedLinesCostOnlyThemselves) {
+    std::string manyBad;
+    for (int i = 0; i < 3000; ++i) manyBad += "garbage line " + std::to_string(i) + "\n";
+    struct Case {
+        const char* what;
+        std::string text;
+        size_t badLines;
+    };
+    const Case cases[] = {
+        {"a form feed in a comment", "# my settings\f\nmusic=off\nscale=2\n", 0},
+        {"a byte order mark", "\xEF\xBB\xBFmusic=off\nscale=2\n", 0},
+        {"binary junk between keys", std::string("music=off\n\0\x01\xff\x7f=\x02\nscale=2\n", 25), 1},
+        {"a control character in a key's line", "music=off\nsound=o\x1bn\nscale=2\n", 1},
+        {"3,000 lines of nonsense", "music=off\n" + manyBad + "scale=2\n", 3000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<int> bad;
+        SettingsText s = SettingsText::parse(c.text, &bad);
+        EXPECT_EQ(s.get("music"), "off");
+        EXPECT_EQ(s.get("scale"), "2");
+        EXPECT_EQ(s.get("sound"), std::nullopt);
+        EXPECT_EQ(bad.size(), c.badLines);
+        s.set("fullscreen", "on");
+        EXPECT_EQ(s.text(), c.text + "fullscreen=on\n");
+        s.set("music", "on");
+        EXPECT_EQ(s.get("music"), "on");
+        EXPECT_EQ(SettingsText::parse(s.text()).get("scale"), "2");
+    }
+}
+
 struct NoSettingsFile {
     const char* name;
     std::function<void(const fs::path&)> make;
@@ -94,8 +127,6 @@ struct NoSettingsFile {
 };
 
 const NoSettingsFile kNoSettingsFiles[] = {
-    {"BinaryJunk", [](const fs::path& p) { putFile(p, std::string("sound=off\n\0\x01\xff\x7f", 14)); },
-     "not a text file", true},
     {"HugeFile", [](const fs::path& p) { putFile(p, "# " + std::string(70 * 1024, 'x') + "\nsound=off\n"); },
      "larger than 64 KiB", true},
     {"Directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory", false},
@@ -177,22 +208,28 @@ TEST(SettingsFile, AFullDiskKeepsTheOldFileAndLeavesNothingBeside) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
+// Both directories follow the base directory rules; a relative variable is ignored, since the
+// game changes into its user directory and the path would then point elsewhere.
 TEST(ConfigDir, FollowsTheBaseDirectoryRules) {
     struct Case {
-        const char *xdg, *home, *want;
+        const char *xdg, *home, *config, *data;
     };
     const Case cases[] = {
-        {"/x/conf", "/home/p", "/x/conf/zorblix"},
-        {nullptr, "/home/p", "/home/p/.config/zorblix"},
-        {"", "/home/p", "/home/p/.config/zorblix"},
-        {"relative/conf", "/home/p", "/home/p/.config/zorblix"},
-        {"/x/conf", nullptr, "/x/conf/zorblix"},
-        {nullptr, nullptr, ""},
-        {nullptr, "", ""},
+        {"/x/base", "/home/p", "/x/base/zorblix", "/x/base/zorblix"},
+        {nullptr, "/home/p", "/home/p/.config/zorblix", "/home/p/.local/share/zorblix"},
+        {"", "/home/p", "/home/p/.config/zorblix", "/home/p/.local/share/zorblix"},
+        {"relative/base", "/home/p", "/home/p/.config/zorblix", "/home/p/.local/share/zorblix"},
+        {"./reldata", "/home/p", "/home/p/.config/zorblix", "/home/p/.local/share/zorblix"},
+        {"/x/base", nullptr, "/x/base/zorblix", "/x/base/zorblix"},
+        {"/x//base/./", nullptr, "/x/base/zorblix", "/x/base/zorblix"},
+        {"relative/base", "relative/home", "", ""},
+        {nullptr, nullptr, "", ""},
+        {nullptr, "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << (c.xdg ? c.xdg : "(unset)") << " " << (c.home ? c.home : "(unset)"));
-        EXPECT_EQ(plat::configDirFor(c.xdg, c.home), c.want);
+        EXPECT_EQ(plat::configDirFor(c.xdg, c.home), c.config);
+        EXPECT_EQ(plat::userDataDirFor(c.xdg, c.home), c.data);
     }
 }
 

@@ -146,11 +146,21 @@ TEST(RememberedSettings, WhatIsBadIsIgnoredWithALineAndTheRestUsed) {
         {"a bad value", [](const Harness& h) { putSettings(h, "sound=off\nmusic=loud\n"); }, false, true,
          "ignoring music=loud in "},
         {"a line of nonsense", [](const Harness& h) { putSettings(h, "music=off\nnonsense\n"); }, true, false,
-         "ignoring line 2 of "},
+         "that is not key=value (line 2)"},
+        {"3,000 lines of nonsense",
+         [](const Harness& h) {
+             std::string text = "music=off\n";
+             for (int i = 0; i < 3000; ++i) text += "nonsense\n";
+             putSettings(h, text + "sound=off\n");
+         },
+         false, false, "ignoring 3000 lines of "},
+        {"a form feed in a comment", [](const Harness& h) { putSettings(h, "# mine\f\nmusic=off\n"); }, true, false,
+         ""},
+        {"a byte order mark", [](const Harness& h) { putSettings(h, "\xEF\xBB\xBFmusic=off\n"); }, true, false, ""},
         {"keys of someone else's", [](const Harness& h) { putSettings(h, "# mine\ncolour=blue\nmusic=off\n"); }, true,
          false, ""},
-        {"binary junk", [](const Harness& h) { putSettings(h, std::string("music=off\n\0\x02", 12)); }, true, true,
-         ": not a text file"},
+        {"binary junk", [](const Harness& h) { putSettings(h, std::string("music=off\n\0\x02", 12)); }, true, false,
+         "ignoring 1 line of "},
         {"a directory in its place", [](const Harness& h) { fs::create_directories(settingsFile(h)); }, true, true,
          ": Is a directory"},
     };

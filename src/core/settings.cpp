@@ -94,8 +94,15 @@ void loadSettings() {
         std::fprintf(stderr, "zorblix: ignoring %s: %s\n", path.c_str(), reason.c_str());
         return;
     }
-    for (const int n : badLines)
-        std::fprintf(stderr, "zorblix: ignoring line %d of %s: not key=value\n", n, path.c_str());
+    // One line however damaged the file: the first few numbers are enough to find the rest.
+    if (!badLines.empty()) {
+        std::string where;
+        for (size_t i = 0; i < badLines.size() && i < 5; ++i) where += (i ? ", " : "") + std::to_string(badLines[i]);
+        if (badLines.size() > 5) where += ", …";
+        std::fprintf(stderr, "zorblix: ignoring %zu line%s of %s that %s not key=value (line%s %s)\n", badLines.size(),
+                     badLines.size() == 1 ? "" : "s", path.c_str(), badLines.size() == 1 ? "is" : "are",
+                     badLines.size() == 1 ? "" : "s", where.c_str());
+    }
     // One bad value costs only its own key.
     auto take = [&](const char* key, auto& slot, auto convert, const char* expected) {
         const std::optional<std::string> v = file.get(key);

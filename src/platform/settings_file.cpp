@@ -23,14 +23,21 @@ std::string trim(const std::string& s) {
     return s.substr(b, e - b + 1);
 }
 
-// Why these bytes are no settings file, or "" when they may be one.
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+// Why these bytes are no settings file, or "" when they may be one. Damage within lines costs
+// only those lines (they are kept as they are, and skipped).
 std::string damage(const std::string& bytes) {
     if (bytes.size() > kMaxSize) return "larger than " + std::to_string(kMaxSize / 1024) + " KiB";
-    for (const char ch : bytes) {
-        const auto c = static_cast<unsigned char>(ch);
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7f) return "not a text file";
-    }
     return {};
+}
+
+bool hasControlCharacter(const std::string& line) {
+    for (const char ch : line) {
+        const auto c = static_cast<unsigned char>(ch);
+        if ((c < 0x20 && c != '\t' && c != '\r') || c == 0x7f) return true;
+    }
+    return false;
 }
 
 // Like mkdir -p, with the mode the base directory rules ask for new directories.
@@ -49,7 +56,12 @@ bool makeDirectories(const std::filesystem::path& dir, std::string* error) {
 
 SettingsText SettingsText::parse(const std::string& text, std::vector<int>* badLines) {
     SettingsText s;
+    // An editor's byte order mark is no part of the first key; it is kept for the file's sake.
     std::size_t start = 0;
+    if (text.compare(0, sizeof kBom - 1, kBom) == 0) {
+        s.bom_ = true;
+        start = sizeof kBom - 1;
+    }
     int number = 0;
     while (start < text.size()) {
         auto end = text.find('\n', start);
@@ -60,7 +72,7 @@ SettingsText SettingsText::parse(const std::string& text, std::vector<int>* badL
         const std::string t = trim(line.raw);
         if (!t.empty() && t[0] != '#') {
             const auto eq = t.find('=');
-            if (eq != std::string::npos && eq > 0) {
+            if (eq != std::string::npos && eq > 0 && !hasControlCharacter(t)) {
                 line.key = trim(t.substr(0, eq));
                 line.value = trim(t.substr(eq + 1));
             } else if (badLines) {
@@ -96,7 +108,7 @@ void SettingsText::set(const std::string& key, const std::string& value) {
 }
 
 std::string SettingsText::text() const {
-    std::string out;
+    std::string out = bom_ ? kBom : "";
     for (const Line& l : lines_) out += l.raw + "\n";
     return out;
 }

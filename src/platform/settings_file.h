@@ -11,8 +11,8 @@ namespace plat {
 // rewrites that key's line and nothing else.
 class SettingsText {
 public:
-    // Lines that are neither blank, a comment nor key=value are kept; their numbers (from 1) go to
-    // `badLines`.
+    // Lines that are neither blank, a comment nor key=value (a control character makes a line
+    // none of these) are kept as they are; their numbers (from 1) go to `badLines`.
     static SettingsText parse(const std::string& text, std::vector<int>* badLines = nullptr);
 
     // The value of the key's last line (spaces around key and value trimmed).
@@ -27,18 +27,19 @@ private:
         std::string key, value;  // key empty: not a key=value line
     };
     std::vector<Line> lines_;
+    bool bom_ = false;
 };
 
 enum class SettingsState { Read, Missing, Ignored };
 
-// The file at `path`. Ignored (with the reason) when it cannot be read or is not a small text
-// file; then `settings` is empty, as for a missing file.
+// The file at `path`. Ignored (with the reason) when it cannot be read or is too large for a
+// settings file; then `settings` is empty, as for a missing file.
 SettingsState readSettingsFile(const std::string& path, SettingsText* settings, std::string* reason,
                                std::vector<int>* badLines = nullptr);
 
 // Sets one key in the file, creating the file and its directory when needed, under a lock and
-// through an atomic replace. Nothing is written when the file already says so. A file that is
-// not a settings file is replaced by a new one beginning with `header`.
+// through an atomic replace. Nothing is written when the file already says so. A file too large
+// to be a settings file is replaced by a new one beginning with `header`.
 bool saveSetting(const std::string& path, const std::string& key, const std::string& value, const std::string& header,
                  std::string* error);
 
