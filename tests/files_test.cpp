@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <sstream>
 
 #include "fake_disk.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "play_fixture.h"
 #include "playfield/level.h"
@@ -114,6 +117,46 @@ TEST(Seeding, ACopyThatFailsOnAFullDiskLeavesNothingBehind) {
         EXPECT_EQ(fs::status(dir / "levels.dat").permissions() & fs::perms::all, static_cast<fs::perms>(0644));
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+pid_t deadPid() {
+    const pid_t child = ::fork();
+    if (child == 0) ::_exit(0);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return child;
+}
+
+// Only the temporaries of the named file and its backups go, and only those of a process that is
+// gone: a running copy of the game may be writing its own right now.
+TEST(Leftovers, OnlyTemporariesOfAGoneProcessAreRemoved) {
+    Harness h;
+    const std::string dead = std::to_string(deadPid()), alive = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"levels.dat.new-" + dead, true},
+        {"levels.dat.bak.new-" + dead, true},
+        {"levels.dat.bak.3.new-" + dead, true},
+        {"levels.dat.new-" + alive, false},
+        {"levels.dat", false},
+        {"levels.dat.new-", false},
+        {"levels.dat.new-12ab", false},
+        {"levels.dat.old.new-" + dead, false},
+        {"highscores.dat.new-" + dead, false},
+        {"levels.datx.new-" + dead, false},
+    };
+    for (const Case& c : cases) h.writeUserFile(c.name, "x");
+    fs::create_directory(h.userDir() / ("levels.dat.new-" + dead + "0"));
+    EXPECT_EQ(plat::removeStaleReplacements((h.userDir() / "levels.dat").string()), 3);
+    for (const Case& c : cases) EXPECT_EQ(h.userFileExists(c.name), !c.removed) << c.name;
+    EXPECT_TRUE(fs::is_directory(h.userDir() / ("levels.dat.new-" + dead + "0")));
 }
 
 }  // namespace

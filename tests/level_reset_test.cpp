@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -48,10 +50,70 @@ TEST(ResetLevels, ThePlayersFileIsKeptByteForByteAndTheShippedOneTakesItsPlace) 
     const Reset r = reset(h.userDir() / "levels.dat", kShipped);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(h.readUserFile("levels.dat.bak"), own);
+    EXPECT_EQ(h.readUserFile("levels.dat.bak"), "an older backup");
+    EXPECT_EQ(h.readUserFile("levels.dat.bak.1"), own);
     EXPECT_EQ(h.readUserFile("levels.dat"), bytesOf(kShipped));
-    EXPECT_NE(r.out.find("levels.dat.bak"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("levels.dat.bak.1"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("copied the game's levels"), std::string::npos) << r.out;
+}
+
+// Resets with edits between them: no run may lose levels a player made, however often it is
+// run, and each says where they went. A symlinked levels.dat is reset where it points.
+TEST(ResetLevels, EveryEditedFileSurvivesRepeatedResets) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> editsBeforeEachRun;  // "" : no edit before that run
+        bool linked;
+    };
+    const Case cases[] = {
+        {"once", {"edit A"}, false},
+        {"twice", {"edit A", ""}, false},
+        {"three times, edited between", {"edit A", "", "edit B"}, false},
+        {"edited back to an earlier backup", {"edit A", "edit B", "edit A"}, false},
+        {"through a symlink, twice", {"edit A", "edit B"}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        const fs::path real = h.userDir() / "store" / "mine.dat";
+        fs::create_directories(real.parent_path());
+        const fs::path name = c.linked ? h.userDir() / "levels.dat" : real;
+        if (c.linked) fs::create_symlink(real, name);
+        std::vector<std::string> made;
+        std::string said;
+        for (const std::string& edit : c.editsBeforeEachRun) {
+            if (!edit.empty()) {
+                std::ofstream(real, std::ios::binary | std::ios::trunc) << edit;
+                made.push_back(edit);
+            }
+            const Reset r = reset(name, kShipped);
+            ASSERT_EQ(r.code, 0) << r.err;
+            EXPECT_EQ(r.err, "");
+            said += r.out;
+            EXPECT_EQ(bytesOf(real), bytesOf(kShipped));
+        }
+        EXPECT_EQ(fs::is_symlink(name), c.linked);
+        // Every edit still exists in a backup whose name a run printed.
+        for (const std::string& edit : made) {
+            bool found = false;
+            for (const auto& e : fs::directory_iterator(real.parent_path())) {
+                if (bytesOf(e.path()) != edit) continue;
+                found = true;
+                EXPECT_NE(said.find(e.path().string()), std::string::npos) << e.path() << " not named in:\n" << said;
+            }
+            EXPECT_TRUE(found) << "lost: " << edit << "\n" << said;
+        }
+        EXPECT_EQ(said.find(".bak.2"), std::string::npos) << "one backup per distinct file:\n" << said;
+    }
+}
+
+TEST(ResetLevels, AFileThatAlreadyHoldsTheShippedLevelsIsLeftAlone) {
+    Harness h;
+    h.writeUserFile("levels.dat", bytesOf(kShipped));
+    const Reset r = reset(h.userDir() / "levels.dat", kShipped);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.out.find("already holds the game's levels"), std::string::npos) << r.out;
+    EXPECT_FALSE(h.userFileExists("levels.dat.bak"));
 }
 
 TEST(ResetLevels, WithNoFileYetTheShippedOneIsCopiedAndNothingIsBackedUp) {

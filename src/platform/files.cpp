@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -93,8 +94,8 @@ ssize_t readAt(int fd, void* data, std::size_t size, off_t offset) {
     return static_cast<ssize_t>(got);
 }
 
-// The file a name finally stands for, so that a symlink is replaced at its target rather than
-// turned into a plain file.
+}  // namespace
+
 std::string followSymlinks(std::string path) {
     for (int hops = 0; hops < 40; ++hops) {
         std::error_code ec;
@@ -105,6 +106,8 @@ std::string followSymlinks(std::string path) {
     }
     return path;
 }
+
+namespace {
 
 // A new file beside `target` that takes its name only once it is complete and on the disk.
 // Until then it is removed again whatever goes wrong, so no failure leaves it behind.
@@ -381,6 +384,53 @@ bool copyFileAtomically(const std::string& source, const std::string& target, mo
     }
     if (!out.finish(mode) || !out.replaceTarget()) return bad(std::strerror(errno));
     return true;
+}
+
+FileMatch sameContents(const std::string& a, const std::string& b) {
+    std::string why;
+    const Descriptor fa(openRegular(a, O_RDONLY, &why));
+    const Descriptor fb(openRegular(b, O_RDONLY, &why));
+    if (fa.get() < 0 || fb.get() < 0) return FileMatch::Unreadable;
+    struct stat sa {
+    }, sb{};
+    if (::fstat(fa.get(), &sa) != 0 || ::fstat(fb.get(), &sb) != 0) return FileMatch::Unreadable;
+    if (sa.st_size != sb.st_size) return FileMatch::Differ;
+    std::vector<unsigned char> ba(64 * 1024), bb(64 * 1024);
+    for (off_t at = 0; at < sa.st_size;) {
+        const ssize_t na = readAt(fa.get(), ba.data(), ba.size(), at);
+        const ssize_t nb = readAt(fb.get(), bb.data(), bb.size(), at);
+        if (na < 0 || nb < 0) return FileMatch::Unreadable;
+        if (na != nb || std::memcmp(ba.data(), bb.data(), static_cast<size_t>(na)) != 0) return FileMatch::Differ;
+        if (na == 0) break;
+        at += na;
+    }
+    return FileMatch::Same;
+}
+
+int removeStaleReplacements(const std::string& target) {
+    const fs::path file(target);
+    const std::string base = file.filename().string();
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto at = name.rfind(".new-");
+        if (name.compare(0, base.size(), base) != 0 || at == std::string::npos || at < base.size()) continue;
+        // The file's own temporary, or one of its backups' (<file>.bak.1.new-<pid>).
+        const std::string between = name.substr(base.size(), at - base.size());
+        if (!between.empty() && between.rfind(".bak", 0) != 0) continue;
+        const std::string digits = name.substr(at + 5);
+        if (digits.empty()) continue;
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        // Only a copy that is gone left it: a running one may be writing it right now.
+        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+        if (::unlink(it->path().c_str()) == 0) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace plat

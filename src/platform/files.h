@@ -76,6 +76,18 @@ bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
 // when complete; a copy that fails leaves nothing behind.
 bool copyFileAtomically(const std::string& source, const std::string& target, mode_t mode, std::string* error);
 
+// The file a name finally stands for, so that a symlink is replaced at its target rather than
+// turned into a plain file (a dangling link gives the file it would make).
+std::string followSymlinks(std::string path);
+
+enum class FileMatch { Same, Differ, Unreadable };
+// Whether two regular files hold the same bytes, read a block at a time.
+FileMatch sameContents(const std::string& a, const std::string& b);
+
+// A game killed mid-save leaves its temporary "<target>.new-<pid>" (or a backup's,
+// "<target>.bak….new-<pid>") beside the file. Removes those whose process is gone; returns how many.
+int removeStaleReplacements(const std::string& target);
+
 // The calls by which the file layer's writes reach the disk. Tests replace them to play a full
 // disk or to watch the writes; the defaults are the system's own.
 struct DiskCalls {

@@ -24,10 +24,22 @@ const std::string& userDir() { return g_userDir; }
 void setConfigDir(const std::string& dir) { g_configDir = dir; }
 const std::string& configDir() { return g_configDir; }
 
-std::string configDirFor(const char* xdgConfigHome, const char* home) {
-    if (xdgConfigHome && xdgConfigHome[0] == '/') return (fs::path(xdgConfigHome) / "zorblix").string();
-    if (home && home[0] == '/') return (fs::path(home) / ".config" / "zorblix").string();
+namespace {
+// A relative path in an XDG variable is invalid and ignored, as the base directory rules ask: the
+// game changes into its user directory, and a relative one would then point somewhere else.
+std::string baseDirFor(const char* xdg, const char* home, const char* underHome) {
+    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "zorblix").lexically_normal().string();
+    if (home && home[0] == '/') return (fs::path(home) / underHome / "zorblix").lexically_normal().string();
     return {};
+}
+}  // namespace
+
+std::string configDirFor(const char* xdgConfigHome, const char* home) {
+    return baseDirFor(xdgConfigHome, home, ".config");
+}
+
+std::string userDataDirFor(const char* xdgDataHome, const char* home) {
+    return baseDirFor(xdgDataHome, home, ".local/share");
 }
 
 void setLevelsFile(const std::string& path) { g_levelsFile = path; }

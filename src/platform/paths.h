@@ -19,6 +19,9 @@ const std::string& configDir();
 // $XDG_CONFIG_HOME/zorblix, else $HOME/.config/zorblix; "" when neither is usable. A relative
 // XDG_CONFIG_HOME is not usable: the base directory rules ask for it to be ignored.
 std::string configDirFor(const char* xdgConfigHome, const char* home);
+// $XDG_DATA_HOME/zorblix, else $HOME/.local/share/zorblix, by the same rules: the player's
+// levels.dat and highscores.dat. Always absolute, or "" when neither is usable.
+std::string userDataDirFor(const char* xdgDataHome, const char* home);
 
 // A level file chosen for this run (an absolute path) in place of the player's levels.dat;
 // "" returns to the player's own.

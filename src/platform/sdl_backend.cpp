@@ -924,12 +924,4 @@ std::string executableDir() {
     return dir;
 }
 
-std::string userDataDir() {
-    char* pref = SDL_GetPrefPath(nullptr, "zorblix");
-    if (!pref) return {};
-    std::string dir(pref);
-    SDL_free(pref);
-    return dir;
-}
-
 }  // namespace plat

@@ -15,7 +15,4 @@ std::unique_ptr<Backend> makeSdlBackend(const DisplayOptions& options = {});
 // The directory of the running executable (with a trailing slash), or "" if unknown.
 std::string executableDir();
 
-// The player's own data directory ($XDG_DATA_HOME/zorblix), created if missing; "" if none.
-std::string userDataDir();
-
 }  // namespace plat

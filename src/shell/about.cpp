@@ -14,7 +14,7 @@ constexpr std::string_view kUsage =
     "  --scale N        show the window at N times the game's picture (1 to 4)\n"
     "  --levels FILE    play and edit FILE instead of your own levels.dat\n"
     "  --reset-levels   put the game's levels in place of yours, keep yours as\n"
-    "                   levels.dat.bak, and exit\n"
+    "                   levels.dat.bak (or .bak.1, .bak.2 ...), and exit\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"

@@ -2,11 +2,38 @@
 #include "shell/level_reset.h"
 
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "platform/files.h"
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// More backups than this beside one file means something is resetting in a loop; stop there
+// rather than fill the disk.
+constexpr int kMaxBackups = 1000;
+
+// Where the player's levels go: the first of <file>.bak, <file>.bak.1, … that is free or already
+// holds these very bytes. Every earlier backup stays as it is.
+std::optional<std::string> backupFor(const std::string& file, bool* alreadyThere) {
+    std::error_code ec;
+    for (int n = 0; n <= kMaxBackups; ++n) {
+        const std::string name = file + ".bak" + (n == 0 ? "" : "." + std::to_string(n));
+        if (!fs::exists(fs::symlink_status(name, ec))) {
+            *alreadyThere = false;
+            return name;
+        }
+        if (plat::sameContents(file, name) == plat::FileMatch::Same) {
+            *alreadyThere = true;
+            return name;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
 
 int resetLevels(const std::string& target, const std::string& shipped, std::FILE* out, std::FILE* err) {
     auto refuse = [&](const std::string& why) {
@@ -15,19 +42,35 @@ int resetLevels(const std::string& target, const std::string& shipped, std::FILE
     };
     std::error_code ec;
     if (!fs::is_regular_file(shipped, ec)) return refuse("the game's own levels are missing (" + shipped + ")");
-    const fs::path dir = fs::path(target).parent_path();
+    // A linked levels.dat is reset where it points, as every save of the game does.
+    const std::string file = plat::followSymlinks(target);
+    const fs::path dir = fs::path(file).parent_path();
     if (!dir.empty() && !fs::is_directory(dir, ec)) {
         fs::create_directories(dir, ec);
         if (ec) return refuse("cannot create " + dir.string() + ": " + ec.message());
     }
     std::string error;
-    const bool had = fs::exists(target, ec);
-    const std::string backup = target + ".bak";
-    // Both copies go through a temporary file, so a failure leaves every file as it was; the
-    // backup comes first, so the player's levels are never gone without a copy.
-    if (had && !plat::copyFileAtomically(target, backup, 0644, &error)) return refuse(error);
-    if (!plat::copyFileAtomically(shipped, target, 0644, &error)) return refuse(error);
-    if (had) std::fprintf(out, "zorblix: kept your levels as %s\n", backup.c_str());
-    std::fprintf(out, "zorblix: copied the game's levels to %s\n", target.c_str());
+    const bool had = fs::exists(file, ec);
+    std::string kept;
+    if (had) {
+        switch (plat::sameContents(file, shipped)) {
+            case plat::FileMatch::Same:
+                std::fprintf(out, "zorblix: %s already holds the game's levels; nothing to reset\n", file.c_str());
+                return 0;
+            case plat::FileMatch::Unreadable: return refuse("cannot read " + file);
+            case plat::FileMatch::Differ: break;
+        }
+        bool alreadyThere = false;
+        const std::optional<std::string> backup = backupFor(file, &alreadyThere);
+        if (!backup) return refuse("no free name for a backup beside " + file);
+        // The backup comes first and both copies go through a temporary file, so a failure leaves
+        // every file as it was and the player's levels are never gone without a copy.
+        if (!alreadyThere && !plat::copyFileAtomically(file, *backup, 0644, &error)) return refuse(error);
+        kept = alreadyThere ? "zorblix: your levels were already kept as " + *backup + "\n"
+                            : "zorblix: kept your levels as " + *backup + "\n";
+    }
+    if (!plat::copyFileAtomically(shipped, file, 0644, &error)) return refuse(error);
+    std::fputs(kept.c_str(), out);
+    std::fprintf(out, "zorblix: copied the game's levels to %s\n", file.c_str());
     return 0;
 }

@@ -4,14 +4,29 @@
 #include <exception>
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "core/settings.h"
 #include "platform/app.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/sdl_backend.h"
 #include "shell/about.h"
 #include "shell/level_reset.h"
 #include "shell/program.h"
+
+namespace {
+
+// A game killed while saving leaves a temporary file beside what it saved; the next start clears
+// those whose process is gone.
+void removeLeftovers() {
+    std::vector<std::string> files = {plat::levelsFile(), plat::resolvePath("highscores.dat")};
+    if (!plat::configDir().empty()) files.push_back(plat::configDir() + "/settings.ini");
+    for (const std::string& file : files) plat::removeStaleReplacements(plat::followSymlinks(file));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (const auto text = informationAsked(argc, argv)) {
@@ -28,17 +43,27 @@ int main(int argc, char** argv) {
             return 1;
         }
         plat::setDataDir(data);
-        const std::string user = plat::userDataDir();
+        // Absolute, every one of them: the game changes into the user directory below.
+        const std::string user = plat::userDataDirFor(std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
         if (user.empty()) {
-            std::fprintf(stderr, "zorblix: no user data directory\n");
+            std::fprintf(stderr,
+                         "zorblix: no user data directory (neither XDG_DATA_HOME nor HOME is an absolute "
+                         "path)\n");
+            return 1;
+        }
+        std::error_code made;
+        std::filesystem::create_directories(user, made);
+        if (made) {
+            std::fprintf(stderr, "zorblix: cannot create %s: %s\n", user.c_str(), made.message().c_str());
             return 1;
         }
         plat::setUserDir(user);
         plat::setLevelsFile(commandLine.levelsFile);
+        plat::setConfigDir(plat::configDirFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
+        removeLeftovers();
         if (commandLine.resetLevels)
             return resetLevels(plat::levelsFile(), (std::filesystem::path(data) / "levels.dat").string(), stdout,
                                stderr);
-        plat::setConfigDir(plat::configDirFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
         loadSettings();
         // The player's own levels start as a copy of the shipped ones and are never overwritten.
         std::string error;
