@@ -223,6 +223,43 @@ TEST(RememberedSettings, TheCommandLineWinsForItsRunAndTheFileFillsIn) {
     }
 }
 
+TEST(RememberedSettings, MotionComesFromTheCommandLineThenTheFile) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* file;
+        bool classic;
+        int fps;
+        bool told;  // a line on stderr
+    };
+    const Case cases[] = {
+        {{}, "", false, 0, false},
+        {{}, "motion=classic\n", true, 0, false},
+        {{}, "motion=smooth\nfps=30\n", false, 30, false},
+        {{"--classic-motion"}, "motion=smooth\n", true, 0, false},
+        {{}, "motion=jerky\nfps=5\n", false, 0, true},
+        {{}, "fps=1000\n", false, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + (c.args.empty() ? "" : " " + c.args[0]));
+        Harness h;
+        putSettings(h, c.file);
+        plat::setConfigDir(h.configDir().string());
+        ::testing::internal::CaptureStderr();
+        loadSettings();
+        EXPECT_EQ(!::testing::internal::GetCapturedStderr().empty(), c.told);
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), "zorblix");
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        CommandLine commandLine;
+        ASSERT_TRUE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), commandLine));
+        setMotionChoice(commandLine, savedSettings());
+        EXPECT_EQ(motionChoice().classic, c.classic);
+        EXPECT_EQ(motionChoice().fps, c.fps);
+    }
+    setMotionChoice(Settings{}, Settings{});
+}
+
 TEST(RememberedSettings, ABadCommandLineIsRefusedWithOneLine) {
     for (const std::vector<std::string>& c : std::vector<std::vector<std::string>>{{"--scale"},
                                                                                    {"--scale", "5"},

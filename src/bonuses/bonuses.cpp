@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "bonuses/effects.h"
+#include "core/motion.h"
 #include "core/sound_cues.h"
 #include "core/window_parts.h"
 #include "platform/rng.h"
@@ -64,12 +65,14 @@ bool moveBonus(int i) {
     if (brickUnder(i, w, (gs.bonusY[i] + h) / cellH()) && !touched) return true;
 
     eraseBonus(i);
+    const int fromY = gs.bonusY[i];
     gs.bonusY[i] += gs.bonusSpeed[i];
     if (gs.bonusY[i] / cellH() <= 19) {
         const int r = (gs.bonusY[i] + h) / cellH();
         if (brickUnder(i, w, r)) gs.bonusY[i] = r * gs.H / 24 - h;
     }
     if (caught(i, w, h)) {
+        breakMotion();  // what a bonus does shows at once
         playCue(Cue::Bonus);
         static constexpr std::int32_t kBonusPoints[] = {5, 0, 0};
         increaseScore(kBonusPoints);
@@ -81,6 +84,8 @@ bool moveBonus(int i) {
         removeBonus(i);
         return false;
     }
+    const Bitmap& pic = bonusPicture(i);
+    recordMotion(screen(), pic, plat::Rect{0, 0, w, h}, gs.bonusX[i], fromY, gs.bonusX[i], gs.bonusY[i]);
     drawBonus(i);
     return true;
 }

@@ -1,6 +1,7 @@
 // The launcher paddles' missiles: firing, the climb, what they break, and taking one off the field.
 #include "bonuses/missiles.h"
 
+#include "core/motion.h"
 #include "core/sound_cues.h"
 #include "core/window_parts.h"
 #include "playfield/geometry.h"
@@ -49,9 +50,11 @@ void kindThreeStep(const Probe& probe) {
             if (gs.levelData.brickKind[c][r] == probe.hitKind) destroyBrick(c, r);
 }
 
-void drawMissile(int fw, int mh) {
+void drawMissile(int fw, int mh, int fromY) {
     const int f = gs.missileFrame;
     gs.missileFrame = f >= 3 ? 0 : f + 1;
+    recordMotion(screen(), missilePicture(), plat::Rect{fw * f, 0, fw * (f + 1), mh}, gs.missileX, fromY, gs.missileX,
+                 gs.missileY);
     screen().drawSprite(gs.missileX, gs.missileY, missilePicture(), plat::Rect{fw * f, 0, fw * (f + 1), mh},
                         background(), gs.missileX, gs.missileY);
 }
@@ -74,6 +77,7 @@ void moveMissile() {
     const plat::Rect old{gs.missileX, gs.missileY, gs.missileX + fw, gs.missileY + mh};
     screen().copyRect(old, background(), old);
 
+    const int fromY = gs.missileY;
     gs.missileY -= gs.missileSpeed;
     if (gs.missileY == 0) gs.missileY = -1;  // 0 means no missile in flight
     if (gs.missileY <= -mh) {
@@ -91,7 +95,7 @@ void moveMissile() {
         gs.missileY = 0;
         return;
     }
-    drawMissile(fw, mh);
+    drawMissile(fw, mh, fromY);
 }
 
 void eraseMissile() {

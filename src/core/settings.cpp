@@ -11,11 +11,12 @@
 namespace {
 
 Settings g_saved;
+MotionChoice g_motion;
 
 const char kHeader[] =
     "# Zorblix settings. The game saves sound, music and fullscreen as you switch them.\n"
-    "# scale=1, 2, 3, 4 or auto sets the window's size; --fullscreen, --window and --scale win over\n"
-    "# this file for the run they are given to.\n";
+    "# scale=1, 2, 3, 4 or auto sets the window's size; motion=classic shows pictures only at the\n"
+    "# game's own frames, fps=N at most N a second; the command line wins over this file for its run.\n";
 
 std::string settingsPath() {
     const std::string& dir = plat::configDir();
@@ -26,6 +27,19 @@ std::optional<bool> onOff(const std::string& v) {
     if (v == "on") return true;
     if (v == "off") return false;
     return std::nullopt;
+}
+
+std::optional<bool> classicValue(const std::string& v) {
+    if (v == "classic") return true;
+    if (v == "smooth") return false;
+    return std::nullopt;
+}
+
+std::optional<int> fpsValue(const std::string& v) {
+    if (v.empty() || v.size() > 3 || v.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+    const int n = std::stoi(v);
+    if (n < 10 || n > 500) return std::nullopt;
+    return n;
 }
 
 std::optional<int> scaleValue(const std::string& v) {
@@ -66,6 +80,8 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out) {
                 std::fprintf(stderr, "zorblix: --levels %s: %s\n", value.c_str(), ec.message().c_str());
                 return false;
             }
+        } else if (arg == "--classic-motion") {
+            out.classicMotion = true;
         } else if (arg == "--reset-levels") {
             out.resetLevels = true;
         } else {
@@ -114,7 +130,16 @@ void loadSettings() {
     take("music", g_saved.music, onOff, "on or off");
     take("fullscreen", g_saved.fullscreen, onOff, "on or off");
     take("scale", g_saved.scale, scaleValue, "1, 2, 3, 4 or auto");
+    take("motion", g_saved.classicMotion, classicValue, "smooth or classic");
+    take("fps", g_saved.fps, fpsValue, "a number from 10 to 500");
 }
+
+void setMotionChoice(const Settings& commandLine, const Settings& saved) {
+    g_motion.classic = commandLine.classicMotion.value_or(saved.classicMotion.value_or(false));
+    g_motion.fps = commandLine.fps.value_or(saved.fps.value_or(0));
+}
+
+const MotionChoice& motionChoice() { return g_motion; }
 
 const Settings& savedSettings() { return g_saved; }
 

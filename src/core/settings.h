@@ -9,8 +9,19 @@
 // own default.
 struct Settings {
     std::optional<bool> sound, music, fullscreen;
-    std::optional<int> scale;  // 1..4; 0: the largest the desktop holds
+    std::optional<int> scale;           // 1..4; 0: the largest the desktop holds
+    std::optional<bool> classicMotion;  // motion=classic: pictures only at rule frames
+    std::optional<int> fps;             // fps=N: at most N pictures a second in smooth motion
 };
+
+// How this run shows motion: the command line, else the settings file, else smooth at the
+// display's rate.
+struct MotionChoice {
+    bool classic = false;
+    int fps = 0;  // 0: no cap of the player's
+};
+void setMotionChoice(const Settings& commandLine, const Settings& saved);
+const MotionChoice& motionChoice();
 
 // What the command line asks of this run beyond the display settings.
 struct CommandLine : Settings {
@@ -18,8 +29,8 @@ struct CommandLine : Settings {
     bool resetLevels = false;  // --reset-levels
 };
 
-// Reads --fullscreen, --window, --scale N, --levels FILE and --reset-levels; false (with a line
-// on stderr) for anything else.
+// Reads --fullscreen, --window, --scale N, --classic-motion, --levels FILE and --reset-levels;
+// false (with a line on stderr) for anything else.
 bool parseCommandLine(int argc, char** argv, CommandLine& out);
 
 // The command line wins for this run; the settings file fills in what it leaves open.

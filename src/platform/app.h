@@ -20,6 +20,8 @@ public:
     virtual std::uint64_t ticks() = 0;  // milliseconds, monotonic
     virtual double now() = 0;           // local date and time in days since 1899-12-30
     virtual Size desktopSize() = 0;
+    // The display's refresh rate in Hz (60 where it says none).
+    virtual int refreshRate() { return 60; }
     // Modal error box with a single Abort button (Enter and Escape answer it too).
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     // A form was shown, hidden, resized or destroyed.

@@ -16,20 +16,7 @@ namespace plat {
 
 namespace {
 
-Rect intersect(const Rect& a, const Rect& b) {
-    return Rect{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-                std::min(a.bottom, b.bottom)};
-}
-
-}  // namespace
-
-namespace {
-
 // Inline (constexpr): markDirty runs these over its whole list on most calls.
-constexpr Rect unite(const Rect& a, const Rect& b) {
-    return Rect{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-                std::max(a.bottom, b.bottom)};
-}
 constexpr long long area(const Rect& r) { return static_cast<long long>(r.width()) * r.height(); }
 constexpr bool inside(const Rect& inner, const Rect& outer) {
     return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
@@ -69,6 +56,11 @@ constexpr long long kRectCost = 2048;
 void composePixels(Color* out, const Color* ink, const Color* under, int n) { composeRow(out, ink, under, n); }
 
 void Bitmap::markDirty(const Rect& r) {
+    ++changes_;
+    reshow(r);
+}
+
+void Bitmap::reshow(const Rect& r) {
     const Rect c{std::max(r.left, 0), std::max(r.top, 0), std::min(r.right, w_), std::min(r.bottom, h_)};
     if (c.empty()) return;
     // Text and sprites arrive a pixel or a row at a time: most land in the latest rectangle.
@@ -228,6 +220,22 @@ void Bitmap::showThroughBlack(const Bitmap& under, int ox, int oy) {
         composeRow(row, row, &under.px_[static_cast<size_t>(oy + y) * under.w_ + (ox + x0)], x1 - x0);
     }
     markAllDirty();
+}
+
+void Bitmap::drawOver(int x, int y, const Bitmap& src, const Rect& srcRect) {
+    const Rect s = intersect(srcRect, Rect{0, 0, src.w_, src.h_});
+    const Rect d = intersect(Rect{x + s.left - srcRect.left, y + s.top - srcRect.top, x + s.right - srcRect.left,
+                                  y + s.bottom - srcRect.top},
+                             Rect{0, 0, w_, h_});
+    if (d.empty()) return;
+    const int dx = srcRect.left - x, dy = srcRect.top - y;  // source point = drawn point + (dx, dy)
+    for (int py = d.top; py < d.bottom; ++py) {
+        const Color* ink = &src.px_[static_cast<size_t>(py + dy) * src.w_ + (d.left + dx)];
+        Color* out = &px_[static_cast<size_t>(py) * w_ + d.left];
+        for (int i = 0; i < d.width(); ++i)
+            if (ink[i] != 0) out[i] = ink[i];
+    }
+    markDirty(d);
 }
 
 void Bitmap::drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, const Bitmap& under, int ux, int uy,

@@ -1,5 +1,6 @@
 #pragma once
 // A picture of 32-bit pixels with the canvas operations the game draws with.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,10 @@ public:
     void drawSprite(int x, int y, const Bitmap& src, const Rect& srcRect, const Bitmap& under, int ux, int uy,
                     Color tint = 0);
 
+    // The srcRect part of src with its top-left at (x, y), leaving this bitmap's own pixel wherever
+    // src is black: a sprite over whatever is already here.
+    void drawOver(int x, int y, const Bitmap& src, const Rect& srcRect);
+
     // Raw rows, width() pixels each, for fast paths that keep the clipping themselves.
     const Color* data() const { return px_.data(); }
     Color* data() { return px_.data(); }
@@ -70,11 +75,17 @@ public:
     Rect takeDirty();
     void markDirty(const Rect& r);
     void markAllDirty() { markDirty(Rect{0, 0, w_, h_}); }
+    // Asks for a rectangle to be shown again, as a write would, without counting as one.
+    void reshow(const Rect& r);
 
     static constexpr size_t kMaxDirtyRects = 8;
 
+    // How many writes the bitmap has had: whether anything was drawn since an earlier look.
+    std::uint64_t changes() const { return changes_; }
+
 private:
     int w_ = 0, h_ = 0;
+    std::uint64_t changes_ = 0;
     std::vector<Color> px_;
     std::vector<Rect> dirty_;
 };

@@ -72,6 +72,20 @@ void Image::setImageSize(int w, int h) {
     setBounds(left(), top(), w, h);
 }
 
+void Image::setOverlay(const Bitmap* picture, const std::vector<Rect>& rects) {
+    if (overlayRects_.empty() && rects.empty()) return;
+    for (const Rect& r : overlayRects_) picture_.reshow(r);
+    overlay_ = rects.empty() ? nullptr : picture;
+    overlayRects_ = overlay_ ? rects : std::vector<Rect>{};
+    overlayChanged_ = true;
+}
+
+Color Image::shownPixel(int x, int y) const {
+    for (const Rect& r : overlayRects_)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return overlay_->pixel(x, y);
+    return picture_.pixel(x, y);
+}
+
 void Image::paint(Bitmap& surface) {
     const Rect r = formBounds();
     surface.copyRect(Rect{r.left, r.top, r.left + std::min(r.width(), picture_.width()),

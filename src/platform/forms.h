@@ -81,8 +81,26 @@ public:
     void setImageSize(int w, int h);
     void paint(Bitmap& surface) override;
 
+    // What the window shows in place of the canvas's own pixels until the next call: the `rects`
+    // of `picture` (a bitmap of the canvas's size). No rectangles: the canvas alone. The canvas
+    // itself is never touched; where the last overlay lay is shown from it again.
+    void setOverlay(const Bitmap* picture, const std::vector<Rect>& rects);
+    const Bitmap* overlayPicture() const { return overlay_; }
+    const std::vector<Rect>& overlayRects() const { return overlayRects_; }
+    // Whether the overlay changed since the last call.
+    bool takeOverlayChanged() {
+        const bool changed = overlayChanged_;
+        overlayChanged_ = false;
+        return changed;
+    }
+    // The pixel the window shows at canvas point (x, y).
+    Color shownPixel(int x, int y) const;
+
 private:
     Bitmap picture_;
+    const Bitmap* overlay_ = nullptr;
+    std::vector<Rect> overlayRects_;
+    bool overlayChanged_ = false;
 };
 
 // A top-level window. The backend creates the real window when the form is first shown.

@@ -80,11 +80,6 @@ std::string noWindowReason() {
     return reason;
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    return r.empty() ? Rect{} : r;
-}
-
 Rect shifted(const Rect& r, int dx, int dy) { return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
 
 SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.left, r.top, r.width(), r.height()}; }
@@ -238,6 +233,11 @@ public:
         const long long localMs = ms + static_cast<long long>(local.tm_gmtoff) * 1000;
         constexpr double kUnixEpochDay = 25569.0;  // 1970-01-01 counted from 1899-12-30
         return kUnixEpochDay + static_cast<double>(localMs) / 86400000.0;
+    }
+
+    int refreshRate() override {
+        SDL_DisplayMode mode;
+        return SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;
     }
 
     Size desktopSize() override {
@@ -499,6 +499,11 @@ void SdlBackend::presentForm(Form& f, WindowRec& rec) {
         if (full || !rec.wasFullImage) rects_.assign(1, Rect{0, 0, rec.texW, rec.texH});
         rec.wasFullImage = true;
         if (!rects_.empty()) showPicture(rec, canvas.data(), rects_);
+        // Things shown between two rule frames lie over the canvas: shown again whenever they
+        // change, or the canvas was shown under them.
+        const bool overlayChanged = img->takeOverlayChanged();
+        if (img->overlayPicture() && (overlayChanged || !rects_.empty()))
+            showPicture(rec, img->overlayPicture()->data(), img->overlayRects());
         return;
     }
     if (full || rec.wasFullImage) f.invalidate();

@@ -91,11 +91,6 @@ FontCache& fonts() {
     return cache;
 }
 
-Rect intersect(const Rect& a, const Rect& b) {
-    Rect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
-    return r.empty() ? Rect{} : r;
-}
-
 Color mix(Color ink, Color under, int alpha) {
     auto ch = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
     return rgb(ch(redOf(ink), redOf(under)), ch(greenOf(ink), greenOf(under)), ch(blueOf(ink), blueOf(under)));

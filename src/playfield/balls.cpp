@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/motion.h"
 #include "core/sound_cues.h"
 #include "core/window_parts.h"
 #include "platform/rng.h"
@@ -164,7 +165,15 @@ void moveBalls() {
             gs.ballY[last] = gs.paddleY - ballH() - 1;
         }
         const int p = j - removed;
-        if (p >= 1 && p <= gs.ballCount) paintBall(p);
+        if (p >= 1 && p <= gs.ballCount) {
+            // Only the ball that just moved: after a lost ball the one before is painted again.
+            if (p == i) {
+                const Bitmap& ball = gs.ballBitmap[static_cast<size_t>(gs.ballKind)];
+                recordMotion(screen(), ball, plat::Rect{0, 0, ball.width(), ball.height()}, gs.moveStartX,
+                             gs.moveStartY, gs.ballX[p], gs.ballY[p]);
+            }
+            paintBall(p);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include "bonuses/bonuses.h"
 #include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
+#include "core/motion.h"
 #include "core/sound_cues.h"
 #include "core/system.h"
 #include "core/window_parts.h"
@@ -43,6 +44,7 @@ void eraseLifeIcon(int n) {
 }
 
 void levelEnd() {
+    breakMotion();
     ++gs.level;
     while (gs.ballCount > 0) removeBall(1);
     while (gs.bonusCount > 0) removeBonus(1);
@@ -59,6 +61,7 @@ void lostBall(int i) {
     playCue(Cue::LostBall);
     removeBall(i);
     if (gs.ballCount > 0) return;
+    breakMotion();  // a new ball, or the game's end: no path leads there
     if (gs.demoMode) {
         addBall();
         paintBall(1);

@@ -1,6 +1,7 @@
 // The paddle: its steps toward the mouse, its drawing and its height.
 #include "playfield/paddle.h"
 
+#include "core/motion.h"
 #include "core/window_parts.h"
 #include "playfield/geometry.h"
 
@@ -37,9 +38,11 @@ void movePaddle() {
     }
     gs.drawnPaddleKind = kind;
 
-    if (parts().gameTimer.enabled())
-        screen().drawSprite(gs.paddleX, gs.paddleY, pic, plat::Rect{0, 0, pic.width(), pic.height()}, background(),
-                            gs.paddleX, gs.paddleY);
+    if (parts().gameTimer.enabled()) {
+        const plat::Rect whole{0, 0, pic.width(), pic.height()};
+        recordMotion(screen(), pic, whole, gs.drawnPaddleX, gs.drawnPaddleY, gs.paddleX, gs.paddleY);
+        screen().drawSprite(gs.paddleX, gs.paddleY, pic, whole, background(), gs.paddleX, gs.paddleY);
+    }
     gs.drawnPaddleX = gs.paddleX;
     gs.drawnPaddleY = gs.paddleY;
 }

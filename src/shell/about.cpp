@@ -12,6 +12,7 @@ constexpr std::string_view kUsage =
     "  --fullscreen     start on the whole screen\n"
     "  --window         start in a window\n"
     "  --scale N        show the window at N times the game's picture (1 to 4)\n"
+    "  --classic-motion show the play field only at the game's own frames\n"
     "  --levels FILE    play and edit FILE instead of your own levels.dat\n"
     "  --reset-levels   put the game's levels in place of yours, keep yours as\n"
     "                   levels.dat.bak (or .bak.1, .bak.2 ...), and exit\n"

@@ -1,6 +1,7 @@
 // The game window: its parts in order, Initialise, checkhalt and the forwards of its events.
 #include "shell/game_window.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "bonuses/effects.h"
@@ -51,6 +52,10 @@ GameWindow::GameWindow() {
     testTimer.onTimer = [this] { frameTest(); };
     invisibleTimer.onTimer = rebuildScreen;
     ball6Timer.onTimer = resetBall6;
+    const int hz = std::max(plat::app().backend().refreshRate(), 1);
+    const int fps = motionChoice().fps > 0 ? std::min(motionChoice().fps, hz) : hz;
+    refreshTimer.setInterval(std::max(1000 / fps, 2));
+    refreshTimer.onTimer = [this] { refreshMotion(); };
 
     using plat::DeviceType;
     setUpPlayer(musicPlayer, "Sounds\\Groovtun.mid", DeviceType::Sequencer);

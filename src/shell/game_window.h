@@ -20,6 +20,9 @@ public:
     plat::Timer testTimer;
     plat::Timer invisibleTimer;
     plat::Timer ball6Timer;
+    // Beyond the five: the display's refreshes while the game timer runs, which show the moving
+    // things on their way between its frames (never in classic motion).
+    plat::Timer refreshTimer;
 
     plat::MediaPlayer musicPlayer{"musicPlayer"};
     plat::MediaPlayer wallPlayer{"wallPlayer"};
@@ -42,6 +45,7 @@ public:
     void Initialise();
     void checkhalt();
     void updateScreen();
+    void refreshMotion();
     void playAgain();
     void frameTest();
     void StartDemo();

@@ -65,6 +65,7 @@ int main(int argc, char** argv) {
             return resetLevels(plat::levelsFile(), (std::filesystem::path(data) / "levels.dat").string(), stdout,
                                stderr);
         loadSettings();
+        setMotionChoice(commandLine, savedSettings());
         // The player's own levels start as a copy of the shipped ones and are never overwritten.
         std::string error;
         if (commandLine.levelsFile.empty() && !plat::seedUserFile("levels.dat", &error))
