@@ -7,6 +7,8 @@
 #include <type_traits>
 
 #include "bonuses/bonuses.h"
+#include "core/motion.h"
+#include "frontend/motion_presenter.h"
 #include "harness.h"
 #include "platform/rng.h"
 #include "playfield/geometry.h"
@@ -184,6 +186,32 @@ void BM_FrameBonusesFalling(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_FrameBonusesFalling)->Unit(benchmark::kMicrosecond);
+
+// One refresh of smooth motion between two frames of the scene above: six balls, the paddle,
+// eight bonuses and a missile shown on their way, and the overlay's rectangles handed to the
+// display. A new frame, untimed, after every nine refreshes.
+void BM_PresentMotion(benchmark::State& state) {
+    Harness h;
+    setUpFallingScene(h);
+    GameWindow& f = h.form();
+    GameState armed;
+    copyPlay(armed, gs);
+    int refresh = 0, frames = 0;
+    for (auto _ : state) {
+        if (refresh % 9 == 0) {
+            state.PauseTiming();
+            if (frames % kRunFrames == 0) rearm(armed);
+            f.updateScreen();
+            ++frames;
+            state.ResumeTiming();
+        }
+        presentMotion(100 + refresh % 9 * 100);
+        benchmark::DoNotOptimize(f.Image.takeOverlayChanged());
+        ++refresh;
+    }
+    state.counters["sprites"] = motion().count;
+}
+BENCHMARK(BM_PresentMotion)->Unit(benchmark::kMicrosecond);
 
 // The frame in which the paddle catches a bonus of the given kind, in the scene above, and the
 // frame after it, where a level end or the loss of the balls takes effect. Kind 0 catches

@@ -3,7 +3,9 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <string>
 
 #include "harness.h"
@@ -134,6 +136,43 @@ TEST_F(TuneDevice, GoingAwayDuringTheRenderSaysNothing) {
     tune_.reset();  // the render is still running: it is cancelled and joined
     audio_.reset();
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+}
+
+}  // namespace
+
+namespace {
+
+// With smooth motion a sound effect is heard when the picture reaches what was hit, after the
+// frame that cued it: the channel plays the sound behind exactly that much silence.
+TEST(SdlSound, AnEffectWaitsTheDelayItIsGivenInSilence) {
+    const auto audio = plat::sdl::openAudio();
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (!Mix_QuerySpec(&rate, &format, &channels) || SDL_AUDIO_BITSIZE(format) != 16)
+        GTEST_SKIP() << "no 16-bit sound device";
+    const std::string wav = (testDataDir() / "Sounds" / "wall.wav").string();
+    Mix_Chunk* plain = Mix_LoadWAV(wav.c_str());
+    ASSERT_NE(plain, nullptr);
+    std::string error;
+    const auto wall = plat::sdl::openMediaDevice(audio, plat::DeviceType::WaveAudio, wav, &error);
+    ASSERT_NE(wall, nullptr) << error;
+    const std::size_t frameBytes = static_cast<std::size_t>(channels) * 2;
+    for (const int delayMs : {0, 34, 200}) {
+        SCOPED_TRACE(delayMs);
+        plat::sdl::setEffectDelay(*audio, delayMs);
+        wall->start(0);
+        Mix_Chunk* playing = nullptr;
+        for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+            if (Mix_Playing(c)) playing = Mix_GetChunk(c);
+        ASSERT_NE(playing, nullptr);
+        const std::size_t lead = static_cast<std::size_t>(delayMs) * static_cast<std::size_t>(rate) / 1000 * frameBytes;
+        ASSERT_EQ(playing->alen, lead + plain->alen);
+        EXPECT_TRUE(std::all_of(playing->abuf, playing->abuf + lead, [](Uint8 b) { return b == 0; }));
+        EXPECT_EQ(std::memcmp(playing->abuf + lead, plain->abuf, plain->alen), 0);
+        Mix_HaltChannel(-1);
+    }
+    plat::sdl::setEffectDelay(*audio, 0);
+    Mix_FreeChunk(plain);
 }
 
 }  // namespace

@@ -22,6 +22,8 @@ public:
     virtual Size desktopSize() = 0;
     // The display's refresh rate in Hz (60 where it says none).
     virtual int refreshRate() { return 60; }
+    // Sound effects started from now on are heard `ms` later, with the picture they go with.
+    virtual void setSoundDelay(int ms) { (void)ms; }
     // Modal error box with a single Abort button (Enter and Escape answer it too).
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     // A form was shown, hidden, resized or destroyed.

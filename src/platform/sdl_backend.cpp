@@ -235,6 +235,10 @@ public:
         return kUnixEpochDay + static_cast<double>(localMs) / 86400000.0;
     }
 
+    void setSoundDelay(int ms) override {
+        if (audio_) sdl::setEffectDelay(*audio_, ms);
+    }
+
     int refreshRate() override {
         SDL_DisplayMode mode;
         return SDL_GetCurrentDisplayMode(0, &mode) == 0 && mode.refresh_rate > 0 ? mode.refresh_rate : 60;

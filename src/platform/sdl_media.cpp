@@ -105,6 +105,10 @@ public:
     int channels() const { return channels_; }
     int frameBytes() const { return frameBytes_; }
 
+    // How long a sound effect waits before it is heard: the picture it belongs to may come later
+    // than the game's frame that cued it (smooth motion shows the way there first).
+    int effectDelayMs = 0;
+
     // Every wave device gets a channel of its own, so one sound never cuts off another.
     int claimChannel() {
         for (size_t i = 0; i < channelInUse_.size(); ++i) {
@@ -162,9 +166,25 @@ private:
 
 class WaveDevice : public MediaDevice {
 public:
+    // The longest wait a start can be given: room for it is kept in silence before the samples.
+    static constexpr int kMaxLeadMs = 200;
+
     WaveDevice(std::shared_ptr<AudioSession> session, ChunkPtr chunk, int durationMs)
-        : session_(std::move(session)), chunk_(std::move(chunk)), durationMs_(durationMs) {
-        if (chunk_) channel_ = session_->claimChannel();
+        : session_(std::move(session)), durationMs_(durationMs) {
+        if (!chunk) return;
+        channel_ = session_->claimChannel();
+        // Silence first, so that a start made to wait is one play of a later part of one buffer;
+        // a halt in the meantime cancels it like any sound.
+        const SDL_AudioFormat f = session_->format();
+        const Uint8 silence = SDL_AUDIO_ISSIGNED(f) ? 0 : 0x80;
+        leadBytes_ = static_cast<std::size_t>(kMaxLeadMs) * session_->rate() / 1000 * session_->frameBytes();
+        samples_.assign(leadBytes_, silence);
+        if (!SDL_AUDIO_ISSIGNED(f) && SDL_AUDIO_BITSIZE(f) == 16) {
+            // Unsigned 16-bit silence is 0x8000 in the device's byte order.
+            for (std::size_t b = 0; b + 1 < leadBytes_; b += 2)
+                SDL_memcpy(&samples_[b], SDL_AUDIO_ISBIGENDIAN(f) ? "\x80\x00" : "\x00\x80", 2);
+        }
+        samples_.insert(samples_.end(), chunk->abuf, chunk->abuf + chunk->alen);
     }
     ~WaveDevice() override {
         if (channel_ >= 0) session_->releaseChannel(channel_);
@@ -175,34 +195,35 @@ public:
 
     void start(int fromMs) override {
         head_.started(fromMs);
-        if (!chunk_) return;
+        if (channel_ < 0) return;
         Mix_HaltChannel(channel_);
         view_.reset();
-        Mix_Chunk* play = chunk_.get();
-        if (fromMs > 0) {
-            const int fb = session_->frameBytes();
-            const std::uint64_t frame = static_cast<std::uint64_t>(fromMs) * session_->rate() / 1000;
-            const std::uint64_t offset = frame * fb;
-            if (offset >= chunk_->alen) return;
-            // A view into the loaded samples; it must outlive the playback, so it is kept.
-            view_.reset(Mix_QuickLoad_RAW(chunk_->abuf + offset, static_cast<Uint32>(chunk_->alen - offset)));
-            if (!view_) return;
-            play = view_.get();
-        }
-        if (Mix_PlayChannel(channel_, play, 0) < 0)
+        const std::size_t fb = static_cast<std::size_t>(session_->frameBytes());
+        waitMs_ = std::clamp(session_->effectDelayMs, 0, kMaxLeadMs);
+        const std::size_t wait = static_cast<std::size_t>(waitMs_) * session_->rate() / 1000 * fb;
+        const std::size_t from = static_cast<std::size_t>(std::max(fromMs, 0)) * session_->rate() / 1000 * fb;
+        if (leadBytes_ + from >= samples_.size()) return;
+        const std::size_t offset = leadBytes_ - wait + from;
+        // A view into the samples; it must outlive the playback, so it is kept.
+        view_.reset(Mix_QuickLoad_RAW(samples_.data() + offset, static_cast<Uint32>(samples_.size() - offset)));
+        if (!view_) return;
+        if (Mix_PlayChannel(channel_, view_.get(), 0) < 0)
             std::fprintf(stderr, "zorblix: cannot play a sound (%s)\n", Mix_GetError());
     }
 
     void halt() override {
-        const bool atEnd = head_.running() && head_.position() >= durationMs_ - kTailMs;
+        // The mixer is that much behind the clock, and a wait before it more.
+        const bool atEnd = head_.running() && head_.position() >= durationMs_ + waitMs_ - kTailMs;
         head_.stopped();
-        if (chunk_ && !atEnd) Mix_HaltChannel(channel_);
+        if (channel_ >= 0 && !atEnd) Mix_HaltChannel(channel_);
     }
 
 private:
     std::shared_ptr<AudioSession> session_;
-    ChunkPtr chunk_;  // null when there is no sound device
-    ChunkPtr view_;   // the part from a resume position on
+    std::vector<Uint8> samples_;  // the lead's silence, then the sound; empty with no sound device
+    std::size_t leadBytes_ = 0;
+    int waitMs_ = 0;  // how long the last start waits before it is heard
+    ChunkPtr view_;   // what the channel plays: the part from the start (and the wait) on
     int channel_ = -1;
     int durationMs_;
     Playhead head_;
@@ -516,6 +537,8 @@ std::unique_ptr<MediaDevice> openVideo(const std::string& path, std::string* err
 std::shared_ptr<AudioSession> openAudio() { return std::make_shared<AudioSession>(); }
 
 void settleAudio(AudioSession& session) { session.settle(); }
+
+void setEffectDelay(AudioSession& session, int ms) { session.effectDelayMs = ms; }
 
 std::unique_ptr<MediaDevice> openMediaDevice(const std::shared_ptr<AudioSession>& session, DeviceType type,
                                              const std::string& path, std::string* error) {

@@ -17,6 +17,10 @@ std::shared_ptr<AudioSession> openAudio();
 // music that reached its end and was not started again stops here.
 void settleAudio(AudioSession& session);
 
+// Sound effects started from now on are heard `ms` later (at most 200 ms): the picture they go
+// with is shown that much after the game cued them. Music and video are not delayed.
+void setEffectDelay(AudioSession& session, int ms);
+
 // A device for the file at `path`, chosen by its extension first (a .wav is a wave device
 // whatever the declared type) and by `type` otherwise. Null with `*error` set when the file
 // cannot be read. A silent session still gives devices with the file's true length.
