@@ -8,6 +8,7 @@
 
 #include "core/motion.h"
 #include "core/settings.h"
+#include "frontend/motion_presenter.h"
 #include "game_trace.h"
 #include "in_game.h"
 #include "playfield/balls.h"
@@ -154,11 +155,12 @@ TEST(SmoothMotion, EachThingIsShownOnItsPathOverTheCleanFieldAndTheFrameInstantS
         bool moved = false;
         for (;;) {
             const long long toNext = static_cast<long long>(w.gameTimer.due()) - plat::app().ticks();
+            const bool lastBeforeFrame = toNext <= w.refreshTimer.interval();
             const plat::Image& image = w.Image;
-            if (!scene.smooth || toNext <= w.refreshTimer.interval()) {
+            if (!scene.smooth || lastBeforeFrame) {
                 // The frame's own picture: exactly the canvas.
                 EXPECT_TRUE(image.overlayRects().empty()) << toNext << " ms before the next frame";
-            } else {
+            } else if (!image.overlayRects().empty()) {
                 for (int i = 0; i < m.count; ++i) {
                     const MotionSprite& s = m.sprites[i];
                     const std::optional<int> along = shownAlong(image, s);
@@ -191,10 +193,33 @@ TEST(SmoothMotion, EachThingIsShownOnItsPathOverTheCleanFieldAndTheFrameInstantS
                             }
                         }
             }
-            if (toNext <= w.refreshTimer.interval()) break;
+            if (lastBeforeFrame) break;
             g.advance(static_cast<std::uint64_t>(w.refreshTimer.interval()));
         }
         EXPECT_EQ(moved, scene.smooth) << "something was shown on its way";
+    }
+}
+
+// The pictures of a frame are evenly spaced, the first at the frame itself and the last the
+// frame's own picture; a late refresh shows no more than the whole way.
+TEST(SmoothMotion, EachFrameIsShownInEvenSteps) {
+    struct Case {
+        int frameMs, fps;
+        std::vector<long long> at;
+        std::vector<int> permille;
+    };
+    const Case cases[] = {
+        {50, 60, {0, 16, 32, 48, 90}, {333, 666, 1000, 1000, 1000}},
+        {100, 60, {0, 16, 33, 50, 66, 83}, {166, 333, 500, 666, 833, 1000}},
+        {50, 144, {0, 7, 14, 42}, {142, 285, 428, 1000}},
+        {50, 20, {0, 10}, {1000, 1000}},
+        {50, 10, {0}, {1000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.frameMs << " ms frames at " << c.fps << " Hz");
+        const int steps = motionSteps(c.frameMs, c.fps);
+        for (size_t i = 0; i < c.at.size(); ++i)
+            EXPECT_EQ(motionPermille(c.at[i], c.frameMs, steps), c.permille[i]) << c.at[i] << " ms after the frame";
     }
 }
 

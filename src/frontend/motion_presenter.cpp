@@ -15,10 +15,13 @@ plat::Rect spriteRect(const MotionSprite& s, int x, int y) {
 
 }  // namespace
 
-int motionPermille(long long msToNextFrame, int frameMs, int refreshMs) {
-    if (frameMs <= 0) return 1000;
-    const long long gone = static_cast<long long>(frameMs) - msToNextFrame + refreshMs;
-    return static_cast<int>(std::clamp<long long>(gone * 1000 / frameMs, 0, 1000));
+int motionSteps(int frameMs, int fps) { return std::max((frameMs * fps + 500) / 1000, 1); }
+
+int motionPermille(long long elapsedMs, int frameMs, int steps) {
+    if (steps <= 1) return 1000;
+    const long long stepMs = std::max(frameMs / steps, 1);
+    const long long k = 1 + (std::max(elapsedMs, 0LL) + stepMs / 2) / stepMs;
+    return static_cast<int>(std::min(k * 1000 / steps, 1000LL));
 }
 
 void presentMotion(int permille) {

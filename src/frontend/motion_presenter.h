@@ -9,6 +9,9 @@
 // canvas exactly.
 void presentMotion(int permille);
 
-// How far along to show the last frame at a refresh: the last refresh before the next frame shows
-// it whole, and the first one after a frame already shows a refresh's worth of way.
-int motionPermille(long long msToNextFrame, int frameMs, int refreshMs);
+// How many pictures show one frame's way at `fps` pictures a second, the last of them the frame's
+// own picture; and how far along the picture `elapsedMs` after the frame is. The pictures are
+// evenly spaced, the first at the frame itself, so every step is as long and the paddle moves
+// as soon as the frame has run.
+int motionSteps(int frameMs, int fps);
+int motionPermille(long long elapsedMs, int frameMs, int steps);

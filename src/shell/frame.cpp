@@ -19,11 +19,15 @@ void GameWindow::updateScreen() {
     moveBonuses();
     endMotion(Image.canvas());
     if (motionChoice().classic) return;
-    // Shown at once, already a refresh's worth along: the paddle answers as soon as it did.
-    refreshMotion();
+    const int steps = motionSteps(gameTimer.interval(), motionFps);
+    const int stepMs = std::max(gameTimer.interval() / steps, 1);
+    // The refreshes start afresh at each frame, evenly spread over it: every picture a step as long.
+    if (refreshTimer.interval() != stepMs) refreshTimer.setInterval(stepMs);
+    refreshTimer.setEnabled(false);
     refreshTimer.setEnabled(true);
-    // A ball reaches what it hit at the last refresh before the next frame: its sound waits as long.
-    plat::app().backend().setSoundDelay(std::max(gameTimer.interval() - refreshTimer.interval(), 0));
+    refreshMotion();
+    // A ball reaches what it hit in the last picture of the frame: its sound waits as long.
+    plat::app().backend().setSoundDelay(stepMs * (steps - 1));
 }
 
 void GameWindow::refreshMotion() {
@@ -33,8 +37,10 @@ void GameWindow::refreshMotion() {
         plat::app().backend().setSoundDelay(0);
         return;
     }
-    const long long toNext = static_cast<long long>(gameTimer.due()) - static_cast<long long>(plat::app().ticks());
-    presentMotion(motionPermille(toNext, gameTimer.interval(), refreshTimer.interval()));
+    const int frameMs = gameTimer.interval();
+    const long long elapsed =
+        static_cast<long long>(plat::app().ticks()) - (static_cast<long long>(gameTimer.due()) - frameMs);
+    presentMotion(motionPermille(elapsed, frameMs, motionSteps(frameMs, motionFps)));
 }
 
 void GameWindow::playAgain() {

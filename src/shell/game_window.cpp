@@ -53,8 +53,7 @@ GameWindow::GameWindow() {
     invisibleTimer.onTimer = rebuildScreen;
     ball6Timer.onTimer = resetBall6;
     const int hz = std::max(plat::app().backend().refreshRate(), 1);
-    const int fps = motionChoice().fps > 0 ? std::min(motionChoice().fps, hz) : hz;
-    refreshTimer.setInterval(std::max(1000 / fps, 2));
+    motionFps = motionChoice().fps > 0 ? std::min(motionChoice().fps, hz) : hz;
     refreshTimer.onTimer = [this] { refreshMotion(); };
 
     using plat::DeviceType;

@@ -23,6 +23,7 @@ public:
     // Beyond the five: the display's refreshes while the game timer runs, which show the moving
     // things on their way between its frames (never in classic motion).
     plat::Timer refreshTimer;
+    int motionFps = 60;  // pictures a second of smooth motion: the display's rate, or the player's cap
 
     plat::MediaPlayer musicPlayer{"musicPlayer"};
     plat::MediaPlayer wallPlayer{"wallPlayer"};
