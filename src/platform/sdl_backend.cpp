@@ -20,6 +20,7 @@
 #include "platform/sdl_media.h"
 #include "platform/sdl_message_box.h"
 #include "platform/sdl_ptrs.h"
+#include "platform/sdl_x11.h"
 
 namespace plat {
 
@@ -281,6 +282,7 @@ public:
             rec->hideOnRelease = false;  // shown again before it went
             rec->full = true;
         } else if (form.visible() && !rec->shown) {
+            x11::forgetDesktop(rec->window.get());
             SDL_ShowWindow(rec->window.get());
             SDL_RaiseWindow(rec->window.get());
             rec->shown = true;
@@ -293,8 +295,7 @@ public:
             if (SDL_GetMouseState(nullptr, nullptr) != 0 && SDL_GetMouseFocus() == rec->window.get()) {
                 rec->hideOnRelease = true;
             } else {
-                SDL_HideWindow(rec->window.get());
-                rec->shown = false;
+                hideWindow(*rec);
             }
         }
         SDL_GetWindowPosition(rec->window.get(), &form.left, &form.top);
@@ -379,6 +380,7 @@ private:
     WindowRec* createWindow(Form& form);
     // Hides the windows that waited for the mouse buttons to be released.
     void hideReleasedWindows();
+    void hideWindow(WindowRec& rec);
     // Works out how the form's picture lies in the window's real pixels (after a resize, a
     // fullscreen switch or a new client size); the next present shows it all.
     void updateLayout(WindowRec& rec);
@@ -620,8 +622,24 @@ void SdlBackend::hideReleasedWindows() {
         WindowRec* rec = recOf(*f);
         if (!rec->hideOnRelease) continue;
         rec->hideOnRelease = false;
-        SDL_HideWindow(rec->window.get());
-        rec->shown = false;
+        hideWindow(*rec);
+    }
+}
+
+void SdlBackend::hideWindow(WindowRec& rec) {
+    // A window manager that took the window away (to another desktop, minimised) has it unmapped
+    // but still managed: SDL then takes it for hidden already, and the manager would bring it back
+    // with its desktop, showing a form the game hid, while the window that stands in for it (the
+    // pause dialog) stayed where the player was. The window is withdrawn for real, and the ones
+    // left showing go wherever the player goes next.
+    const bool away = (SDL_GetWindowFlags(rec.window.get()) & SDL_WINDOW_SHOWN) == 0;
+    SDL_HideWindow(rec.window.get());
+    rec.shown = false;
+    if (!away) return;
+    x11::withdraw(rec.window.get());
+    for (Form* f : windowed_) {
+        WindowRec* other = recOf(*f);
+        if (other != &rec && other->shown && f->visible()) x11::showOnEveryDesktop(other->window.get());
     }
 }
 

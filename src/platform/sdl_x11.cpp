@@ -1,0 +1,59 @@
+// X11 window requests SDL leaves out (kept in its own file: Xlib's macros clash with ours).
+#include "platform/sdl_x11.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+namespace plat::x11 {
+
+namespace {
+
+struct XWindow {
+    Display* display = nullptr;
+    Window window = 0;
+};
+
+XWindow xWindowOf(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return {};
+    return XWindow{info.info.x11.display, info.info.x11.window};
+}
+
+// Every desktop, in the window manager's numbering of desktops.
+constexpr unsigned long kAllDesktops = 0xFFFFFFFFUL;
+
+}  // namespace
+
+void withdraw(SDL_Window* window) {
+    const XWindow w = xWindowOf(window);
+    if (!w.display) return;
+    XWithdrawWindow(w.display, w.window, DefaultScreen(w.display));
+    XFlush(w.display);
+}
+
+void forgetDesktop(SDL_Window* window) {
+    const XWindow w = xWindowOf(window);
+    if (!w.display) return;
+    // Mapped with this property set, the window would go to that desktop, and SDL, waiting for
+    // the window to appear, would wait until the player went there.
+    XDeleteProperty(w.display, w.window, XInternAtom(w.display, "_NET_WM_DESKTOP", False));
+}
+
+void showOnEveryDesktop(SDL_Window* window) {
+    const XWindow w = xWindowOf(window);
+    if (!w.display) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w.window;
+    e.xclient.message_type = XInternAtom(w.display, "_NET_WM_DESKTOP", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(kAllDesktops);
+    e.xclient.data.l[1] = 2;  // asked by the program itself, not by a pager
+    XSendEvent(w.display, DefaultRootWindow(w.display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(w.display);
+}
+
+}  // namespace plat::x11
