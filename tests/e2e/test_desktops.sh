@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The game window taken away from the player in play, with a window manager: to another desktop
-# and back, sent to another desktop and followed there, minimised. Each time the game pauses, the
-# pause dialog is where the player is and has the keyboard, the game answers Escape, Return, P,
-# the right button and a click on Continue again, and at the end Ctrl+Q quits with code 0.
+# and back, sent to another desktop and followed there, minimised, made sticky and put back on a
+# desktop the player is not on (set_desktop_for_window -1 is every desktop). Each time the game
+# pauses, the pause dialog is where the player is and has the keyboard, the game answers Escape,
+# Return, P, the right button and a click on Continue again, and Ctrl+Q quits with code 0.
 source "$(dirname "$0")/lib.sh"
 in_xvfb 1280x1024
 start_openbox
@@ -70,6 +71,13 @@ answers "followed to another desktop"
 # Minimised.
 xdotool windowminimize "$id"
 answers "minimised"
+
+# Made sticky (on every desktop), then put back on one desktop while the player is on another.
+xdotool set_desktop_for_window "$id" -1
+xdotool set_desktop 0
+wait_for "desktop 0" 10 on_desktop 0
+xdotool set_desktop_for_window "$id" 1
+answers "unstuck onto another desktop"
 
 screenshot "$WORK/back.png"
 xdotool key p
