@@ -189,7 +189,7 @@ public:
         const char* wl = std::getenv("WAYLAND_DISPLAY");
         if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER"))
             throw std::runtime_error("cannot open a window: " + noWindowReason());
-        ignoreStaleWakeups();  // before SDL installs its own X error handler over it
+        handleXErrors();  // before SDL installs its own X error handler over it
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             const std::string reason = SDL_GetError();
             SDL_Quit();
