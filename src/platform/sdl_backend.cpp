@@ -106,6 +106,7 @@ struct WindowRec {
     bool early = false;          // shown (black) before its form is visible
     bool grabbed = false;        // the pointer is held inside the window
     bool hideOnRelease = false;  // its form is hidden; the window goes once the buttons are up
+    std::string title;
 };
 
 WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
@@ -273,8 +274,7 @@ public:
             if (!fullscreen_) SDL_SetWindowSize(rec->window.get(), w * scale_, h * scale_);
             updateLayout(*rec);
         }
-        const char* title = !form.caption.empty() ? form.caption.c_str() : hasApp() ? app().title.c_str() : "";
-        SDL_SetWindowTitle(rec->window.get(), title);
+        setTitle(*rec, titleOf(form));
         if (form.visible() && rec->early) {
             rec->early = false;
             rec->full = true;
@@ -398,6 +398,9 @@ private:
     void updateGrab();
     void focusChanged(Form& f, bool focused);
     Form* formOfWindow(Uint32 id) const;
+    std::string titleOf(const Form& form) const;
+    // Sets the window's title when it differs from the one it has.
+    void setTitle(WindowRec& rec, const std::string& title);
     SDL_Window* parentWindow() const;
     void markAllFull();
     void fail(const std::string& what);
@@ -451,13 +454,14 @@ WindowRec* SdlBackend::createWindow(Form& form) {
     const int x = form.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : form.left;
     const int y = form.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : form.top;
     const int w = std::max(form.clientWidth(), 1), h = std::max(form.clientHeight(), 1);
-    const char* title = !form.caption.empty() ? form.caption.c_str() : hasApp() ? app().title.c_str() : "";
-    rec->window.reset(SDL_CreateWindow(title, x, y, w * scale, h * scale, flags));
+    // Titled at once below: SDL's own title setting can leak (see setTitle).
+    rec->window.reset(SDL_CreateWindow("", x, y, w * scale, h * scale, flags));
     if (!rec->window) {
         fail("cannot create a window");
         return nullptr;
     }
     if (icon_) SDL_SetWindowIcon(rec->window.get(), icon_.get());
+    setTitle(*rec, titleOf(form));
     rec->texW = w;
     rec->texH = h;
     rec->id = SDL_GetWindowID(rec->window.get());
@@ -588,6 +592,19 @@ void SdlBackend::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
     for (Form* f : windowed_) applyFullscreen(*recOf(*f));
     if (options_.onFullscreenSwitched) options_.onFullscreenSwitched(fullscreen_);
+}
+
+std::string SdlBackend::titleOf(const Form& form) const {
+    return !form.caption.empty() ? form.caption : hasApp() ? app().title : std::string();
+}
+
+void SdlBackend::setTitle(WindowRec& rec, const std::string& title) {
+    if (title == rec.title) return;
+    rec.title = title;
+    // SDL 2.26 on X11 converts a title to the C library's locale and, when a character has no
+    // place there ("—" in the "C" locale the game runs in), keeps the converted copy for ever,
+    // at every call. The X11 title is set directly instead.
+    if (!x11::setTitle(rec.window.get(), title)) SDL_SetWindowTitle(rec.window.get(), title.c_str());
 }
 
 Form* SdlBackend::formOfWindow(Uint32 id) const {

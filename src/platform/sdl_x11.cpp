@@ -56,4 +56,23 @@ void showOnEveryDesktop(SDL_Window* window) {
     XFlush(w.display);
 }
 
+bool setTitle(SDL_Window* window, const std::string& utf8) {
+    const XWindow w = xWindowOf(window);
+    if (!w.display) return false;
+    std::string ascii;
+    for (size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c < 0x80) ascii += static_cast<char>(c);
+        else if ((c & 0xC0) != 0x80) ascii += '-';  // the first byte of a character; the rest are skipped
+    }
+    auto bytes = [](const std::string& s) { return reinterpret_cast<const unsigned char*>(s.data()); };
+    XChangeProperty(w.display, w.window, XInternAtom(w.display, "_NET_WM_NAME", False),
+                    XInternAtom(w.display, "UTF8_STRING", False), 8, PropModeReplace, bytes(utf8),
+                    static_cast<int>(utf8.size()));
+    XChangeProperty(w.display, w.window, XA_WM_NAME, XA_STRING, 8, PropModeReplace, bytes(ascii),
+                    static_cast<int>(ascii.size()));
+    XFlush(w.display);
+    return true;
+}
+
 }  // namespace plat::x11

@@ -1,6 +1,8 @@
 #pragma once
 // What the game needs of X11 windows that SDL does not offer (no-ops under other video drivers).
 
+#include <string>
+
 struct SDL_Window;
 
 namespace plat::x11 {
@@ -16,5 +18,10 @@ void forgetDesktop(SDL_Window* window);
 
 // A mapped window shows on every desktop, until it is next hidden.
 void showOnEveryDesktop(SDL_Window* window);
+
+// Titles an X11 window: the UTF-8 title for today's window managers (_NET_WM_NAME) and, for
+// those that read only the old name, the title with '-' in place of each character outside ASCII.
+// False when the window is not an X11 one.
+bool setTitle(SDL_Window* window, const std::string& utf8);
 
 }  // namespace plat::x11
