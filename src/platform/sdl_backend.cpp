@@ -392,6 +392,7 @@ private:
     void reshow(WindowRec& rec);
     void toggleFullscreen();
     void applyFullscreen(WindowRec& rec);
+    void coverScreen(WindowRec& rec);
     int chooseScale();
     void dispatch(const SDL_Event& ev);
     void updatePointer();
@@ -466,6 +467,7 @@ WindowRec* SdlBackend::createWindow(Form& form) {
     rec->texH = h;
     rec->id = SDL_GetWindowID(rec->window.get());
     rec->shown = true;
+    coverScreen(*rec);
     updateLayout(*rec);
     form.backendData = rec.get();
     windowed_.push_back(&form);
@@ -579,8 +581,18 @@ void SdlBackend::reshow(WindowRec& rec) {
     if (SDL_GetWindowSurface(rec.window.get())) SDL_UpdateWindowSurface(rec.window.get());
 }
 
+void SdlBackend::coverScreen(WindowRec& rec) {
+    // Fullscreen on X11 is a request to the window manager; with none running the window kept its
+    // windowed place and size while SDL, and so the layout, took it for the whole screen.
+    if (!fullscreen_ || x11::hasWindowManager(rec.window.get())) return;
+    SDL_Rect screen;
+    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(rec.window.get()), 0), &screen) != 0) return;
+    x11::place(rec.window.get(), screen.x, screen.y, screen.w, screen.h);
+}
+
 void SdlBackend::applyFullscreen(WindowRec& rec) {
     SDL_SetWindowFullscreen(rec.window.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    coverScreen(rec);
     if (!fullscreen_) {
         SDL_SetWindowSize(rec.window.get(), rec.texW * scale_, rec.texH * scale_);
         SDL_SetWindowPosition(rec.window.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));

@@ -56,6 +56,21 @@ void showOnEveryDesktop(SDL_Window* window) {
     XFlush(w.display);
 }
 
+bool hasWindowManager(SDL_Window* window) {
+    const XWindow w = xWindowOf(window);
+    if (!w.display) return true;
+    const std::string selection = "WM_S" + std::to_string(DefaultScreen(w.display));
+    return XGetSelectionOwner(w.display, XInternAtom(w.display, selection.c_str(), False)) != None;
+}
+
+void place(SDL_Window* window, int x, int y, int w, int h) {
+    const XWindow xw = xWindowOf(window);
+    if (!xw.display || w <= 0 || h <= 0) return;
+    XMoveResizeWindow(xw.display, xw.window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XRaiseWindow(xw.display, xw.window);
+    XFlush(xw.display);
+}
+
 bool setTitle(SDL_Window* window, const std::string& utf8) {
     const XWindow w = xWindowOf(window);
     if (!w.display) return false;

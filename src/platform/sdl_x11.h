@@ -19,6 +19,13 @@ void forgetDesktop(SDL_Window* window);
 // A mapped window shows on every desktop, until it is next hidden.
 void showOnEveryDesktop(SDL_Window* window);
 
+// Whether a window manager runs on the window's screen (one that owns the WM_Sn selection).
+// True when the window is not an X11 one: there is nothing to stand in for then.
+bool hasWindowManager(SDL_Window* window);
+
+// Puts the window at (x, y) in the size w x h itself, as only a window manager would otherwise.
+void place(SDL_Window* window, int x, int y, int w, int h);
+
 // Titles an X11 window: the UTF-8 title for today's window managers (_NET_WM_NAME) and, for
 // those that read only the old name, the title with '-' in place of each character outside ASCII.
 // False when the window is not an X11 one.
