@@ -42,6 +42,8 @@ SurfacePtr loadWindowIcon() {
 
 // Long waits are cut into slices so that nothing can leave the loop asleep for long.
 constexpr int kMaxWaitMs = 500;
+// How often the screen's size is looked at: SDL reports no change of it.
+constexpr std::uint64_t kScreenCheckMs = 1000;
 
 // Tests ask for the pictures the windows are meant to show (ZORBLIX_CANVAS_DUMP=<dir>, then
 // SIGUSR1) to compare them with what the screen shows.
@@ -342,6 +344,7 @@ public:
     void waitEvents(std::uint64_t until) override {
         SDL_Event ev;
         for (;;) {
+            checkScreen();
             const std::uint64_t now = ticks();
             int timeout = kMaxWaitMs;
             if (until != UINT64_MAX)
@@ -393,6 +396,10 @@ private:
     void toggleFullscreen();
     void applyFullscreen(WindowRec& rec);
     void coverScreen(WindowRec& rec);
+    // Refits the windows when the screen changed size under them.
+    void checkScreen();
+    // Where a centred window of that size goes, or SDL's centring while the screen is as it was.
+    SDL_Point centred(int w, int h) const;
     int chooseScale();
     void dispatch(const SDL_Event& ev);
     void updatePointer();
@@ -418,7 +425,11 @@ private:
     std::string dumpDir_;
     DisplayOptions options_;
     bool fullscreen_ = false;
-    int scale_ = 0;  // windowed scale, chosen when the first window is made
+    int scale_ = 0;               // windowed scale, chosen when the first window is made ...
+    int wantedScale_ = 0;         // ... and kept as the one to go back to when a shrunk screen grows again
+    Size screen_;                 // the screen's size when last looked at
+    bool screenChanged_ = false;  // since start: SDL's idea of the screen is out of date
+    std::uint64_t nextScreenCheck_ = 0;
     std::vector<Rect> rects_;
     std::vector<SDL_Rect> sdlRects_;
     std::vector<std::uint32_t> converted_;
@@ -442,6 +453,7 @@ int SdlBackend::chooseScale() {
     SDL_Rect usable{0, 0, logical.width, logical.height};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale_ = windowedScale(logical, Size{usable.w, usable.h}, options_.scale);
+    wantedScale_ = scale_;
     return scale_;
 }
 
@@ -452,9 +464,10 @@ WindowRec* SdlBackend::createWindow(Form& form) {
     if (form.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (form.stayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int x = form.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : form.left;
-    const int y = form.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : form.top;
     const int w = std::max(form.clientWidth(), 1), h = std::max(form.clientHeight(), 1);
+    const SDL_Point middle = centred(w * scale, h * scale);
+    const int x = form.centred ? middle.x : form.left;
+    const int y = form.centred ? middle.y : form.top;
     // Titled at once below: SDL's own title setting can leak (see setTitle).
     rec->window.reset(SDL_CreateWindow("", x, y, w * scale, h * scale, flags));
     if (!rec->window) {
@@ -585,9 +598,52 @@ void SdlBackend::coverScreen(WindowRec& rec) {
     // Fullscreen on X11 is a request to the window manager; with none running the window kept its
     // windowed place and size while SDL, and so the layout, took it for the whole screen.
     if (!fullscreen_ || x11::hasWindowManager(rec.window.get())) return;
-    SDL_Rect screen;
-    if (SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(rec.window.get()), 0), &screen) != 0) return;
+    SDL_Rect screen{0, 0, screen_.width, screen_.height};
+    if (!screenChanged_ && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(rec.window.get()), 0), &screen) != 0)
+        return;
     x11::place(rec.window.get(), screen.x, screen.y, screen.w, screen.h);
+}
+
+void SdlBackend::checkScreen() {
+    if (!hasApp() || !app().mainForm || ticks() < nextScreenCheck_) return;
+    nextScreenCheck_ = ticks() + kScreenCheckMs;
+    WindowRec* main = recOf(*app().mainForm);
+    Size now;
+    if (!main || !x11::screenSize(main->window.get(), now.width, now.height)) return;
+    if (now.width == screen_.width && now.height == screen_.height) return;
+    const bool first = screen_.width == 0;
+    screen_ = now;
+    if (first) return;
+    screenChanged_ = true;
+    // A windowed game keeps its scale while that still fits, else takes the largest that does,
+    // and every window stays on the screen; a game in play pauses, as when its window is left.
+    scale_ = refitScale(Size{main->texW, main->texH}, screen_, wantedScale_);
+    if (fullscreen_) {
+        for (Form* f : windowed_) coverScreen(*recOf(*f));
+        return;
+    }
+    std::vector<Form*> moved;
+    for (Form* f : windowed_) {
+        WindowRec* rec = recOf(*f);
+        const int w = rec->texW * scale_, h = rec->texH * scale_;
+        int x = 0, y = 0, oldW = 0, oldH = 0;
+        SDL_GetWindowPosition(rec->window.get(), &x, &y);
+        SDL_GetWindowSize(rec->window.get(), &oldW, &oldH);
+        const Rect to = keptOnScreen(Rect{x, y, x + w, y + h}, screen_);
+        if (w == oldW && h == oldH && to.left == x && to.top == y) continue;
+        SDL_SetWindowSize(rec->window.get(), w, h);
+        SDL_SetWindowPosition(rec->window.get(), to.left, to.top);
+        updateLayout(*rec);
+        if (rec->shown && f->visible()) moved.push_back(f);
+    }
+    for (Form* f : moved) f->focusChanged(false);
+}
+
+SDL_Point SdlBackend::centred(int w, int h) const {
+    if (!screenChanged_)
+        return SDL_Point{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)),
+                         static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0))};
+    return SDL_Point{std::max(0, (screen_.width - w) / 2), std::max(0, (screen_.height - h) / 2)};
 }
 
 void SdlBackend::applyFullscreen(WindowRec& rec) {
@@ -595,7 +651,8 @@ void SdlBackend::applyFullscreen(WindowRec& rec) {
     coverScreen(rec);
     if (!fullscreen_) {
         SDL_SetWindowSize(rec.window.get(), rec.texW * scale_, rec.texH * scale_);
-        SDL_SetWindowPosition(rec.window.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+        const SDL_Point at = centred(rec.texW * scale_, rec.texH * scale_);
+        SDL_SetWindowPosition(rec.window.get(), at.x, at.y);
     }
     updateLayout(rec);
 }

@@ -71,6 +71,18 @@ void place(SDL_Window* window, int x, int y, int w, int h) {
     XFlush(xw.display);
 }
 
+bool screenSize(SDL_Window* window, int& width, int& height) {
+    const XWindow w = xWindowOf(window);
+    if (!w.display) return false;
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned int rw = 0, rh = 0, border = 0, depth = 0;
+    if (!XGetGeometry(w.display, DefaultRootWindow(w.display), &root, &x, &y, &rw, &rh, &border, &depth)) return false;
+    width = static_cast<int>(rw);
+    height = static_cast<int>(rh);
+    return true;
+}
+
 bool setTitle(SDL_Window* window, const std::string& utf8) {
     const XWindow w = xWindowOf(window);
     if (!w.display) return false;

@@ -26,6 +26,10 @@ bool hasWindowManager(SDL_Window* window);
 // Puts the window at (x, y) in the size w x h itself, as only a window manager would otherwise.
 void place(SDL_Window* window, int x, int y, int w, int h);
 
+// The size of the X screen the window is on, as it is now (SDL 2.26 keeps the size it found at
+// start through a RandR change). False when the window is not an X11 one.
+bool screenSize(SDL_Window* window, int& width, int& height);
+
 // Titles an X11 window: the UTF-8 title for today's window managers (_NET_WM_NAME) and, for
 // those that read only the old name, the title with '-' in place of each character outside ASCII.
 // False when the window is not an X11 one.
