@@ -28,6 +28,40 @@ TEST(Scaling, WindowedScaleIsTheLargestWholeNumberThatFits) {
             << c.logical.width << "x" << c.logical.height << " in " << c.usable.width << "x" << c.usable.height;
 }
 
+TEST(Scaling, AShrunkScreenRefitsTheWindowAndAGrownOneGivesTheChosenScaleBack) {
+    struct Case {
+        Size screen;
+        int wanted, want;
+    } cases[] = {
+        {{2560, 1600}, 2, 2},  // still fits
+        {{1280, 1024}, 2, 1},  // shrunk under a scale 2 window
+        {{1920, 1080}, 3, 1},  // a forced scale too gives way
+        {{3840, 2400}, 2, 2},  // grown: no larger than chosen
+        {{800, 600}, 2, 1},    // nothing fits: the smallest
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::refitScale(Size{1024, 768}, c.screen, c.wanted), c.want)
+            << c.screen.width << "x" << c.screen.height << " wanting " << c.wanted;
+}
+
+TEST(Scaling, AWindowIsMovedTheLeastThatKeepsItOnTheScreen) {
+    struct Case {
+        Rect window;
+        Size screen;
+        Rect want;
+    } cases[] = {
+        {{256, 32, 1280, 800}, {1280, 1024}, {256, 32, 1280, 800}},      // already on it
+        {{768, 416, 1792, 1184}, {1280, 1024}, {256, 256, 1280, 1024}},  // off the right and bottom
+        {{-50, -20, 974, 748}, {1280, 1024}, {0, 0, 1024, 768}},         // off the left and top
+        {{300, 200, 2348, 1736}, {1280, 1024}, {0, 0, 2048, 1536}},      // larger than the screen
+        {{1000, 900, 1218, 991}, {1280, 1024}, {1000, 900, 1218, 991}},  // a small dialog in a corner
+    };
+    for (const Case& c : cases) {
+        const Rect got = plat::keptOnScreen(c.window, c.screen);
+        EXPECT_EQ(got, c.want) << c.window.left << "," << c.window.top << " -> " << got.left << "," << got.top;
+    }
+}
+
 TEST(Scaling, FullscreenCentresAWholeScaleOrFitsWhenAThirdWouldBeEmpty) {
     struct Case {
         Size logical, screen;

@@ -9,11 +9,12 @@ namespace plat {
 // moments, so nothing is left to save.
 void endAtOnceWhenDisplayIsLost();
 
-// SDL (2.26) can send its wake-up event to a window that is being destroyed; X then reports a
-// BadWindow that Xlib's default handler would turn into exit code 1. This passes every other X
-// error on to Xlib's default handler. Call before SDL starts its X11 driver: SDL chains to the
-// handler it finds and puts that one back as it closes its connections while quitting, which is
-// exactly when such an error is read.
-void ignoreStaleWakeups();
+// X errors. SDL (2.26) can send its wake-up event to a window that is being destroyed; X then
+// reports a BadWindow, which is ignored. Any other error (a window of ours destroyed by another
+// program) ends the game as a lost display does: one line on stderr and exit code 1, where Xlib's
+// default handler printed a page and ran the exit handlers. Call before SDL starts its X11
+// driver: SDL chains to the handler it finds and puts that one back as it closes its connections
+// while quitting, which is exactly when a stale wake-up is read.
+void handleXErrors();
 
 }  // namespace plat

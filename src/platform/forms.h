@@ -135,7 +135,9 @@ public:
     std::function<void()> onShow, onPaint;
     std::function<void(unsigned, int, int)> onMouseMove;  // over the form where no control is
     std::function<void(const KeyPress&)> onKeyDown;       // while the form's window has the keyboard
-    std::function<void(bool)> onFocusChange;              // false: the window lost the keyboard or was minimised
+    // false: the window lost the keyboard, was minimised or taken off the desktop, or was refitted
+    // to a screen that changed size under it
+    std::function<void(bool)> onFocusChange;
     // Asked after every batch of input: while it answers yes and the window has the keyboard,
     // the pointer cannot leave the window.
     std::function<bool()> confinePointer;

@@ -33,6 +33,16 @@ int windowedScale(Size logical, Size usable, int forced) {
     return std::max(1, std::min(usable.width / logical.width, usable.height / logical.height));
 }
 
+int refitScale(Size logical, Size screen, int wanted) {
+    return std::max(1, std::min(wanted, windowedScale(logical, screen)));
+}
+
+Rect keptOnScreen(const Rect& window, Size screen) {
+    const int x = std::max(0, std::min(window.left, screen.width - window.width()));
+    const int y = std::max(0, std::min(window.top, screen.height - window.height()));
+    return Rect{x, y, x + window.width(), y + window.height()};
+}
+
 Layout windowedLayout(Size logical, int scale) {
     Layout l;
     l.logical = logical;

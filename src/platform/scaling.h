@@ -22,6 +22,12 @@ struct Layout {
 // The largest whole-number scale at which `logical` fits into `usable` (at least 1), unless
 // `forced` (1..4) says which.
 int windowedScale(Size logical, Size usable, int forced = 0);
+// The windowed scale after the screen changed to `screen`: the scale `wanted` (chosen at start)
+// while its window fits, else the largest whole number that fits (at least 1).
+int refitScale(Size logical, Size screen, int wanted);
+// `window` moved as little as puts it on a screen of `screen` (from 0, 0); one larger than the
+// screen keeps its top left corner on it.
+Rect keptOnScreen(const Rect& window, Size screen);
 // A window exactly the picture's size times `scale`.
 Layout windowedLayout(Size logical, int scale);
 // A screen-filling window: the largest whole-number scale that fits, centred on black; where

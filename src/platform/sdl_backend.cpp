@@ -20,6 +20,7 @@
 #include "platform/sdl_media.h"
 #include "platform/sdl_message_box.h"
 #include "platform/sdl_ptrs.h"
+#include "platform/sdl_x11.h"
 
 namespace plat {
 
@@ -41,6 +42,8 @@ SurfacePtr loadWindowIcon() {
 
 // Long waits are cut into slices so that nothing can leave the loop asleep for long.
 constexpr int kMaxWaitMs = 500;
+// How often the screen's size is looked at: SDL reports no change of it.
+constexpr std::uint64_t kScreenCheckMs = 1000;
 
 // Tests ask for the pictures the windows are meant to show (ZORBLIX_CANVAS_DUMP=<dir>, then
 // SIGUSR1) to compare them with what the screen shows.
@@ -100,6 +103,7 @@ struct WindowRec {
     bool early = false;          // shown (black) before its form is visible
     bool grabbed = false;        // the pointer is held inside the window
     bool hideOnRelease = false;  // its form is hidden; the window goes once the buttons are up
+    std::string title;
 };
 
 WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
@@ -183,7 +187,7 @@ public:
         const char* wl = std::getenv("WAYLAND_DISPLAY");
         if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER"))
             throw std::runtime_error("cannot open a window: " + noWindowReason());
-        ignoreStaleWakeups();  // before SDL installs its own X error handler over it
+        handleXErrors();  // before SDL installs its own X error handler over it
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
             const std::string reason = SDL_GetError();
             SDL_Quit();
@@ -276,8 +280,7 @@ public:
             if (!fullscreen_) SDL_SetWindowSize(rec->window.get(), w * scale_, h * scale_);
             updateLayout(*rec);
         }
-        const char* title = !form.caption.empty() ? form.caption.c_str() : hasApp() ? app().title.c_str() : "";
-        SDL_SetWindowTitle(rec->window.get(), title);
+        setTitle(*rec, titleOf(form));
         if (form.visible() && rec->early) {
             rec->early = false;
             rec->full = true;
@@ -285,6 +288,7 @@ public:
             rec->hideOnRelease = false;  // shown again before it went
             rec->full = true;
         } else if (form.visible() && !rec->shown) {
+            x11::forgetDesktop(rec->window.get());
             SDL_ShowWindow(rec->window.get());
             SDL_RaiseWindow(rec->window.get());
             rec->shown = true;
@@ -297,8 +301,7 @@ public:
             if (SDL_GetMouseState(nullptr, nullptr) != 0 && SDL_GetMouseFocus() == rec->window.get()) {
                 rec->hideOnRelease = true;
             } else {
-                SDL_HideWindow(rec->window.get());
-                rec->shown = false;
+                hideWindow(*rec);
             }
         }
         SDL_GetWindowPosition(rec->window.get(), &form.left, &form.top);
@@ -345,6 +348,7 @@ public:
     void waitEvents(std::uint64_t until) override {
         SDL_Event ev;
         for (;;) {
+            checkScreen();
             const std::uint64_t now = ticks();
             int timeout = kMaxWaitMs;
             if (until != UINT64_MAX)
@@ -383,6 +387,7 @@ private:
     WindowRec* createWindow(Form& form);
     // Hides the windows that waited for the mouse buttons to be released.
     void hideReleasedWindows();
+    void hideWindow(WindowRec& rec);
     // Works out how the form's picture lies in the window's real pixels (after a resize, a
     // fullscreen switch or a new client size); the next present shows it all.
     void updateLayout(WindowRec& rec);
@@ -394,12 +399,20 @@ private:
     void reshow(WindowRec& rec);
     void toggleFullscreen();
     void applyFullscreen(WindowRec& rec);
+    void coverScreen(WindowRec& rec);
+    // Refits the windows when the screen changed size under them.
+    void checkScreen();
+    // Where a centred window of that size goes, or SDL's centring while the screen is as it was.
+    SDL_Point centred(int w, int h) const;
     int chooseScale();
     void dispatch(const SDL_Event& ev);
     void updatePointer();
     void updateGrab();
     void focusChanged(Form& f, bool focused);
     Form* formOfWindow(Uint32 id) const;
+    std::string titleOf(const Form& form) const;
+    // Sets the window's title when it differs from the one it has.
+    void setTitle(WindowRec& rec, const std::string& title);
     SDL_Window* parentWindow() const;
     void markAllFull();
     void fail(const std::string& what);
@@ -416,7 +429,11 @@ private:
     std::string dumpDir_;
     DisplayOptions options_;
     bool fullscreen_ = false;
-    int scale_ = 0;  // windowed scale, chosen when the first window is made
+    int scale_ = 0;               // windowed scale, chosen when the first window is made ...
+    int wantedScale_ = 0;         // ... and kept as the one to go back to when a shrunk screen grows again
+    Size screen_;                 // the screen's size when last looked at
+    bool screenChanged_ = false;  // since start: SDL's idea of the screen is out of date
+    std::uint64_t nextScreenCheck_ = 0;
     std::vector<Rect> rects_;
     std::vector<SDL_Rect> sdlRects_;
     std::vector<std::uint32_t> converted_;
@@ -440,6 +457,7 @@ int SdlBackend::chooseScale() {
     SDL_Rect usable{0, 0, logical.width, logical.height};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale_ = windowedScale(logical, Size{usable.w, usable.h}, options_.scale);
+    wantedScale_ = scale_;
     return scale_;
 }
 
@@ -450,20 +468,23 @@ WindowRec* SdlBackend::createWindow(Form& form) {
     if (form.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (form.stayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const int x = form.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : form.left;
-    const int y = form.centred ? static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)) : form.top;
     const int w = std::max(form.clientWidth(), 1), h = std::max(form.clientHeight(), 1);
-    const char* title = !form.caption.empty() ? form.caption.c_str() : hasApp() ? app().title.c_str() : "";
-    rec->window.reset(SDL_CreateWindow(title, x, y, w * scale, h * scale, flags));
+    const SDL_Point middle = centred(w * scale, h * scale);
+    const int x = form.centred ? middle.x : form.left;
+    const int y = form.centred ? middle.y : form.top;
+    // Titled at once below: SDL's own title setting can leak (see setTitle).
+    rec->window.reset(SDL_CreateWindow("", x, y, w * scale, h * scale, flags));
     if (!rec->window) {
         fail("cannot create a window");
         return nullptr;
     }
     if (icon_) SDL_SetWindowIcon(rec->window.get(), icon_.get());
+    setTitle(*rec, titleOf(form));
     rec->texW = w;
     rec->texH = h;
     rec->id = SDL_GetWindowID(rec->window.get());
     rec->shown = true;
+    coverScreen(*rec);
     updateLayout(*rec);
     form.backendData = rec.get();
     windowed_.push_back(&form);
@@ -582,11 +603,65 @@ void SdlBackend::reshow(WindowRec& rec) {
     if (SDL_GetWindowSurface(rec.window.get())) SDL_UpdateWindowSurface(rec.window.get());
 }
 
+void SdlBackend::coverScreen(WindowRec& rec) {
+    // Fullscreen on X11 is a request to the window manager; with none running the window kept its
+    // windowed place and size while SDL, and so the layout, took it for the whole screen.
+    if (!fullscreen_ || x11::hasWindowManager(rec.window.get())) return;
+    SDL_Rect screen{0, 0, screen_.width, screen_.height};
+    if (!screenChanged_ && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(rec.window.get()), 0), &screen) != 0)
+        return;
+    x11::place(rec.window.get(), screen.x, screen.y, screen.w, screen.h);
+}
+
+void SdlBackend::checkScreen() {
+    if (!hasApp() || !app().mainForm || ticks() < nextScreenCheck_) return;
+    nextScreenCheck_ = ticks() + kScreenCheckMs;
+    WindowRec* main = recOf(*app().mainForm);
+    Size now;
+    if (!main || !x11::screenSize(main->window.get(), now.width, now.height)) return;
+    if (now.width == screen_.width && now.height == screen_.height) return;
+    const bool first = screen_.width == 0;
+    screen_ = now;
+    if (first) return;
+    screenChanged_ = true;
+    // A windowed game keeps its scale while that still fits, else takes the largest that does,
+    // and every window stays on the screen; a game in play pauses, as when its window is left.
+    scale_ = refitScale(Size{main->texW, main->texH}, screen_, wantedScale_);
+    if (fullscreen_) {
+        for (Form* f : windowed_) coverScreen(*recOf(*f));
+        return;
+    }
+    std::vector<Form*> moved;
+    for (Form* f : windowed_) {
+        WindowRec* rec = recOf(*f);
+        const int w = rec->texW * scale_, h = rec->texH * scale_;
+        int x = 0, y = 0, oldW = 0, oldH = 0;
+        SDL_GetWindowPosition(rec->window.get(), &x, &y);
+        SDL_GetWindowSize(rec->window.get(), &oldW, &oldH);
+        const Rect to = keptOnScreen(Rect{x, y, x + w, y + h}, screen_);
+        if (w == oldW && h == oldH && to.left == x && to.top == y) continue;
+        SDL_SetWindowSize(rec->window.get(), w, h);
+        SDL_SetWindowPosition(rec->window.get(), to.left, to.top);
+        updateLayout(*rec);
+        if (rec->shown && f->visible()) moved.push_back(f);
+    }
+    for (Form* f : moved) f->focusChanged(false);
+}
+
+SDL_Point SdlBackend::centred(int w, int h) const {
+    if (!screenChanged_)
+        return SDL_Point{static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0)),
+                         static_cast<int>(SDL_WINDOWPOS_CENTERED_DISPLAY(0))};
+    return SDL_Point{std::max(0, (screen_.width - w) / 2), std::max(0, (screen_.height - h) / 2)};
+}
+
 void SdlBackend::applyFullscreen(WindowRec& rec) {
     SDL_SetWindowFullscreen(rec.window.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    coverScreen(rec);
     if (!fullscreen_) {
         SDL_SetWindowSize(rec.window.get(), rec.texW * scale_, rec.texH * scale_);
-        SDL_SetWindowPosition(rec.window.get(), SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+        const SDL_Point at = centred(rec.texW * scale_, rec.texH * scale_);
+        SDL_SetWindowPosition(rec.window.get(), at.x, at.y);
     }
     updateLayout(rec);
 }
@@ -595,6 +670,19 @@ void SdlBackend::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
     for (Form* f : windowed_) applyFullscreen(*recOf(*f));
     if (options_.onFullscreenSwitched) options_.onFullscreenSwitched(fullscreen_);
+}
+
+std::string SdlBackend::titleOf(const Form& form) const {
+    return !form.caption.empty() ? form.caption : hasApp() ? app().title : std::string();
+}
+
+void SdlBackend::setTitle(WindowRec& rec, const std::string& title) {
+    if (title == rec.title) return;
+    rec.title = title;
+    // SDL 2.26 on X11 converts a title to the C library's locale and, when a character has no
+    // place there ("—" in the "C" locale the game runs in), keeps the converted copy for ever,
+    // at every call. The X11 title is set directly instead.
+    if (!x11::setTitle(rec.window.get(), title)) SDL_SetWindowTitle(rec.window.get(), title.c_str());
 }
 
 Form* SdlBackend::formOfWindow(Uint32 id) const {
@@ -629,8 +717,24 @@ void SdlBackend::hideReleasedWindows() {
         WindowRec* rec = recOf(*f);
         if (!rec->hideOnRelease) continue;
         rec->hideOnRelease = false;
-        SDL_HideWindow(rec->window.get());
-        rec->shown = false;
+        hideWindow(*rec);
+    }
+}
+
+void SdlBackend::hideWindow(WindowRec& rec) {
+    // A window manager that took the window away (to another desktop, minimised) has it unmapped
+    // but still managed: SDL then takes it for hidden already, and the manager would bring it back
+    // with its desktop, showing a form the game hid, while the window that stands in for it (the
+    // pause dialog) stayed where the player was. The window is withdrawn for real, and the ones
+    // left showing go wherever the player goes next.
+    const bool away = (SDL_GetWindowFlags(rec.window.get()) & SDL_WINDOW_SHOWN) == 0;
+    SDL_HideWindow(rec.window.get());
+    rec.shown = false;
+    if (!away) return;
+    x11::withdraw(rec.window.get());
+    for (Form* f : windowed_) {
+        WindowRec* other = recOf(*f);
+        if (other != &rec && other->shown && f->visible()) x11::showOnEveryDesktop(other->window.get());
     }
 }
 

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The X server goes away under a running game: on the title menu, in play, in the pause dialog,
 # with the editor open and while quitting. Each time the game must be gone within 2 s, with one
-# line on stderr, instead of hanging in teardown against the dead display.
+# line on stderr, instead of hanging in teardown against the dead display. Another program
+# destroying one of the game's windows (the game window, the pause dialog) ends it the same way.
 source "$(dirname "$0")/lib.sh"
 
 G=1024x768
@@ -50,6 +51,33 @@ lose_display() {
   echo "$state: ended with code $code"
 }
 
+# destroy_window NAME STATE: another X client destroys the visible window named NAME.
+destroy_window() {
+  local win
+  win=$(visible_window "$1")
+  [ -n "$win" ] || fail "$2: no window $1 to destroy"
+  python3 - "$win" <<'PY'
+import ctypes, sys
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x.XDestroyWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+d = x.XOpenDisplay(None)
+if not d:
+    sys.exit("cannot open the display")
+x.XDestroyWindow(d, int(sys.argv[1]))
+x.XSync(d, 0)
+x.XCloseDisplay(d)
+PY
+  ends_within 2 "its window $1 was destroyed ($2)"
+  [ "$GAME_CODE" = 1 ] || fail "$2: exit code $GAME_CODE after its window was destroyed"
+  [ "$(wc -l <"$WORK/stderr")" = 1 ] && grep -q "window of the game was destroyed" "$WORK/stderr" ||
+    fail "$2: stderr does not say in one line that the window was destroyed: $(cat "$WORK/stderr")"
+  echo "$2: ended with code $GAME_CODE"
+}
+
 case_title() {
   start_on_title
   lose_display "title menu"
@@ -85,9 +113,25 @@ case_quit() {  # the server dies while the game closes its windows
   lose_display "quitting"
 }
 
-# test_display_loss.sh GAME [title play pause editor quit]: all cases unless some are named.
+case_destroyed() {
+  start_on_title
+  destroy_window '^Zorblix$' "game window destroyed"
+}
+case_dialog_destroyed() {
+  start_on_title
+  at 150 660; at 200 670
+  xdotool click 1
+  wait_for "play after the intro video" 60 in_play
+  at 300 400
+  xdotool click 3
+  wait_for "the pause dialog" 30 shown '^Zorblix .* Paused$'
+  destroy_window '^Zorblix .* Paused$' "pause dialog destroyed"
+}
+
+# test_display_loss.sh GAME [title play pause editor quit destroyed dialog_destroyed]: all cases
+# unless some are named.
 shift
-for c in "${@:-title play pause editor quit}"; do
+for c in "${@:-title play pause editor quit destroyed dialog_destroyed}"; do
   for one in $c; do "case_$one"; done
 done
 echo PASS
