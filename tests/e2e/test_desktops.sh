@@ -48,9 +48,19 @@ answers() {
   at 300 400
   xdotool click 3
   wait_for "$what: the dialog after a right click" 10 dialog_in_front
-  read -r dx dy _ _ < <(window_geometry "$(dialog)")
-  xdotool mousemove $((dx + 50)) $((dy + 48)) click 1  # Continue
-  wait_for "$what: the game back after clicking Continue" 10 game_in_front
+  wait_for "$what: the game back after clicking Continue" 10 continue_clicked
+}
+
+# A click on Continue, again while the dialog is still there: a dialog just mapped may not yet
+# know the pointer is over it, and a press it never sees leaves it up.
+continue_clicked() {
+  local d dx dy
+  d=$(dialog)
+  if [ -n "$d" ]; then
+    read -r dx dy _ _ < <(window_geometry "$d")
+    xdotool mousemove $((dx + 50)) $((dy + 48)) click 1
+  fi
+  game_in_front
 }
 
 # To the other desktop for a while and back.
