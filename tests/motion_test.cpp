@@ -17,14 +17,10 @@
 
 namespace {
 
-// Smooth or classic motion for one test, and back to smooth after it.
+// Smooth or classic motion for the games of one test, and back to the tests' own after it.
 struct Motion {
-    explicit Motion(bool classic) {
-        Settings s;
-        s.classicMotion = classic;
-        setMotionChoice(s, Settings{});
-    }
-    ~Motion() { setMotionChoice(Settings{}, Settings{}); }
+    explicit Motion(bool classic) { Harness::smoothMotion = !classic; }
+    ~Motion() { Harness::smoothMotion = false; }
 };
 
 plat::Rect rectAt(const MotionSprite& s, int x, int y) {

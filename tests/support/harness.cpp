@@ -50,6 +50,9 @@ void Harness::start(int desktopW, int desktopH, std::uint32_t seed) {
     plat::setUserDir(userDir_.string());
     plat::setConfigDir(configDir().string());
     loadSettings();
+    Settings motion;
+    motion.classicMotion = !smoothMotion;
+    setMotionChoice(motion, Settings{});
     auto backend = std::make_unique<plat::HeadlessBackend>(plat::Size{desktopW, desktopH});
     backend_ = backend.get();
     plat::setApp(std::make_unique<plat::Application>(std::move(backend)));

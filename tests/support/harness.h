@@ -21,6 +21,10 @@ public:
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
 
+    // Games start in classic motion: smooth motion changes nothing of play (its tests prove it)
+    // and would cost every test its refreshes. A test of smooth motion sets this before start().
+    static inline bool smoothMotion = false;
+
     // Files the player would have, written before start().
     void writeUserFile(const std::string& name, const std::string& bytes);
     std::string readUserFile(const std::string& name) const;
