@@ -115,4 +115,26 @@ TEST(Bitmap, ASpriteDrawnInOnePassIsTheSpriteOverItsBackground) {
                 }
 }
 
+// Smooth motion draws sprites over a picture already composed: black leaves what is there.
+TEST(Bitmap, ASpriteDrawnOverAPictureLeavesItWhereTheSpriteIsBlack) {
+    const Bitmap src = pattern(50, 20, 7);
+    const Rect parts[] = {{0, 0, 50, 20}, {12, 0, 24, 20}, {40, 5, 60, 25}, {-6, -3, 10, 9}};
+    const int places[][2] = {{5, 5}, {-8, 3}, {50, 40}, {20, -15}, {-30, -30}, {70, 10}};
+    for (const Rect& part : parts)
+        for (const auto& at : places) {
+            Bitmap dst = pattern(64, 48, 8);
+            const Bitmap before = dst;
+            dst.drawOver(at[0], at[1], src, part);
+            for (int py = 0; py < dst.height(); ++py)
+                for (int px = 0; px < dst.width(); ++px) {
+                    const int i = px - at[0], j = py - at[1];
+                    const bool inPart = i >= 0 && j >= 0 && i < part.width() && j < part.height();
+                    const Color ink = inPart ? src.pixel(part.left + i, part.top + j) : 0;
+                    ASSERT_EQ(dst.pixel(px, py), ink != 0 ? ink : before.pixel(px, py))
+                        << "part " << part.left << "," << part.top << " at " << at[0] << "," << at[1] << " pixel " << px
+                        << "," << py;
+                }
+        }
+}
+
 }  // namespace

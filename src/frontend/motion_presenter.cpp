@@ -59,13 +59,11 @@ void presentMotion(int permille) {
     // as it was before the first of them; then each is drawn where it is at this instant.
     for (int i = m.count - 1; i >= 0; --i) {
         const MotionSprite& s = m.sprites[i];
+        const plat::Rect r = plat::intersect(spriteRect(s, s.x, s.y), field);
         const int w = s.source.width();
-        for (int j = 0; j < s.source.height(); ++j)
-            for (int k = 0; k < w; ++k) {
-                const int x = s.x + k, y = s.y + j;
-                if (x >= 0 && y >= 0 && x < shown.width() && y < shown.height())
-                    shown.data()[static_cast<size_t>(y) * shown.width() + x] = s.under[static_cast<size_t>(j * w + k)];
-            }
+        for (int y = r.top; y < r.bottom; ++y)
+            std::copy_n(&s.under[static_cast<size_t>((y - s.y) * w + (r.left - s.x))], r.width(),
+                        shown.data() + static_cast<size_t>(y) * shown.width() + r.left);
     }
     for (int i = 0; i < m.count; ++i) shown.drawOver(atX[i], atY[i], *m.sprites[i].picture, m.sprites[i].source);
     image.setOverlay(&shown, rects);

@@ -230,10 +230,8 @@ void Bitmap::drawOver(int x, int y, const Bitmap& src, const Rect& srcRect) {
     if (d.empty()) return;
     const int dx = srcRect.left - x, dy = srcRect.top - y;  // source point = drawn point + (dx, dy)
     for (int py = d.top; py < d.bottom; ++py) {
-        const Color* ink = &src.px_[static_cast<size_t>(py + dy) * src.w_ + (d.left + dx)];
         Color* out = &px_[static_cast<size_t>(py) * w_ + d.left];
-        for (int i = 0; i < d.width(); ++i)
-            if (ink[i] != 0) out[i] = ink[i];
+        composeRow(out, &src.px_[static_cast<size_t>(py + dy) * src.w_ + (d.left + dx)], out, d.width());
     }
     markDirty(d);
 }
