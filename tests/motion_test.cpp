@@ -11,6 +11,7 @@
 #include "frontend/motion_presenter.h"
 #include "game_trace.h"
 #include "in_game.h"
+#include "play_fixture.h"
 #include "playfield/balls.h"
 #include "playfield/geometry.h"
 #include "playfield/level.h"
@@ -73,15 +74,6 @@ struct Scene {
     // Where the ball may never be drawn: beyond it only as far as the frame's own end goes.
     std::function<plat::Rect()> barrier;
 };
-
-void placeBall(int x, int y, int slant, int dirY, int speed) {
-    gs.ballCount = 1;
-    gs.ballX[1] = x;
-    gs.ballY[1] = y;
-    gs.ballSlant[1] = slant;
-    gs.ballDirY[1] = dirY;
-    gs.ballSpeed[1] = speed;
-}
 
 TEST(SmoothMotion, EachThingIsShownOnItsPathOverTheCleanFieldAndTheFrameInstantShowsTheCanvas) {
     const Motion smooth(false);

@@ -19,6 +19,14 @@ namespace fs = std::filesystem;
 
 fs::path settingsFile(const Harness& h) { return h.configDir() / "settings.ini"; }
 
+// The command line `zorblix ARGS...`, parsed.
+bool parse(std::vector<std::string> args, CommandLine& out) {
+    args.insert(args.begin(), "zorblix");
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    return parseCommandLine(static_cast<int>(argv.size()), argv.data(), out);
+}
+
 void putSettings(const Harness& h, const std::string& text) {
     fs::create_directories(h.configDir());
     std::ofstream(settingsFile(h), std::ios::binary) << text;
@@ -210,12 +218,8 @@ TEST(RememberedSettings, TheCommandLineWinsForItsRunAndTheFileFillsIn) {
         ::testing::internal::CaptureStderr();
         loadSettings();
         ::testing::internal::GetCapturedStderr();
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "zorblix");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
         CommandLine commandLine;
-        ASSERT_TRUE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), commandLine));
+        ASSERT_TRUE(parse(c.args, commandLine));
         const plat::DisplayOptions d = displayOptions(commandLine, savedSettings());
         EXPECT_EQ(d.scale, c.scale);
         EXPECT_EQ(d.fullscreen, c.fullscreen);
@@ -247,12 +251,8 @@ TEST(RememberedSettings, MotionComesFromTheCommandLineThenTheFile) {
         ::testing::internal::CaptureStderr();
         loadSettings();
         EXPECT_EQ(!::testing::internal::GetCapturedStderr().empty(), c.told);
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "zorblix");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
         CommandLine commandLine;
-        ASSERT_TRUE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), commandLine));
+        ASSERT_TRUE(parse(c.args, commandLine));
         setMotionChoice(commandLine, savedSettings());
         EXPECT_EQ(motionChoice().classic, c.classic);
         EXPECT_EQ(motionChoice().fps, c.fps);
@@ -269,14 +269,10 @@ TEST(RememberedSettings, ABadCommandLineIsRefusedWithOneLine) {
                                                                                    {"--levels"},
                                                                                    {"--levels="},
                                                                                    {"--reset-levels=yes"}}) {
-        std::vector<std::string> args = c;
-        args.insert(args.begin(), "zorblix");
-        SCOPED_TRACE(args.back());
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        SCOPED_TRACE(c.back());
         CommandLine commandLine;
         ::testing::internal::CaptureStderr();
-        EXPECT_FALSE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), commandLine));
+        EXPECT_FALSE(parse(c, commandLine));
         EXPECT_EQ(countLines(::testing::internal::GetCapturedStderr()), 1);
     }
 }
@@ -296,13 +292,9 @@ TEST(CommandLineOptions, LevelFilesAreMadeAbsoluteAndTheResetIsAFlag) {
         {{"--reset-levels", "--window"}, "", true},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> args = c.args;
-        args.insert(args.begin(), "zorblix");
-        SCOPED_TRACE(args.size() > 1 ? args[1] : "(none)");
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
         CommandLine commandLine;
-        ASSERT_TRUE(parseCommandLine(static_cast<int>(argv.size()), argv.data(), commandLine));
+        ASSERT_TRUE(parse(c.args, commandLine));
         EXPECT_EQ(commandLine.levelsFile, c.levels);
         EXPECT_EQ(commandLine.resetLevels, c.reset);
     }

@@ -89,7 +89,8 @@ case_play() {
   wait_for "play after the intro video" 60 in_play
   lose_display "play"
 }
-case_pause() {
+# The title, then a game, then its pause dialog.
+to_pause_dialog() {
   start_on_title
   at 150 660; at 200 670
   xdotool click 1
@@ -97,6 +98,9 @@ case_pause() {
   at 300 400
   xdotool click 3
   wait_for "the pause dialog" 30 shown '^Zorblix .* Paused$'
+}
+case_pause() {
+  to_pause_dialog
   lose_display "pause dialog"
 }
 case_editor() {
@@ -118,13 +122,7 @@ case_destroyed() {
   destroy_window '^Zorblix$' "game window destroyed"
 }
 case_dialog_destroyed() {
-  start_on_title
-  at 150 660; at 200 670
-  xdotool click 1
-  wait_for "play after the intro video" 60 in_play
-  at 300 400
-  xdotool click 3
-  wait_for "the pause dialog" 30 shown '^Zorblix .* Paused$'
+  to_pause_dialog
   destroy_window '^Zorblix .* Paused$' "pause dialog destroyed"
 }
 

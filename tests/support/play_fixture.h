@@ -4,6 +4,16 @@
 #include "harness.h"
 #include "playfield/geometry.h"
 
+// One ball in slot 1 of the table, the only one.
+inline void placeBall(int x, int y, int slant, int dirY, int speed) {
+    gs.ballCount = 1;
+    gs.ballX[1] = x;
+    gs.ballY[1] = y;
+    gs.ballSlant[1] = slant;
+    gs.ballDirY[1] = dirY;
+    gs.ballSpeed[1] = speed;
+}
+
 struct PlayField : Harness {
     explicit PlayField(int w = 1024, int h = 768, std::uint32_t seed = 7) {
         start(w, h, seed);
@@ -12,15 +22,7 @@ struct PlayField : Harness {
         gs.bricksLeft = 99;  // no level end unless a test asks for it
         gs.soundOn = true;
     }
-    // One ball in slot 1.
-    void ball(int x, int y, int slant, int dirY, int speed) {
-        gs.ballCount = 1;
-        gs.ballX[1] = x;
-        gs.ballY[1] = y;
-        gs.ballSlant[1] = slant;
-        gs.ballDirY[1] = dirY;
-        gs.ballSpeed[1] = speed;
-    }
+    void ball(int x, int y, int slant, int dirY, int speed) { placeBall(x, y, slant, dirY, speed); }
     void brick(int c, int r, int kind, int hits, std::int32_t points = 0) {
         gs.levelData.brickKind[c][r] = kind;
         gs.levelData.brickHits[c][r] = hits;
