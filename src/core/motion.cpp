@@ -1,6 +1,8 @@
 // The motion record of the last rule frame.
 #include "core/motion.h"
 
+#include <algorithm>
+
 MotionRecord& motion() {
     static MotionRecord record;
     return record;
@@ -30,7 +32,11 @@ void recordMotion(const plat::Bitmap& canvas, const plat::Bitmap& picture, const
     s.x = x;
     s.y = y;
     const int w = source.width(), h = source.height();
-    s.under.resize(static_cast<size_t>(w > 0 && h > 0 ? w * h : 0));
-    for (int j = 0; j < h; ++j)
-        for (int i = 0; i < w; ++i) s.under[static_cast<size_t>(j * w + i)] = canvas.pixel(x + i, y + j);
+    s.under.assign(static_cast<size_t>(w > 0 && h > 0 ? w * h : 0), 0);
+    // Whole rows of the part on the canvas: this runs for every moving thing in every frame.
+    const plat::Rect on =
+        plat::intersect(plat::Rect{x, y, x + w, y + h}, plat::Rect{0, 0, canvas.width(), canvas.height()});
+    for (int row = on.top; row < on.bottom; ++row)
+        std::copy_n(canvas.data() + static_cast<size_t>(row) * canvas.width() + on.left, on.width(),
+                    s.under.data() + static_cast<size_t>((row - y) * w + (on.left - x)));
 }
