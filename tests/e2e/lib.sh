@@ -168,6 +168,15 @@ wait_window() {
   fail "no game window appeared"
 }
 
+# Starts the game (with ARGS) and waits for its window: its id in GAME_WINDOW, its place in WX, WY.
+start_game_window() {
+  start_game "$@"
+  GAME_WINDOW=$(wait_window)
+  read -r WX WY _ _ < <(window_geometry "$GAME_WINDOW")
+}
+# at X Y: the pointer onto the game window's point (X, Y).
+at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
+
 # window_geometry ID -> "X Y W H"
 window_geometry() {
   xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}'

@@ -5,10 +5,7 @@
 source "$(dirname "$0")/lib.sh"
 in_xvfb 1280x1024
 
-start_game
-id=$(wait_window)
-read -r WX WY _ _ < <(window_geometry "$id")
-at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
+start_game_window
 PAUSED='^Zorblix .* Paused$'
 EDITOR='^Zorblix .* Level Editor$'
 

@@ -10,10 +10,7 @@ start_openbox
 xdotool set_num_desktops 2
 
 PAUSED='^Zorblix .* Paused$'
-start_game
-id=$(wait_window)
-read -r WX WY _ _ < <(window_geometry "$id")
-at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
+start_game_window
 
 wait_for "the title menu live, START lit under the pointer" 60 point_start_lit
 xdotool click 1
@@ -32,7 +29,7 @@ dialog_in_front() {
   [ -n "$d" ] && [ "$(xdotool getwindowfocus 2>/dev/null)" = "$d" ] && hidden '^Zorblix$'
 }
 game_in_front() {
-  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$id" ] && shown '^Zorblix$' && hidden "$PAUSED"
+  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$GAME_WINDOW" ] && shown '^Zorblix$' && hidden "$PAUSED"
 }
 
 # answers WHAT: from the dialog in front, every way back into the game and into the dialog works.
@@ -72,21 +69,21 @@ wait_for "desktop 0" 10 on_desktop 0
 answers "back from another desktop"
 
 # The window sent to the other desktop, and the player after it.
-xdotool set_desktop_for_window "$id" 1
+xdotool set_desktop_for_window "$GAME_WINDOW" 1
 wait_for "the game paused as its window left" 10 hidden '^Zorblix$'
 xdotool set_desktop 1
 wait_for "desktop 1" 10 on_desktop 1
 answers "followed to another desktop"
 
 # Minimised.
-xdotool windowminimize "$id"
+xdotool windowminimize "$GAME_WINDOW"
 answers "minimised"
 
 # Made sticky (on every desktop), then put back on one desktop while the player is on another.
-xdotool set_desktop_for_window "$id" -1
+xdotool set_desktop_for_window "$GAME_WINDOW" -1
 xdotool set_desktop 0
 wait_for "desktop 0" 10 on_desktop 0
-xdotool set_desktop_for_window "$id" 1
+xdotool set_desktop_for_window "$GAME_WINDOW" 1
 answers "unstuck onto another desktop"
 
 screenshot "$WORK/back.png"

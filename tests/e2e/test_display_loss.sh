@@ -7,7 +7,6 @@ source "$(dirname "$0")/lib.sh"
 
 G=1024x768
 shot() { screenshot "$WORK/now.png"; }
-at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 
 # The menu takes clicks once the start-up test is over: the sound effects' button (3) lights
 # under the pointer then, and a click switches them off (button 3 turns into button 4).

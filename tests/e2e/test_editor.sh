@@ -4,11 +4,7 @@
 source "$(dirname "$0")/lib.sh"
 in_xvfb 1280x1024
 
-start_game
-id=$(wait_window)
-read -r WX WY _ _ < <(window_geometry "$id")
-
-at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
+start_game_window
 
 wait_for "the title menu live, START lit under the pointer" 60 point_start_lit
 # Button 7: the cursor's x is a quarter of the mouse's, so x 644 puts its tip on the button.

@@ -11,7 +11,6 @@ read -r WX WY ww wh < <(window_geometry "$id")
 wait_for "the title menu live, START lit under the pointer" 60 point_start_lit
 verdict_at=$SECONDS  # the title menu is live, at most a moment earlier
 
-at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 G=1024x768
 BIG=$DATA/graphics/$G/bigcharset.bmp
 SMALL=$DATA/graphics/$G/charset.bmp

@@ -9,7 +9,6 @@ start_game
 id=$(wait_window)
 read -r WX WY _ _ < <(window_geometry "$id")
 
-at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
 same_as() { import -window "$id" "$WORK/back.png"; [ "$(compare -metric AE "$1" "$WORK/back.png" null: 2>&1 || true)" = 0 ]; }
 
 # --- On the title menu.
