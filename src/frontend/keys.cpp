@@ -59,7 +59,7 @@ void editorKey(const plat::KeyPress& k) {
 void gameWindowFocus(bool focused) {
     // Exactly what a right press does; the dialog's own checks keep it out of the menu, the demo
     // and a dialog already open.
-    if (!focused && gs.Form1) openPauseDialog();
+    if (!focused && gs.Form1) openPauseDialog(true);
 }
 
 bool pointerConfined() { return gs.Form1 && parts().gameTimer.enabled() && inPlay(); }

@@ -50,13 +50,17 @@ PauseDialog::~PauseDialog() {
     if (gs.Form3 == this) gs.Form3 = nullptr;
 }
 
-void openPauseDialog() {
+void openPauseDialog(bool playerAway) {
     // The name entry is left out on purpose: with its game timer already off, End Game there would
     // repaint the field under the entry and no game over would follow.
     // A hidden game window means the dialog (or the editor) is already in front.
     // The help, opened from the dialog, shows in the game window while the game stays paused.
     if (gs.menuActive || gs.demoMode || gs.nameEntryActive || !gs.Form3 || !parts().window.visible() || helpShown())
         return;
+    // The game stays in sight behind the dialog, dimmed; a player who went to another window
+    // finds the dialog when they come back, and keeps the keyboard where they went meanwhile.
+    gs.Form3->standsInFor = &parts().window;
+    gs.Form3->waitsForPlayer = playerAway;
     gs.Form3->show();
     parts().window.hide();
 }
@@ -64,6 +68,7 @@ void openPauseDialog() {
 void PauseDialog::returnFromHelp() {
     // The timers were stored when the dialog first opened; storing them again would keep "off".
     backFromHelp_ = true;
+    waitsForPlayer = false;  // the player is here: they just closed the help
     show();
     backFromHelp_ = false;
 }

@@ -27,4 +27,5 @@ private:
 
 // The right-press branch of the game window's mouseDown: shows the dialog and hides the game.
 // Only during play: on the title menu, in the demo and during the name entry it does nothing.
-void openPauseDialog();
+// `playerAway`: the game window lost the keyboard; the dialog waits for the player to come back.
+void openPauseDialog(bool playerAway = false);

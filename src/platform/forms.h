@@ -116,6 +116,13 @@ public:
     bool stayOnTop = false;
     bool centred = true;
     bool pointerHidden = false;
+    // While this form is shown it stands in for that one, which it hides: that window stays on
+    // screen behind this one, its picture dimmed and taking no input, so the player still sees
+    // what waits for them.
+    Form* standsInFor = nullptr;
+    // Shown while the player is in another window: this form's window waits, neither raised nor
+    // taking the keyboard, until the player comes back to the window it stands in for.
+    bool waitsForPlayer = false;
     Color color = rgb(40, 46, 56);  // the client area's own colour, under the controls
     Bitmap backdrop;                // drawn instead of `color` when it is the client area's size
     // Makes `backdrop` at the first render without one, so a window never shown costs nothing.

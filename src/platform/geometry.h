@@ -13,6 +13,8 @@ constexpr Color rgb(int r, int g, int b) {
 constexpr int redOf(Color c) { return static_cast<int>(c & 0xFF); }
 constexpr int greenOf(Color c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int blueOf(Color c) { return static_cast<int>((c >> 16) & 0xFF); }
+// Three eighths as bright, each channel rounded down: a picture waiting behind a dialog.
+constexpr Color dimmed(Color c) { return ((c >> 2) & 0x3F3F3Fu) + ((c >> 3) & 0x1F1F1Fu); }
 
 // (left, top)-(right, bottom), right and bottom exclusive.
 struct Rect {

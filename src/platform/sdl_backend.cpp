@@ -103,6 +103,9 @@ struct WindowRec {
     bool early = false;          // shown (black) before its form is visible
     bool grabbed = false;        // the pointer is held inside the window
     bool hideOnRelease = false;  // its form is hidden; the window goes once the buttons are up
+    bool dimmed = false;         // its form is hidden behind one standing in for it: shown dimmed
+    bool waiting = false;        // its form is shown, the window waits for the player to come back
+    bool standsIn = false;       // stands in for another window: its own size, centred, never fullscreen
     std::string title;
 };
 
@@ -287,11 +290,20 @@ public:
         } else if (form.visible() && rec->hideOnRelease) {
             rec->hideOnRelease = false;  // shown again before it went
             rec->full = true;
+        } else if (form.visible() && rec->dimmed) {
+            rec->dimmed = false;
+            rec->full = true;
+            SDL_RaiseWindow(rec->window.get());  // the keyboard comes back from the window that stood in
         } else if (form.visible() && !rec->shown) {
-            x11::forgetDesktop(rec->window.get());
-            SDL_ShowWindow(rec->window.get());
-            SDL_RaiseWindow(rec->window.get());
-            rec->shown = true;
+            WindowRec* under = form.standsInFor ? recOf(*form.standsInFor) : nullptr;
+            // Kept above the window it stands in for by the window manager, on its desktop too.
+            if (under) SDL_SetWindowModalFor(rec->window.get(), under->window.get());
+            rec->waiting = form.waitsForPlayer && under && !anyFocused();
+            if (!rec->waiting) mapWindow(*rec);
+        } else if (!form.visible() && rec->waiting) {
+            rec->waiting = false;
+        } else if (!form.visible() && rec->shown && !rec->early && !rec->hideOnRelease && standingIn(form)) {
+            rec->dimmed = true;
             rec->full = true;
         } else if (!form.visible() && rec->shown && !rec->early && !rec->hideOnRelease) {
             // A button still held over the window (a right press opens the pause dialog) would
@@ -302,6 +314,12 @@ public:
                 rec->hideOnRelease = true;
             } else {
                 hideWindow(*rec);
+            }
+            // Gone without the form it stood in for coming back: that one goes too.
+            if (WindowRec* under = form.standsInFor ? recOf(*form.standsInFor) : nullptr;
+                under && under->dimmed && !form.standsInFor->visible()) {
+                under->dimmed = false;
+                hideWindow(*under);
             }
         }
         SDL_GetWindowPosition(rec->window.get(), &form.left, &form.top);
@@ -336,8 +354,8 @@ public:
         if (!hasApp()) return;
         for (Form* f : app().forms()) {
             WindowRec* rec = recOf(*f);
-            if (!rec || !f->visible()) continue;
-            presentForm(*f, *rec);
+            if (rec && f->visible()) presentForm(*f, *rec);
+            else if (rec && rec->dimmed && rec->full) presentDimmed(*f, *rec);
         }
         if (g_dumpAsked && !dumpDir_.empty()) {
             g_dumpAsked = 0;
@@ -392,6 +410,14 @@ private:
     // fullscreen switch or a new client size); the next present shows it all.
     void updateLayout(WindowRec& rec);
     void presentForm(Form& f, WindowRec& rec);
+    // The picture of a form hidden behind the one standing in for it, dimmed.
+    void presentDimmed(Form& f, WindowRec& rec);
+    void mapWindow(WindowRec& rec);
+    bool anyFocused() const;
+    // A visible form stands in for `f`.
+    Form* standingIn(const Form& f) const;
+    // The player came back to a dimmed window: the form standing in for it comes to the front.
+    void bringStandInForward(const Form& f);
     // Scales the picture rectangles `rects` of `picture` (the form's whole client picture) into
     // the window and shows them.
     void showPicture(WindowRec& rec, const Color* picture, const std::vector<Rect>& rects);
@@ -464,10 +490,12 @@ int SdlBackend::chooseScale() {
 WindowRec* SdlBackend::createWindow(Form& form) {
     auto rec = std::make_unique<WindowRec>();
     const int scale = chooseScale();
-    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_ALLOW_HIGHDPI;
+    rec->standsIn = form.standsInFor != nullptr;
+    // One that stands in is mapped when it has been put above the window it stands in for.
+    Uint32 flags = (rec->standsIn ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) | SDL_WINDOW_ALLOW_HIGHDPI;
     if (form.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (form.stayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullscreen_ && !rec->standsIn) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = std::max(form.clientWidth(), 1), h = std::max(form.clientHeight(), 1);
     const SDL_Point middle = centred(w * scale, h * scale);
     const int x = form.centred ? middle.x : form.left;
@@ -483,7 +511,7 @@ WindowRec* SdlBackend::createWindow(Form& form) {
     rec->texW = w;
     rec->texH = h;
     rec->id = SDL_GetWindowID(rec->window.get());
-    rec->shown = true;
+    rec->shown = !rec->standsIn;
     coverScreen(*rec);
     updateLayout(*rec);
     form.backendData = rec.get();
@@ -496,7 +524,7 @@ void SdlBackend::updateLayout(WindowRec& rec) {
     int pw = 0, ph = 0;
     SDL_GetWindowSizeInPixels(rec.window.get(), &pw, &ph);
     const Size logical{rec.texW, rec.texH};
-    if (fullscreen_) {
+    if (fullscreen_ && !rec.standsIn) {
         rec.layout = fullscreenLayout(logical, Size{pw, ph});
     } else {
         // Windowed, the picture takes the largest whole scale the window's real pixels hold
@@ -591,11 +619,60 @@ void SdlBackend::showPicture(WindowRec& rec, const Color* picture, const std::ve
 void SdlBackend::dumpPictures() {
     for (Form* f : windowed_) {
         WindowRec& rec = *recOf(*f);
-        if (!f->visible()) continue;
+        if (!f->visible() && !rec.dimmed) continue;
         const std::string name = dumpDir_ + "/" + (f->caption.empty() ? std::string("Zorblix") : f->caption) + ".bmp";
-        if (Image* img = f->fullImage(); img && rec.wasFullImage)
+        if (Image* img = f->fullImage(); img && (rec.wasFullImage || rec.dimmed))
             savePicture(img->canvas().data(), img->canvas().width(), img->canvas().height(), name);
         else savePicture(rec.surface.data(), rec.surface.width(), rec.surface.height(), name);
+    }
+}
+
+void SdlBackend::presentDimmed(Form& f, WindowRec& rec) {
+    rec.full = false;
+    rec.wasFullImage = false;  // the picture comes back whole when the form shows again
+    const Image* img = f.fullImage();
+    if (!img || img->canvas().width() != rec.texW || img->canvas().height() != rec.texH) return;
+    // The canvas alone: whatever was shown over it between two frames is not part of the game.
+    const Bitmap& canvas = img->canvas();
+    if (rec.surface.width() != rec.texW || rec.surface.height() != rec.texH) rec.surface.setSize(rec.texW, rec.texH);
+    const size_t n = static_cast<size_t>(rec.texW) * static_cast<size_t>(rec.texH);
+    const Color* from = canvas.data();
+    Color* to = rec.surface.data();
+    for (size_t i = 0; i < n; ++i) to[i] = dimmed(from[i]);
+    rec.clear = true;
+    showPicture(rec, rec.surface.data(), {Rect{0, 0, rec.texW, rec.texH}});
+}
+
+void SdlBackend::mapWindow(WindowRec& rec) {
+    rec.waiting = false;
+    x11::forgetDesktop(rec.window.get());
+    SDL_ShowWindow(rec.window.get());
+    SDL_RaiseWindow(rec.window.get());
+    rec.shown = true;
+    rec.full = true;
+}
+
+bool SdlBackend::anyFocused() const {
+    for (Form* f : windowed_)
+        if (SDL_GetWindowFlags(recOf(*f)->window.get()) & SDL_WINDOW_INPUT_FOCUS) return true;
+    return false;
+}
+
+Form* SdlBackend::standingIn(const Form& f) const {
+    for (Form* other : windowed_)
+        if (other->standsInFor == &f && other->visible()) return other;
+    return nullptr;
+}
+
+void SdlBackend::bringStandInForward(const Form& f) {
+    Form* front = standingIn(f);
+    if (!front) return;
+    WindowRec& rec = *recOf(*front);
+    if (!rec.shown) {
+        mapWindow(rec);
+    } else {
+        SDL_RaiseWindow(rec.window.get());
+        SDL_SetWindowInputFocus(rec.window.get());
     }
 }
 
@@ -606,7 +683,7 @@ void SdlBackend::reshow(WindowRec& rec) {
 void SdlBackend::coverScreen(WindowRec& rec) {
     // Fullscreen on X11 is a request to the window manager; with none running the window kept its
     // windowed place and size while SDL, and so the layout, took it for the whole screen.
-    if (!fullscreen_ || x11::hasWindowManager(rec.window.get())) return;
+    if (!fullscreen_ || rec.standsIn || x11::hasWindowManager(rec.window.get())) return;
     SDL_Rect screen{0, 0, screen_.width, screen_.height};
     if (!screenChanged_ && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(rec.window.get()), 0), &screen) != 0)
         return;
@@ -656,9 +733,9 @@ SDL_Point SdlBackend::centred(int w, int h) const {
 }
 
 void SdlBackend::applyFullscreen(WindowRec& rec) {
-    SDL_SetWindowFullscreen(rec.window.get(), fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowFullscreen(rec.window.get(), fullscreen_ && !rec.standsIn ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     coverScreen(rec);
-    if (!fullscreen_) {
+    if (!fullscreen_ || rec.standsIn) {
         SDL_SetWindowSize(rec.window.get(), rec.texW * scale_, rec.texH * scale_);
         const SDL_Point at = centred(rec.texW * scale_, rec.texH * scale_);
         SDL_SetWindowPosition(rec.window.get(), at.x, at.y);
@@ -750,9 +827,16 @@ void SdlBackend::updateGrab() {
 }
 
 void SdlBackend::focusChanged(Form& f, bool focused) {
-    // A window that stays on top would hide the window the player switched to.
-    if (f.stayOnTop && !fullscreen_) SDL_SetWindowAlwaysOnTop(recOf(f)->window.get(), focused ? SDL_TRUE : SDL_FALSE);
+    const bool behind = !f.visible() && recOf(f)->dimmed;
+    // A window that stays on top would hide the window the player switched to; one waiting
+    // behind a dialog is not put above it again.
+    if (f.stayOnTop && !(behind && focused)) {
+        SDL_Window* w = recOf(f)->window.get();
+        if (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) x11::keepAbove(w, focused);
+        else SDL_SetWindowAlwaysOnTop(w, focused ? SDL_TRUE : SDL_FALSE);
+    }
     if (f.visible()) f.focusChanged(focused);
+    else if (behind && focused) bringStandInForward(f);
 }
 
 void SdlBackend::dispatch(const SDL_Event& ev) {
@@ -805,6 +889,7 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONUP: {
             Form* f = formOfWindow(ev.button.windowID);
             MouseButton b;
+            if (f && !f->visible() && recOf(*f)->dimmed && ev.type == SDL_MOUSEBUTTONDOWN) bringStandInForward(*f);
             if (!f || !f->visible() || !button(ev.button.button, b)) break;
             int x, y;
             toFormPoint(*recOf(*f), ev.button.x, ev.button.y, x, y);

@@ -56,6 +56,21 @@ void showOnEveryDesktop(SDL_Window* window) {
     XFlush(w.display);
 }
 
+void keepAbove(SDL_Window* window, bool above) {
+    const XWindow w = xWindowOf(window);
+    if (!w.display) return;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w.window;
+    e.xclient.message_type = XInternAtom(w.display, "_NET_WM_STATE", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = above ? 1 : 0;  // add, remove
+    e.xclient.data.l[1] = static_cast<long>(XInternAtom(w.display, "_NET_WM_STATE_ABOVE", False));
+    e.xclient.data.l[3] = 1;  // asked by the program itself
+    XSendEvent(w.display, DefaultRootWindow(w.display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XFlush(w.display);
+}
+
 bool hasWindowManager(SDL_Window* window) {
     const XWindow w = xWindowOf(window);
     if (!w.display) return true;

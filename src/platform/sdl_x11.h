@@ -19,6 +19,10 @@ void forgetDesktop(SDL_Window* window);
 // A mapped window shows on every desktop, until it is next hidden.
 void showOnEveryDesktop(SDL_Window* window);
 
+// Asks the window manager to keep the window above others, or no longer. SDL will not change
+// that for a fullscreen window, which then hid the window the player switched to.
+void keepAbove(SDL_Window* window, bool above);
+
 // Whether a window manager runs on the window's screen (one that owns the WM_Sn selection).
 // True when the window is not an X11 one: there is nothing to stand in for then.
 bool hasWindowManager(SDL_Window* window);

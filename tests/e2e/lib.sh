@@ -238,6 +238,12 @@ help_up() {
   [ "$(pixel "$WORK/now.png" $((WX + 16 * ${MODE_H:-768} / 768)) $((WY + ${MODE_H:-768} / 2)))" = "140,217,255" ]
 }
 
+# dim "r,g,b": what a game window waiting behind the pause dialog shows for that colour.
+dim() {
+  local r g b
+  IFS=, read -r r g b <<<"$1"
+  echo "$(((r >> 2) + (r >> 3))),$(((g >> 2) + (g >> 3))),$(((b >> 2) + (b >> 3)))"
+}
 # luma R,G,B: the colour's brightness, 0..255.
 luma() { local r g b; IFS=, read -r r g b <<<"$1"; echo $(((2 * r + 5 * g + b) / 8)); }
 

@@ -61,18 +61,30 @@ wait_for "the title menu's buttons back after a click in the demo" 10 on_title
 cp "$WORK/now.png" "$WORK/after-demo.png"
 glyph_shown "$WORK/after-demo.png" "$SMALL" 14 $((768 + (256 - 4 * small) / 2)) 350 && fail "a click did not end the demo"
 
-# --- A game: START, then a right press opens the pause dialog in place of the game window. The
-# button is held as a player holds it: the dialog comes with the press, the game window goes with
-# the release (and the release is not lost with it: the second right press below needs it).
+# --- A game: START, then a right press opens the pause dialog over the game, which stays in sight
+# dimmed. The button is held as a player holds it: the dialog comes with the press, and the
+# release is not lost (the second right press below needs it).
 wait_for "START lit on the title menu" 10 point_start_lit
 xdotool click 1
 wait_for "the first frame of play after the intro" 60 lives_shown
 at 300 400
+screenshot "$WORK/in-play.png"
 xdotool mousedown 3
 wait_for "no pause dialog after a right press in play" 10 shown '^Zorblix .* Paused$'
 xdotool mouseup 3
-wait_for "the game window stays up under the pause dialog" 10 hidden '^Zorblix$'
+# The score panel's frame, which nothing redraws in play.
+game_dimmed() {
+  screenshot "$WORK/now.png"
+  [ "$(pixel "$WORK/now.png" $((WX + 1000)) $((WY + 1)))" = "$(dim "$(pixel "$WORK/in-play.png" $((WX + 1000)) $((WY + 1)))")" ]
+}
+wait_for "the game dimmed behind the pause dialog" 10 game_dimmed
+shown '^Zorblix$' || fail "the game window went with the pause"
 did=$(visible_window '^Zorblix .* Paused$')
+# The game takes no input while paused: a click on it gives the keyboard back to the dialog.
+at 300 400
+xdotool click 1
+dialog_has_keys() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$did" ] && shown '^Zorblix .* Paused$'; }
+wait_for "the dialog holding the keyboard after a click on the paused game" 10 dialog_has_keys
 read -r dx dy dw dh < <(window_geometry "$did")
 [ "$dw" = 218 ] && [ "$dh" = 91 ] || fail "the dialog is ${dw}x${dh}, want 218x91"
 [ "$dx" = $(((1280 - 218) / 2)) ] && [ "$dy" = $(((1024 - 91) / 2)) ] || fail "the dialog at $dx,$dy is not centred"
@@ -99,7 +111,7 @@ xdotool click 3
 wait_for "no pause dialog at the second right press" 10 shown '^Zorblix .* Paused$'
 xdotool mousemove $((dx + 120 + 44)) $((dy + 32 + 16))
 xdotool click 1
-wait_for "End Game did not bring the game window back" 10 shown '^Zorblix$'
+wait_for "End Game did not close the dialog" 10 hidden '^Zorblix .* Paused$'
 game_over() {
   screenshot "$WORK/game-over.png"
   glyph_shown "$WORK/game-over.png" "$BIG" 17 $(((768 - 9 * big) / 2)) 10

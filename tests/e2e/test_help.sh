@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The help screen in the real window: F1 on the title menu shows it over the title and any key
 # puts the title back exactly; F1 in the pause dialog shows it in the game window in the dialog's
-# place, and a click there brings the dialog back, the game still paused.
+# place, and a click there brings the dialog back over the game, still paused.
 source "$(dirname "$0")/lib.sh"
 in_xvfb 1280x1024
 start_openbox
@@ -31,16 +31,14 @@ wait_for "play" 60 in_play
 at 380 700
 xdotool key p
 wait_for "the pause dialog after P" 10 shown '^Zorblix .* Paused$'
-wait_for "the game window hidden under the dialog" 10 hidden '^Zorblix$'
 did=$(visible_window '^Zorblix .* Paused$')
 xdotool windowactivate --sync "$did"
 xdotool key F1
-wait_for "the game window back for the help" 10 shown '^Zorblix$'
-hidden '^Zorblix .* Paused$' || fail "the pause dialog stays up beside the help"
+wait_for "the dialog gone for the help" 10 hidden '^Zorblix .* Paused$'
 wait_for "the help in the game window" 10 help_up
 xdotool click 1
 wait_for "the pause dialog back after a click on the help" 10 shown '^Zorblix .* Paused$'
-wait_for "the game window hidden again" 10 hidden '^Zorblix$'
+shown '^Zorblix$' || fail "the paused game went out of sight behind the dialog"
 did=$(visible_window '^Zorblix .* Paused$')
 read -r dx dy _ _ < <(window_geometry "$did")
 xdotool mousemove $((dx + 8 + 48)) $((dy + 32 + 16))
