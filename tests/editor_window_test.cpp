@@ -14,6 +14,7 @@
 
 #include "editor/editor_window.h"
 #include "fake_disk.h"
+#include "frontend/pause_dialog.h"
 #include "harness.h"
 #include "platform/paths.h"
 #include "playfield/scoring.h"
@@ -62,11 +63,19 @@ constexpr size_t kSentinel = (12 * 25 + 24) * 4;
 struct Editor : Harness {
     std::unique_ptr<EditorWindow> own;
 
-    explicit Editor(const std::optional<std::string>& levels) {
+    // onMenu: the start-up test runs to its end first, as a player finds the title menu (games
+    // started from the editor then run at the frame length it chose).
+    explicit Editor(const std::optional<std::string>& levels, bool onMenu = false, int desktopW = 1280,
+                    int desktopH = 1024) {
         if (levels) writeUserFile("levels.dat", *levels);
-        start();
-        form().testTimer.setEnabled(false);
-        form().demoTimer.setEnabled(true);
+        start(desktopW, desktopH);
+        if (onMenu) {
+            showMainWindow();
+            finishStartupTest();
+        } else {
+            form().testTimer.setEnabled(false);
+            form().demoTimer.setEnabled(true);
+        }
         if (!gs.Form2) own = std::make_unique<EditorWindow>();
     }
     ~Editor() { own.reset(); }
@@ -81,14 +90,20 @@ struct Editor : Harness {
         win().mouseMove(x, y);
         plat::app().processPending();
     }
-    void down(int x, int y) {
-        win().mouseDown(plat::MouseButton::Left, x, y);
+    void down(int x, int y, plat::MouseButton b = plat::MouseButton::Left) {
+        win().mouseDown(b, x, y);
         plat::app().processPending();
     }
-    void up(int x, int y) {
-        win().mouseUp(plat::MouseButton::Left, x, y);
+    void up(int x, int y, plat::MouseButton b = plat::MouseButton::Left) {
+        win().mouseUp(b, x, y);
         plat::app().processPending();
     }
+    void key(plat::Key k, char c = 0, bool ctrl = false, bool shift = false) {
+        win().keyDown(plat::KeyPress{k, c, ctrl, shift});
+        plat::app().processPending();
+    }
+    void undo() { key(plat::Key::Character, 'Z', true); }
+    void redo(char c = 'Y') { key(plat::Key::Character, c, true, c == 'Z'); }
     void clickAt(int x, int y) {
         move(x, y);
         down(x, y);
@@ -119,6 +134,21 @@ struct Editor : Harness {
         for (int y = 0; y < 20; ++y)
             for (int x = 0; x < 40; ++x)
                 if (ed().levelImage.canvas().pixel(c * 40 + x, r * 20 + y) != pic.pixel(x, y)) return false;
+        return true;
+    }
+    void frame() { advance(static_cast<std::uint64_t>(form().gameTimer.interval())); }
+    bool introPlayed(size_t since) {
+        for (size_t i = since; i < media().size(); ++i)
+            if (media()[i].player == "introPlayer") return true;
+        return false;
+    }
+    // Whether the game's field shows brick picture `kind` in cell (c, r).
+    bool fieldShows(int c, int r, int kind) {
+        const plat::Bitmap& pic = gs.brickBitmap[static_cast<size_t>(kind)];
+        const int x0 = c * pic.width(), y0 = r * pic.height();
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                if (pixel(x0 + x, y0 + y) != pic.pixel(x, y)) return false;
         return true;
     }
     std::vector<std::string> scoreCaptions() {
@@ -367,46 +397,415 @@ TEST(EditorCells, ACellOfTheSelectedKindIsNotWrittenEvenAfterThePaletteChanged) 
     EXPECT_EQ(int32At(after, hitsAt(2, 3)), 1);
 }
 
-TEST(EditorCells, DraggingPaintsEveryCellCrossedAndWritesOncePerChange) {
-    Editor e(bytesOf({levelWith({{3, 0, 3, 1, 10}})}));
+// One pointer event on the editor window: press, move or release of a button.
+struct PointerEvent {
+    char what;  // d press, m move, u release
+    int x, y;
+    plat::MouseButton button = plat::MouseButton::Left;
+};
+
+struct StrokeCase {
+    const char* what;
+    std::vector<PointerEvent> events;
+    std::vector<std::pair<int, int>> cells;  // the cells the stroke changed, in any order
+};
+
+// Plays the events on the level `before` and checks that exactly `cells` changed (to `kind`,
+// with the palette's hits and points), each with one whole write of the level's record.
+void checkStroke(const StrokeCase& s, const LevelRecord& before, int kind, int paletteKind = 3) {
+    SCOPED_TRACE(s.what);
+    Editor e(bytesOf({before}));
     e.open();
+    e.selectKind(paletteKind);
+    FakeDisk disk;
+    for (const PointerEvent& ev : s.events) {
+        if (ev.what == 'd') e.down(ev.x, ev.y, ev.button);
+        else if (ev.what == 'm') e.move(ev.x, ev.y);
+        else e.up(ev.x, ev.y, ev.button);
+    }
+    e.move(560, 400);  // the pointer off the picture takes the preview with it
+    LevelRecord want = before;
+    for (auto [c, r] : s.cells) {
+        want.brickKind[c][r] = kind;
+        want.brickHits[c][r] = gs.kindHits[kind];
+        for (int d = 0; d < 8; ++d) want.brickScore[c][r][d] = gs.kindScore[kind][d];
+    }
+    EXPECT_EQ(e.file(), bytesOf({want}));
+    EXPECT_EQ(disk.writes(), std::vector<FakeDisk::Write>(s.cells.size(), FakeDisk::Write{kRec, 0}));
+    for (int c = 0; c <= 11; ++c)
+        for (int r = 0; r <= 19; ++r)
+            if (!e.cellShows(c, r, want.brickKind[c][r])) ADD_FAILURE() << "cell " << c << "," << r << " shows wrong";
+    EXPECT_EQ(e.ed().undoSteps(), s.cells.empty() ? 0u : 1u);
+}
+
+TEST(EditorStrokes, ALeftStrokePaintsEveryCellOnItsWayWithOneWritePerChangedCell) {
+    const LevelRecord before = levelWith({{3, 0, 3, 1, 10}, {6, 9, 1, 4, 200}});
+    const StrokeCase cases[] = {
+        {"a press that never moves", {{'d', 5, 5}, {'u', 5, 5}}, {{0, 0}}},
+        {"a press over a cell already of the kind", {{'d', 125, 5}, {'u', 125, 5}}, {}},
+        {"slow: a move in every cell, over one already of the kind",
+         {{'m', 5, 5},
+          {'d', 5, 5},
+          {'m', 6, 6},
+          {'m', 45, 5},
+          {'m', 85, 5},
+          {'m', 125, 5},
+          {'m', 165, 5},
+          {'u', 165, 5}},
+         {{0, 0}, {1, 0}, {2, 0}, {4, 0}}},
+        {"fast: one move across the grid",
+         {{'d', 5, 105}, {'m', 475, 105}, {'u', 475, 105}},
+         {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}, {10, 5}, {11, 5}}},
+        {"fast, right to left over a brick of another kind",
+         {{'d', 300, 185}, {'m', 130, 185}, {'u', 130, 185}},
+         {{7, 9}, {6, 9}, {5, 9}, {4, 9}, {3, 9}}},
+        {"diagonal: a staircase of cells that share a side",
+         {{'d', 5, 5}, {'m', 165, 85}, {'u', 165, 85}},
+         {{0, 0}, {0, 1}, {1, 1}, {1, 2}, {2, 2}, {2, 3}, {3, 3}, {3, 4}, {4, 4}}},
+        {"steep: down a column in one move",
+         {{'d', 205, 45}, {'m', 215, 395}, {'u', 215, 395}},
+         {{5, 2},
+          {5, 3},
+          {5, 4},
+          {5, 5},
+          {5, 6},
+          {5, 7},
+          {5, 8},
+          {5, 9},
+          {5, 10},
+          {5, 11},
+          {5, 12},
+          {5, 13},
+          {5, 14},
+          {5, 15},
+          {5, 16},
+          {5, 17},
+          {5, 18},
+          {5, 19}}},
+        {"back over its own cells",
+         {{'d', 5, 45}, {'m', 85, 45}, {'m', 5, 45}, {'m', 85, 45}, {'u', 85, 45}},
+         {{0, 2}, {1, 2}, {2, 2}}},
+        {"leaving the grid to the right and coming back two rows lower",
+         {{'d', 445, 15}, {'m', 700, 15}, {'m', 700, 55}, {'m', 445, 55}, {'u', 445, 55}},
+         {{11, 0}, {11, 2}}},
+        {"out over the top edge and back down further left",
+         {{'d', 85, 25}, {'m', 85, -300}, {'m', 5, -10}, {'m', 5, 25}, {'u', 5, 25}},
+         {{2, 1}, {2, 0}, {0, 0}, {0, 1}}},
+        {"pressed below the brick rows, then up into them",
+         {{'d', 45, 450}, {'m', 45, 385}, {'u', 45, 385}},
+         {{1, 19}}},
+        {"out of the window far below: only the cells it crossed",
+         {{'d', 45, 365}, {'m', 45, 3000}, {'m', 2000, 3000}, {'u', 2000, 3000}},
+         {{1, 18}, {1, 19}}},
+        {"a release out of the window, the pointer never back",
+         {{'d', 45, 5}, {'m', -40, 5}, {'u', -40, 5}},
+         {{1, 0}, {0, 0}}},
+        {"moves without a button paint nothing", {{'m', 5, 5}, {'m', 300, 300}, {'m', 5, 300}}, {}},
+    };
+    for (const StrokeCase& s : cases) checkStroke(s, before, 3);
+}
+
+TEST(EditorStrokes, TheRightButtonErasesWithTheSameRuleWhateverThePaletteShows) {
+    LevelRecord before = levelWith({{0, 0, 9, 0, 1000}});
+    for (int c = 0; c <= 11; ++c) {  // row 5 full of bricks of every breakable kind
+        before.brickKind[c][5] = 1 + c % 8;
+        before.brickHits[c][5] = 2;
+        before.brickScore[c][5][6] = 7;
+    }
+    using plat::MouseButton;
+    constexpr MouseButton R = MouseButton::Right;
+    const StrokeCase cases[] = {
+        {"a press that never moves", {{'d', 85, 105, R}, {'u', 85, 105, R}}, {{2, 5}}},
+        {"fast across a row of bricks",
+         {{'d', 5, 105, R}, {'m', 475, 105}, {'u', 475, 105, R}},
+         {{0, 5}, {1, 5}, {2, 5}, {3, 5}, {4, 5}, {5, 5}, {6, 5}, {7, 5}, {8, 5}, {9, 5}, {10, 5}, {11, 5}}},
+        {"over empty cells: nothing to write", {{'d', 5, 125, R}, {'m', 475, 125}, {'u', 475, 125, R}}, {}},
+        {"steel too, and out of the grid", {{'d', 15, 15, R}, {'m', -100, 15}, {'u', -100, 15, R}}, {{0, 0}}},
+        {"a left press during it neither paints nor ends it",
+         {{'d', 85, 105, R}, {'d', 85, 105}, {'u', 85, 105}, {'m', 165, 105}, {'u', 165, 105, R}},
+         {{2, 5}, {3, 5}, {4, 5}}},
+    };
+    for (int palette : {3, 0, 7})
+        for (const StrokeCase& s : cases) {
+            SCOPED_TRACE(palette);
+            checkStroke(s, before, 0, palette);
+        }
+}
+
+TEST(EditorStrokes, AStrokeWhoseReleaseNeverCameEndsAtTheNextMoveWithoutTheButton) {
+    Editor e(bytesOf({LevelRecord{}}));
+    e.open();
+    e.down(5, 5);
+    e.move(45, 5);
+    // The release went to another window: the next move comes with no button held.
+    e.ed().mouseMove(0, 125, 5);
+    e.ed().mouseMove(0, 205, 5);
+    EXPECT_EQ(e.file(), bytesOf({levelWith({{0, 0, 3, 1, 10}, {1, 0, 3, 1, 10}})}));
+    EXPECT_EQ(e.ed().undoSteps(), 1u);
+}
+
+TEST(EditorUndo, StepsBackAndForthAStrokeAtATimeAcrossLevelsWritingEachRestoredRecord) {
+    const LevelRecord one = levelWith({{0, 0, 1, 4, 200}}), two = levelWith({{5, 5, 2, 2, 100}});
+    const LevelRecord oneA = levelWith({{0, 0, 1, 4, 200}, {0, 2, 3, 1, 10}, {1, 2, 3, 1, 10}, {2, 2, 3, 1, 10}});
+    const LevelRecord twoB = LevelRecord{};
+    const LevelRecord twoBC = levelWith({{7, 7, 3, 1, 10}});
+    const LevelRecord twoBD = levelWith({{9, 9, 3, 1, 10}});
+    Editor e(bytesOf({one, two}));
+    e.open();
+    EditorWindow& f = e.ed();
+    FakeDisk disk;
+    // A: a drag over three cells of level 1; B: a right press erasing level 2's brick; C: one
+    // brick on level 2.
+    e.down(5, 45);
+    e.move(85, 45);
+    e.up(85, 45);
+    e.press(f.nextLevelButton);
+    e.down(205, 105, plat::MouseButton::Right);
+    e.up(205, 105, plat::MouseButton::Right);
+    e.paint(7, 7);
+    ASSERT_EQ(e.file(), bytesOf({oneA, twoBC}));
+    ASSERT_EQ(f.undoSteps(), 3u);
+
     struct Step {
         const char* what;
-        char action;  // m move, d press, u release
-        int x, y;
-        bool writes;
+        std::function<void()> act;
+        std::vector<LevelRecord> file;
+        int level;
+        size_t writes;  // whole records written by the step
+        size_t undo, redo;
     };
     const Step steps[] = {
-        {"hover, no button", 'm', 5, 5, false},
-        {"press", 'd', 5, 5, false},
-        {"held in the pressed cell", 'm', 6, 6, true},
-        {"same cell again", 'm', 30, 15, false},
-        {"next cell right", 'm', 45, 5, true},
-        {"still there", 'm', 79, 19, false},
-        {"next cell", 'm', 85, 5, true},
-        {"one below", 'm', 85, 25, true},
-        {"a cell already of the kind", 'm', 125, 5, false},
-        {"back over a painted cell", 'm', 45, 5, false},
-        {"below the brick rows", 'm', 45, 410, false},
-        {"out of the window under the press", 'm', 700, -40, false},
-        {"back in", 'm', 170, 50, true},
-        {"release", 'u', 170, 50, false},
-        {"moving without a button", 'm', 210, 50, false},
+        {"Ctrl+Z takes C back", [&] { e.undo(); }, {oneA, twoB}, 2, 1, 2, 1},
+        {"Ctrl+Z takes B back", [&] { e.undo(); }, {oneA, two}, 2, 1, 1, 2},
+        {"Ctrl+Z goes to level 1 for A", [&] { e.undo(); }, {one, two}, 1, 1, 0, 3},
+        {"nothing left to undo", [&] { e.undo(); }, {one, two}, 1, 0, 0, 3},
+        {"Ctrl+Shift+Z puts A back", [&] { e.redo('Z'); }, {oneA, two}, 1, 1, 1, 2},
+        {"Ctrl+Y goes to level 2 for B", [&] { e.redo('Y'); }, {oneA, twoB}, 2, 1, 2, 1},
+        {"a new change drops C", [&] { e.paint(9, 9); }, {oneA, twoBD}, 2, 1, 3, 0},
+        {"nothing left to redo", [&] { e.redo(); }, {oneA, twoBD}, 2, 0, 3, 0},
+        {"Ctrl+Z takes the new change back", [&] { e.undo(); }, {oneA, twoB}, 2, 1, 2, 1},
+        {"Ctrl+Z: B again", [&] { e.undo(); }, {oneA, two}, 2, 1, 1, 2},
+        {"Ctrl+Z: A again", [&] { e.undo(); }, {one, two}, 1, 1, 0, 3},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        e.poke(kSentinel, 0x5a5a5a5a);
-        if (s.action == 'm') e.move(s.x, s.y);
-        else if (s.action == 'd') e.down(s.x, s.y);
-        else e.up(s.x, s.y);
-        EXPECT_EQ(int32At(e.file(), kSentinel) != 0x5a5a5a5a, s.writes);
+        const size_t writesBefore = disk.writes().size();
+        s.act();
+        EXPECT_EQ(e.file(), bytesOf(s.file));
+        EXPECT_EQ(disk.writes().size() - writesBefore, s.writes);
+        EXPECT_EQ(gs.editLevel, s.level);
+        EXPECT_EQ(f.levelLabel.caption(), std::to_string(s.level));
+        EXPECT_EQ(f.prevLevelButton.enabled(), s.level > 1);
+        EXPECT_TRUE(f.nextLevelButton.enabled());
+        EXPECT_EQ(f.undoSteps(), s.undo);
+        EXPECT_EQ(f.redoSteps(), s.redo);
+        // The picture shows what the file holds.
+        const LevelRecord& shown = s.file[static_cast<size_t>(s.level - 1)];
+        for (int c = 0; c <= 11; ++c)
+            for (int r = 0; r <= 19; ++r) ASSERT_TRUE(e.cellShows(c, r, shown.brickKind[c][r])) << c << "," << r;
+        EXPECT_EQ(f.statusText(), "");
     }
-    for (auto [c, r] : {std::pair{0, 0}, {1, 0}, {2, 0}, {2, 1}, {3, 0}, {4, 2}}) {
-        EXPECT_EQ(gs.levelData.brickKind[c][r], 3) << c << "," << r;
-        EXPECT_TRUE(e.cellShows(c, r, 3)) << c << "," << r;
+    // Reopened, the editor starts a new history.
+    e.press(f.OkayButton);
+    e.open();
+    EXPECT_EQ(f.undoSteps() + f.redoSteps(), 0u);
+}
+
+TEST(EditorUndo, UndoingTheStrokeThatAddedALevelTakesItOffTheFileAgain) {
+    const LevelRecord one = levelWith({{0, 0, 1, 4, 200}});
+    Editor e(bytesOf({one}));
+    e.open();
+    EditorWindow& f = e.ed();
+    e.press(f.nextLevelButton);
+    e.paint(3, 3);
+    e.paint(4, 4);
+    ASSERT_EQ(e.file(), bytesOf({one, levelWith({{3, 3, 3, 1, 10}, {4, 4, 3, 1, 10}})}));
+    e.undo();
+    EXPECT_EQ(e.file(), bytesOf({one, levelWith({{3, 3, 3, 1, 10}})}));
+    e.undo();
+    EXPECT_EQ(e.file(), bytesOf({one}));
+    EXPECT_FALSE(f.nextLevelButton.enabled());  // the new, empty level after the last once more
+    EXPECT_TRUE(e.cellShows(3, 3, 0));
+    e.redo();
+    EXPECT_EQ(e.file(), bytesOf({one, levelWith({{3, 3, 3, 1, 10}})}));
+    EXPECT_TRUE(f.nextLevelButton.enabled());
+}
+
+TEST(EditorUndo, TheHistoryHoldsAThousandStrokes) {
+    Editor e(bytesOf({LevelRecord{}}));
+    e.open();
+    EditorWindow& f = e.ed();
+    FakeDisk disk;  // counts the flushes instead of waiting for two thousand of them
+    // 1001 strokes of one cell each: painted with the left button, erased with the right.
+    for (int i = 0; i <= 1000; ++i) {
+        const plat::MouseButton b = i % 2 ? plat::MouseButton::Right : plat::MouseButton::Left;
+        e.down(5, 5, b);
+        e.up(5, 5, b);
     }
-    EXPECT_EQ(gs.levelData.brickKind[5][2], 0);
-    EXPECT_EQ(gs.levelData.brickKind[1][1], 0);
+    EXPECT_EQ(f.undoSteps(), EditorWindow::historyStrokes);
+    for (size_t i = 0; i < EditorWindow::historyStrokes; ++i) e.undo();
+    // Back to the first stroke's result: only the one before it was forgotten.
+    EXPECT_EQ(gs.levelData.brickKind[0][0], 3);
+    EXPECT_EQ(int32At(e.file(), kindAt(0, 0)), 3);
+    e.undo();
+    EXPECT_EQ(int32At(e.file(), kindAt(0, 0)), 3);
+    EXPECT_EQ(f.redoSteps(), EditorWindow::historyStrokes);
+}
+
+TEST(EditorKeys, EscapeClosesTheEditorAsOkayDoes) {
+    Editor e(bytesOf({levelWith({{0, 0, 1, 4, 200}})}));
+    e.open();
+    e.down(45, 45);  // a stroke under way is ended and its record flushed
+    e.key(plat::Key::Escape);
+    EXPECT_FALSE(e.ed().visible());
+    EXPECT_FALSE(e.ed().levelFile.isOpen());
+    EXPECT_TRUE(e.form().visible());
+    EXPECT_TRUE(e.form().demoTimer.enabled());
+    EXPECT_EQ(int32At(e.file(), kindAt(1, 2)), 3);
+    // Other keys do nothing in the editor.
+    e.open();
+    for (plat::Key k : {plat::Key::Return, plat::Key::Space, plat::Key::F1}) e.key(k);
+    e.key(plat::Key::Character, 'Z');  // without Ctrl
+    EXPECT_TRUE(e.ed().visible());
+    EXPECT_EQ(int32At(e.file(), kindAt(1, 2)), 3);
+}
+
+bool sameTable(const HighScoreRecord& a, const HighScoreRecord& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+TEST(EditorTestGame, F5PlaysTheShownLevelAndEveryWayOutComesBackToItWithNoHighScore) {
+    const LevelRecord one = levelWith({{0, 0, 1, 4, 200}}), three = levelWith({{4, 4, 2, 2, 100}});
+    const LevelRecord two = levelWith({{2, 3, 5, 1, 30}, {8, 4, 9, 0, 1000}, {11, 19, 6, 1, 40}});
+    struct Way {
+        const char* what;
+        std::function<void(Editor&)> end;
+    };
+    const Way ways[] = {
+        {"the last ball of the last life lost",
+         [](Editor& e) {
+             gs.lives = 1;
+             gs.ballY[1] = gs.H;
+             e.frame();
+         }},
+        {"Escape, then End Game in the pause dialog",
+         [](Editor& e) {
+             e.form().keyDown(plat::KeyPress{plat::Key::Escape});
+             e.application().processPending();
+             ASSERT_TRUE(gs.Form3->visible());
+             gs.Form3->keyDown(plat::KeyPress{plat::Key::Character, 'E'});
+             e.application().processPending();
+             e.frame();
+         }},
+        {"the level cleared",
+         [](Editor& e) {
+             gs.bricksLeft = 0;  // its last brick broken
+             e.frame();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.what);
+        Editor e(bytesOf({one, two, three}), /*onMenu=*/true);
+        const Bitmap title = e.canvas();
+        const HighScoreRecord table = gs.highScoreTable;
+        const std::string scores = e.readUserFile("highscores.dat");
+        e.open();
+        e.press(e.ed().nextLevelButton);
+        e.press(e.ed().nextBrickButton);  // kind 4 in the palette: kept through the game
+        e.paint(6, 6);
+        e.undo();
+        e.paint(7, 7);
+        const std::string file = e.file();
+        const size_t mediaBefore = e.media().size();
+
+        e.key(plat::Key::F5);
+        ASSERT_TRUE(e.form().visible());
+        EXPECT_FALSE(e.ed().visible());
+        EXPECT_EQ(gs.level, 2);
+        EXPECT_EQ(gs.lives, 3);
+        EXPECT_EQ(gs.backgroundIndex, 2);  // the background a game reaches level 2 with
+        EXPECT_TRUE(std::all_of(std::begin(gs.score), std::end(gs.score), [](int d) { return d == 0; }));
+        EXPECT_TRUE(e.form().gameTimer.enabled());
+        EXPECT_FALSE(e.form().demoTimer.enabled());
+        EXPECT_FALSE(e.introPlayed(mediaBefore));
+        for (int i = 0; i < 5; ++i) e.frame();
+        EXPECT_TRUE(e.fieldShows(2, 3, 5));
+        EXPECT_TRUE(e.fieldShows(8, 4, 9));
+        EXPECT_TRUE(e.fieldShows(7, 7, 4));
+        EXPECT_FALSE(e.fieldShows(6, 6, 4));
+        EXPECT_FALSE(e.fieldShows(0, 0, 1));  // level 1's brick
+        // A score that would enter the table in any other game.
+        gs.score[2] = 5;
+
+        way.end(e);
+        ASSERT_TRUE(e.ed().visible());
+        EXPECT_FALSE(e.form().visible());
+        EXPECT_FALSE(gs.Form3->visible());
+        EXPECT_EQ(gs.editLevel, 2);
+        EXPECT_EQ(e.ed().levelLabel.caption(), "2");
+        EXPECT_EQ(gs.editKind, 4);
+        EXPECT_TRUE(e.cellShows(2, 3, 5));
+        EXPECT_TRUE(e.cellShows(7, 7, 4));
+        EXPECT_EQ(std::memcmp(&gs.levelData, e.file().data() + kRec, kRec), 0);
+        EXPECT_FALSE(gs.nameEntryActive);
+        EXPECT_TRUE(sameTable(gs.highScoreTable, table));
+        EXPECT_EQ(e.readUserFile("highscores.dat"), scores);
+        EXPECT_FALSE(e.form().gameTimer.enabled());
+        EXPECT_EQ(e.file(), file);
+        // The idle countdown stays off: no demo starts behind the editor.
+        e.advance(40000);
+        EXPECT_FALSE(gs.demoMode);
+        EXPECT_TRUE(e.ed().visible());
+
+        // The editor goes on: its history too, and another test game.
+        e.undo();
+        EXPECT_EQ(int32At(e.file(), kRec + kindAt(7, 7)), 0);
+        e.redo();
+        e.key(plat::Key::F5);
+        EXPECT_TRUE(e.form().visible());
+        gs.bricksLeft = 0;
+        e.frame();
+        ASSERT_TRUE(e.ed().visible());
+
+        // Closed, the editor leaves the title menu exactly as it found it, its countdown running.
+        e.key(plat::Key::Escape);
+        EXPECT_TRUE(e.form().visible());
+        EXPECT_TRUE(gs.menuActive);
+        EXPECT_TRUE(e.form().demoTimer.enabled());
+        int differing = 0;
+        for (int y = 0; y < title.height(); ++y)
+            for (int x = 0; x < title.width(); ++x) differing += e.canvas().pixel(x, y) != title.pixel(x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+TEST(EditorTestGame, NothingToTryStaysInTheEditorAndSaysWhy) {
+    const LevelRecord one = levelWith({{0, 0, 1, 4, 200}}), steel = levelWith({{3, 3, 9, 0, 1000}});
+    struct Case {
+        const char* what;
+        int level;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"only steel, which never has to break", 2, "has no brick to destroy"},
+        {"the new level after the last", 3, "is not in levels.dat yet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor e(bytesOf({one, steel}), /*onMenu=*/true);
+        e.open();
+        while (gs.editLevel < c.level) e.press(e.ed().nextLevelButton);
+        e.key(plat::Key::F5);
+        EXPECT_TRUE(e.ed().visible());
+        EXPECT_FALSE(e.form().visible());
+        EXPECT_FALSE(e.form().gameTimer.enabled());
+        EXPECT_NE(e.ed().statusText().find("CANNOT TRY"), std::string::npos) << e.ed().statusText();
+        EXPECT_NE(e.ed().statusText().find(c.reason), std::string::npos) << e.ed().statusText();
+        // A brick that breaks makes it playable.
+        e.paint(5, 5);
+        EXPECT_EQ(e.ed().statusText(), "");
+        e.key(plat::Key::F5);
+        EXPECT_TRUE(e.form().visible());
+        EXPECT_TRUE(e.fieldShows(5, 5, 3));
+    }
 }
 
 TEST(EditorLevels, PastTheLastLevelComesAnEmptyOneThatJoinsTheFileWithItsFirstBrick) {
@@ -559,6 +958,48 @@ TEST(EditorPreview, FollowsThePointerOverTheBrickRowsOnly) {
             for (int x = 0; x < 480; x += 11) ASSERT_EQ(f.levelImage.canvas().pixel(x, y), 0u) << x << "," << y;
     }
     EXPECT_EQ(e.file(), bytesOf({levelWith({{1, 1, 9, 0, 1000}})}));
+}
+
+TEST(EditorHint, OneLineUnderTheGridInTheEditorsInksWholeAtEveryMode) {
+    for (auto [w, h] : {std::pair{1280, 1024}, {800, 600}, {640, 480}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Editor e(bytesOf({LevelRecord{}}), false, w, h);
+        e.open();
+        EditorWindow& f = e.ed();
+        EXPECT_EQ(f.hintLine.text, "Left: paint  Right: erase  Ctrl+Z: undo  F5: try  Esc: close");
+        plat::Bitmap shown;
+        f.invalidate();
+        f.render(shown);
+        int left = 480, right = -1, top = 480, bottom = -1, gold = 0, light = 0;
+        auto near = [](plat::Color a, plat::Color b) {
+            return std::abs(int(plat::redOf(a)) - int(plat::redOf(b))) < 24 &&
+                   std::abs(int(plat::greenOf(a)) - int(plat::greenOf(b))) < 24 &&
+                   std::abs(int(plat::blueOf(a)) - int(plat::blueOf(b))) < 24;
+        };
+        for (int y = 400; y < 480; ++y)
+            for (int x = 0; x < 480; ++x) {
+                const plat::Color c = shown.pixel(x, y);
+                if (c == 0) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                gold += near(c, plat::theme::gold);
+                light += near(c, plat::theme::text);
+            }
+        // On the black under the grid, whole, one line high, centred, level with Okay.
+        EXPECT_GE(left, 4);
+        EXPECT_LE(right, 475);
+        EXPECT_LE(std::abs(left - (479 - right)), 4) << left << ".." << right;
+        EXPECT_GE(top, f.OkayButton.top());
+        EXPECT_LE(bottom, f.OkayButton.formBounds().bottom);
+        EXPECT_GT(gold, 30);
+        EXPECT_GT(light, 30);
+        EXPECT_GE(f.hintLine.shownPx(), 11);  // large enough to read
+        // The mouse goes through it to the picture: a press there begins a stroke.
+        e.down(45, 460);
+        e.move(45, 385);
+        e.up(45, 385);
+        EXPECT_EQ(gs.levelData.brickKind[1][19], 3);
+    }
 }
 
 TEST(EditorDamage, KindsOutsideThePaletteShowAsEmptyCells) {
@@ -736,6 +1177,80 @@ TEST(EditorFailures, AFileThatCannotBeWrittenIsReportedWhenTheEditorOpens) {
         e.press(f.nextLevelButton);
         EXPECT_TRUE(e.cellShows(5, 5, 8));
     }
+}
+
+TEST(EditorFailures, StrokesUndoAndRedoThatCannotReachTheFileAreReportedAndEditingGoesOn) {
+    const LevelRecord one = levelWith({{1, 0, 5, 1, 30}}), two = levelWith({{5, 5, 8, 1, 60}});
+    struct Case {
+        const char* what;
+        bool readOnly;
+    };
+    for (const Case& c : {Case{"read-only", true}, Case{"deleted while the editor is open", false}}) {
+        SCOPED_TRACE(c.what);
+        Editor e(bytesOf({one, two}));
+        const fs::path file = e.userDir() / "levels.dat";
+        std::optional<FileModesApply> modes;
+        if (c.readOnly) {
+            fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+            modes.emplace();
+            if (std::FILE* probe = std::fopen(file.c_str(), "r+b")) {
+                std::fclose(probe);
+                GTEST_SKIP() << "file modes are not enforced here";
+            }
+        }
+        e.open();
+        EditorWindow& f = e.ed();
+        if (!c.readOnly) fs::remove(file);
+        auto notSaved = [&f] { return f.statusText().find("NOT SAVED") != std::string::npos; };
+
+        e.down(5, 5);
+        e.move(85, 5);
+        e.up(85, 5);
+        EXPECT_TRUE(notSaved()) << f.statusText();
+        for (int col = 0; col <= 2; ++col) EXPECT_TRUE(e.cellShows(col, 0, 3)) << col;
+        e.undo();
+        EXPECT_TRUE(notSaved()) << f.statusText();
+        EXPECT_TRUE(e.cellShows(0, 0, 0));
+        EXPECT_TRUE(e.cellShows(1, 0, 5));
+        e.redo();
+        EXPECT_TRUE(notSaved()) << f.statusText();
+        EXPECT_TRUE(e.cellShows(1, 0, 3));
+        // The file is as it was, or still gone; the editor goes on.
+        if (c.readOnly) EXPECT_EQ(e.file(), bytesOf({one, two}));
+        else EXPECT_FALSE(fs::exists(file));
+        e.press(f.nextBrickButton);
+        e.paint(9, 9);
+        EXPECT_TRUE(e.cellShows(9, 9, 4));
+        e.press(f.OkayButton);
+        EXPECT_TRUE(e.form().visible());
+    }
+}
+
+TEST(EditorTestGame, TheLevelPlayedIsTheOneInTheFile) {
+    const LevelRecord one = levelWith({{0, 0, 1, 4, 200}});
+    Editor e(bytesOf({one}), /*onMenu=*/true);
+    const fs::path file = e.userDir() / "levels.dat";
+    fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    FileModesApply modes;
+    if (std::FILE* probe = std::fopen(file.c_str(), "r+b")) {
+        std::fclose(probe);
+        GTEST_SKIP() << "file modes are not enforced here";
+    }
+    e.open();
+    e.paint(5, 5);  // shown, but not saved
+    ASSERT_TRUE(e.cellShows(5, 5, 3));
+    e.key(plat::Key::F5);
+    ASSERT_TRUE(e.form().visible());
+    e.frame();
+    EXPECT_TRUE(e.fieldShows(0, 0, 1));
+    EXPECT_FALSE(e.fieldShows(5, 5, 3));
+    gs.bricksLeft = 0;
+    e.frame();
+    ASSERT_TRUE(e.ed().visible());
+    // The editor's own unsaved change is still there.
+    EXPECT_TRUE(e.cellShows(5, 5, 3));
+    EXPECT_EQ(gs.levelData.brickKind[5][5], 3);
+    EXPECT_EQ(e.file(), bytesOf({one}));
 }
 
 TEST(EditorFailures, ALevelThatCannotBeReadIsReported) {

@@ -128,6 +128,12 @@ struct GameState {
     // closes it), the idle countdown it holds, and the game picture it covers.
     bool helpShown = false, helpFromPause = false, helpPressSeen = false, helpHeldCountdown = false;
     Bitmap helpUnder;
+    // A test game of the level editor's level: it ends back in the editor, never in the
+    // high-score table. The title picture and values it played over, kept until the editor closes.
+    bool testGame = false, titleKept = false;
+    Bitmap keptTitle, keptPanel;
+    int keptLevel = 0, keptBackground = 0, keptLives = 0;
+    std::int32_t keptScore[8] = {};
 
     // Level editor
     int editLevel = 0, editKind = 0;

@@ -1,11 +1,15 @@
-// The level editor window: palette, painting cells into levels.dat, paging levels, reporting failed writes.
+// The level editor window: palette, painting cells into levels.dat in strokes, undo and redo,
+// paging levels, a test game of the shown level, reporting failed writes.
 #include "editor/editor_window.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "core/window_parts.h"
+#include "frontend/game_start.h"
 #include "frontend/keys.h"
 #include "platform/app.h"
 #include "playfield/geometry.h"
@@ -21,6 +25,10 @@ constexpr int kLabelPx = 24;
 constexpr int kStatusLeft = 486, kStatusWidth = 148, kStatusTop = 322;
 constexpr int kStatusHeadPx = 16, kStatusPx = 13, kStatusLineStep = 15, kStatusDetailLines = 6;
 constexpr plat::Color kStatusColor = plat::theme::warning;
+
+// The hint stands in the free rows under the grid, level with the Okay button, off the picture's
+// canvas, which holds the level alone.
+constexpr plat::Rect kHintBounds{8, 450, 472, 471};
 
 // Picture of a cell kind; a kind without a picture (only a damaged file has one) shows as empty.
 const Bitmap& kindPicture(int kind) {
@@ -66,6 +74,36 @@ std::vector<std::string> wrap(const std::string& text, int px, int width) {
     return lines;
 }
 
+int floorDiv(int a, int b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+
+// Calls visit(c, r) for every cell that the straight way from pixel (x0, y0) to pixel (x1, y1)
+// passes through, in order, from the first cell to the last; cells may lie outside the grid.
+// A pointer is at the middle of its pixel; where the way passes exactly through a corner, the
+// column changes first, so consecutive cells always share a side.
+template <class Visit>
+void walkCells(int x0, int y0, int x1, int y1, Visit visit) {
+    int c = floorDiv(x0, kCellW), r = floorDiv(y0, kCellH);
+    const int lastC = floorDiv(x1, kCellW), lastR = floorDiv(y1, kCellH);
+    const int stepC = x1 > x0 ? 1 : -1, stepR = y1 > y0 ? 1 : -1;
+    const long long dx = std::abs(static_cast<long long>(x1) - x0), dy = std::abs(static_cast<long long>(y1) - y0);
+    visit(c, r);
+    while (c != lastC || r != lastR) {
+        bool column;
+        if (c == lastC) column = false;
+        else if (r == lastR) column = true;
+        else {
+            // Half pixels to the next cell edge across and down; the nearer one, relative to the
+            // way's length along that axis, is crossed first.
+            const long long toX = stepC > 0 ? 2LL * (c + 1) * kCellW - (2LL * x0 + 1) : 2LL * x0 + 1 - 2LL * c * kCellW;
+            const long long toY = stepR > 0 ? 2LL * (r + 1) * kCellH - (2LL * y0 + 1) : 2LL * y0 + 1 - 2LL * r * kCellH;
+            column = toX * dy <= toY * dx;
+        }
+        if (column) c += stepC;
+        else r += stepR;
+        visit(c, r);
+    }
+}
+
 }  // namespace
 
 // ---- LevelPicture ----
@@ -85,6 +123,26 @@ void LevelPicture::paint(plat::Bitmap& surface) {
 
 void LevelPicture::mouseLeave() {
     if (onMouseLeave) onMouseLeave();
+}
+
+// ---- HintLine ----
+
+int HintLine::shownPx() const { return plat::fittingPx(text, fontPx, width()); }
+
+void HintLine::paint(plat::Bitmap& surface) {
+    const plat::Rect r = formBounds();
+    const int px = shownPx();
+    const plat::Size size = plat::textSize(text, px);
+    const int left = r.left + (r.width() - size.width) / 2, top = r.top + (r.height() - size.height) / 2;
+    auto xOf = [&](size_t n) { return left + (n ? plat::textSize(text.substr(0, n), px).width : 0); };
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find("  ", at), text.size());
+        const size_t colon = text.find(':', at);
+        const size_t what = colon < end ? colon + 1 : end;
+        plat::drawText(surface, text.substr(at, what - at), xOf(at), top, px, plat::theme::gold, r);
+        plat::drawText(surface, text.substr(what, end - what), xOf(what), top, px, plat::theme::text, r);
+        at = text.find_first_not_of(' ', end);
+    }
 }
 
 // ---- EditorWindow ----
@@ -134,6 +192,8 @@ EditorWindow::EditorWindow() {
 
     button(OkayButton, 528, 448, 75, 25, "Okay");
     OkayButton.fontPx = 16;
+    hintLine.setBounds(kHintBounds.left, kHintBounds.top, kHintBounds.width(), kHintBounds.height());
+    hintLine.text = hint;
 
     for (int i = 0; i <= kStatusDetailLines; ++i) {
         auto l = std::make_unique<plat::Label>(*this);
@@ -149,9 +209,8 @@ EditorWindow::EditorWindow() {
     levelImage.onClick = [this] { mouseClick(); };
     levelImage.onMouseMove = [this](unsigned s, int x, int y) { mouseMove(s, x, y); };
     levelImage.onMouseLeave = [this] { cleanBrick(0, -1, -1); };
-    levelImage.onMouseUp = [this](plat::MouseButton b, unsigned, int, int) {
-        if (b == plat::MouseButton::Left) flushLevelFile(/*tell=*/true);
-    };
+    levelImage.onMouseDown = [this](plat::MouseButton b, unsigned s, int x, int y) { mouseDown(b, s, x, y); };
+    levelImage.onMouseUp = [this](plat::MouseButton b, unsigned s, int x, int y) { mouseUp(b, s, x, y); };
     prevLevelButton.onClick = [this] { prevLevel(); };
     nextLevelButton.onClick = [this] { nextLevel(); };
     prevBrickButton.onClick = [this] { prevBrick(); };
@@ -165,7 +224,10 @@ EditorWindow::EditorWindow() {
     UpDown6.onClick = [this] { UpDown6Changing(); };
     UpDown7.onClick = [this] { UpDown7Changing(); };
     OkayButton.onClick = [this] { exitEditor(); };
-    onShow = [this] { FormShow(); };
+    // Coming back from a test game is no new opening: level, palette and history stay.
+    onShow = [this] {
+        if (!returning_) FormShow();
+    };
     onKeyDown = editorKey;
 
     Initialise();
@@ -217,6 +279,10 @@ void EditorWindow::enableKindControls(bool on) {
 
 void EditorWindow::FormShow() {
     levelImage.canvas().fillRect(plat::Rect{0, 0, 480, 480}, plat::rgb(0, 0, 0));
+    stroking_ = false;
+    current_ = Stroke{};
+    history_.clear();
+    done_ = 0;
     gs.editLevel = 1;
     gs.editKind = 3;
     gs.editLastX = 0;
@@ -338,34 +404,182 @@ void EditorWindow::restoreCell(int x, int y) {
     levelImage.canvas().draw(x - x % kCellW, y - y % kCellH, kindPicture(cellKind(x / kCellW, y / kCellH)));
 }
 
+void EditorWindow::showPreview(int x, int y, int kind) {
+    restoreCell(gs.editLastX, gs.editLastY);
+    if (y / kCellH <= 19) levelImage.canvas().draw(x - x % kCellW, y - y % kCellH, kindPicture(kind));
+}
+
 void EditorWindow::mouseMove(unsigned shift, int x, int y) {
+    // A stroke whose release never arrived (the button came up where no window saw it) ends here.
+    if (stroking_ && !(shift & strokeButton_)) {
+        endStroke();
+        flushLevelFile(/*tell=*/true);
+    }
     // A press held on the picture keeps its moves coming from anywhere on the screen; outside
-    // the picture they are the pointer leaving it.
+    // the picture they are the pointer leaving it, though the stroke paints the cells on the way.
     if (x < 0 || y < 0 || x > 480 || y > 480) {
+        if (stroking_) strokeTo(x, y);
         cleanBrick(shift, x, y);
         return;
     }
     gs.editMouseX = x;
     gs.editMouseY = y;
-    restoreCell(gs.editLastX, gs.editLastY);
-    if (y / kCellH <= 19) levelImage.canvas().draw(x - x % kCellW, y - y % kCellH, kindPicture(gs.editKind));
-    if (shift & plat::ssLeft) mouseClick();
+    // During a stroke the preview shows what the stroke paints.
+    showPreview(x, y, stroking_ ? strokeKind_ : gs.editKind);
+    if (stroking_) strokeTo(x, y);
     gs.editLastX = gs.editMouseX;
     gs.editLastY = gs.editMouseY;
 }
 
 void EditorWindow::mouseClick() {
-    const int c = gs.editMouseX / kCellW, r = gs.editMouseY / kCellH;
+    // A click ends a press on the picture, whose stroke has painted the cell already (and a left
+    // click during a right stroke must not paint); one made by other means is a stroke of its own.
+    if (stroking_) return;
+    paintCell(gs.editMouseX / kCellW, gs.editMouseY / kCellH, gs.editKind);
+    commitStroke();
+}
+
+void EditorWindow::paintCell(int c, int r, int k) {
     if (r > 19 || c > 11 || r < 0 || c < 0) return;
     // A cell that already holds the kind keeps its own hits and points, and nothing is written.
-    if (gs.levelData.brickKind[c][r] == gs.editKind) return;
-    const int k = gs.editKind;
+    if (gs.levelData.brickKind[c][r] == k) return;
+    if (current_.cells.empty()) {
+        current_.level = gs.editLevel;
+        current_.grewFile = !levelFile.isOpen() || levelFile.fileSize() < gs.editLevel;
+        // A change after an undo: what was undone can no longer be redone.
+        history_.resize(done_);
+    }
+    CellChange change{c, r, {}, {}};
+    change.before.kind = gs.levelData.brickKind[c][r];
+    change.before.hits = gs.levelData.brickHits[c][r];
+    std::copy(std::begin(gs.levelData.brickScore[c][r]), std::end(gs.levelData.brickScore[c][r]), change.before.score);
     gs.levelData.brickKind[c][r] = k;
     gs.levelData.brickHits[c][r] = gs.kindHits[k];
     for (int d = 0; d < 8; ++d) gs.levelData.brickScore[c][r][d] = gs.kindScore[k][d];
+    change.after.kind = k;
+    change.after.hits = gs.kindHits[k];
+    std::copy(std::begin(gs.kindScore[k]), std::end(gs.kindScore[k]), change.after.score);
+    current_.cells.push_back(change);
     levelImage.canvas().draw(c * kCellW, r * kCellH, kindPicture(k));
     // Only a level that reached the file has a next one to go to.
     if (saveLevel()) nextLevelButton.setEnabled(true);
+}
+
+void EditorWindow::mouseDown(plat::MouseButton button, unsigned shift, int x, int y) {
+    (void)shift;
+    // One stroke at a time: another button pressed meanwhile does nothing.
+    if (stroking_ || button == plat::MouseButton::Middle) return;
+    stroking_ = true;
+    const bool left = button == plat::MouseButton::Left;
+    strokeButton_ = left ? plat::ssLeft : plat::ssRight;
+    strokeKind_ = left ? gs.editKind : 0;
+    gs.editMouseX = strokeX_ = x;
+    gs.editMouseY = strokeY_ = y;
+    showPreview(x, y, strokeKind_);
+    gs.editLastX = x;
+    gs.editLastY = y;
+    strokeTo(x, y);
+}
+
+void EditorWindow::mouseUp(plat::MouseButton button, unsigned shift, int x, int y) {
+    (void)shift;
+    const unsigned bit = button == plat::MouseButton::Left    ? plat::ssLeft
+                         : button == plat::MouseButton::Right ? plat::ssRight
+                                                              : plat::ssMiddle;
+    if (!stroking_ || bit != strokeButton_) return;
+    strokeTo(x, y);
+    endStroke();
+    flushLevelFile(/*tell=*/true);
+}
+
+void EditorWindow::strokeTo(int x, int y) {
+    walkCells(strokeX_, strokeY_, x, y, [this](int c, int r) { paintCell(c, r, strokeKind_); });
+    strokeX_ = x;
+    strokeY_ = y;
+}
+
+void EditorWindow::endStroke() {
+    if (!stroking_) return;
+    stroking_ = false;
+    commitStroke();
+}
+
+void EditorWindow::commitStroke() {
+    if (current_.cells.empty()) return;
+    history_.push_back(std::move(current_));
+    current_ = Stroke{};
+    if (history_.size() > historyStrokes) history_.erase(history_.begin());
+    done_ = history_.size();
+}
+
+void EditorWindow::undo() {
+    endStroke();
+    if (done_ == 0) return;
+    --done_;
+    applyStroke(history_[done_], /*forward=*/false);
+}
+
+void EditorWindow::redo() {
+    endStroke();
+    if (done_ >= history_.size()) return;
+    ++done_;
+    applyStroke(history_[done_ - 1], /*forward=*/true);
+}
+
+// Puts a stroke's cells back as they were before it (or after it, going forward), on its own
+// level, and writes that level's record once.
+void EditorWindow::applyStroke(const Stroke& s, bool forward) {
+    showLevel(s.level);
+    auto put = [this](const CellChange& ch, const Cell& cell) {
+        gs.levelData.brickKind[ch.c][ch.r] = cell.kind;
+        gs.levelData.brickHits[ch.c][ch.r] = cell.hits;
+        std::copy(std::begin(cell.score), std::end(cell.score), gs.levelData.brickScore[ch.c][ch.r]);
+        levelImage.canvas().draw(ch.c * kCellW, ch.r * kCellH, kindPicture(cell.kind));
+    };
+    if (forward)
+        for (const CellChange& ch : s.cells) put(ch, ch.after);
+    else
+        for (auto it = s.cells.rbegin(); it != s.cells.rend(); ++it) put(*it, it->before);
+    // Undoing the stroke that added the level to the file takes the record off again.
+    if (!forward && s.grewFile && cutBack(s.level)) {
+        nextLevelButton.setEnabled(false);
+    } else if (saveLevel()) {
+        nextLevelButton.setEnabled(true);
+    }
+    flushLevelFile(/*tell=*/true);
+}
+
+// Cuts the file back before `level` when that level is its last record; false when it is not,
+// or when the file could not be cut (the record is then written instead).
+bool EditorWindow::cutBack(int level) {
+    if (readOnly_ || !levelFile.isOpen() || levelFile.fileSize() != level) return false;
+    if (!levelFile.truncate(level - 1)) return false;
+    plat::RecordFile check;
+    check.assignPath(levelFile.path());
+    if (!check.reset(kRecordSize, /*readOnly=*/true) || check.fileSize() != level - 1) {
+        reportNotSaved("levels.dat was moved, deleted or replaced while the editor was open",
+                       levelFile.path() + " was moved, deleted or replaced while the editor was open");
+        return true;
+    }
+    clearStatus();
+    unflushed_ = true;
+    return true;
+}
+
+// Shows another level as the level buttons would; the shown one stays as it is in memory.
+void EditorWindow::showLevel(int level) {
+    if (level == gs.editLevel) return;
+    gs.editLevel = level;
+    clearLevel();
+    if (!levelFile.seek(level - 1) || levelFile.eof()) {
+        nextLevelButton.setEnabled(false);
+    } else {
+        readRecord();
+        nextLevelButton.setEnabled(true);
+    }
+    layBricks();
+    prevLevelButton.setEnabled(level > 1);
+    levelLabel.setCaption(std::to_string(level));
 }
 
 void EditorWindow::cleanBrick(unsigned shift, int x, int y) {
@@ -398,9 +612,11 @@ void EditorWindow::nextLevel() {
 }
 
 void EditorWindow::exitEditor() {
+    endStroke();
     flushLevelFile(/*tell=*/false);
     levelFile.close();
     if (gs.Form1) {
+        putTitleBack();
         parts().demoTimer.setEnabled(true);
         parts().window.show();
     }
@@ -424,6 +640,10 @@ bool EditorWindow::saveLevel() {
         unflushed_ = true;
         return true;
     }
+    return reportNotSaved(why, detail);
+}
+
+bool EditorWindow::reportNotSaved(const std::string& why, const std::string& detail) {
     std::fprintf(stderr, "zorblix: level %d not saved: %s\n", gs.editLevel, detail.c_str());
     showStatus("NOT SAVED", "Level " + std::to_string(gs.editLevel) + " was not written: " + why + ".");
     return false;
@@ -484,6 +704,59 @@ std::string EditorWindow::statusText() const {
     for (const auto& l : statusLines_)
         if (l->visible() && !l->caption().empty()) s += (s.empty() ? "" : " ") + l->caption();
     return s;
+}
+
+bool EditorWindow::levelToTry(std::string& why) {
+    const std::string level = "Level " + std::to_string(gs.editLevel);
+    if (gs.editLevel > kMaxLevels) {
+        why = level + " is past the " + std::to_string(kMaxLevels) + " levels a game plays.";
+        return false;
+    }
+    // The game plays what the file holds: read it as the game will.
+    plat::RecordFile file;
+    file.assign("levels.dat");
+    LevelRecord rec;
+    if (!file.reset(kRecordSize, /*readOnly=*/true) || file.fileSize() < gs.editLevel) {
+        why = level + " is not in levels.dat yet: place a brick first.";
+        return false;
+    }
+    if (!file.seek(gs.editLevel - 1) || !file.read(&rec)) {
+        why = level + " could not be read: " + shortReason(file.lastError()) + ".";
+        return false;
+    }
+    clearDamagedCells(rec);
+    if (!hasBrickToDestroy(rec)) {
+        why = level + " has no brick to destroy.";
+        return false;
+    }
+    return true;
+}
+
+void EditorWindow::tryLevel() {
+    if (!gs.Form1 || !visible()) return;
+    endStroke();
+    flushLevelFile(/*tell=*/true);
+    std::string why;
+    if (!levelToTry(why)) {
+        showStatus("CANNOT TRY", why);
+        return;
+    }
+    // The test game plays over the shared level record; the editor's own comes back after it.
+    keptLevel_ = gs.levelData;
+    restoreCell(gs.editLastX, gs.editLastY);
+    startTestGame(gs.editLevel);
+    hide();
+}
+
+void EditorWindow::backFromTest() {
+    gs.levelData = keptLevel_;
+    returning_ = true;
+    show();
+    returning_ = false;
+}
+
+void returnToEditor() {
+    if (gs.Form2) gs.Form2->backFromTest();
 }
 
 void showEditor() {

@@ -1,10 +1,13 @@
 #pragma once
 // The level editor window and its level picture.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/level_record.h"
 #include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/widgets.h"
@@ -18,6 +21,20 @@ public:
     std::function<void()> onMouseLeave;
     void paint(plat::Bitmap& surface) override;
     void mouseLeave() override;
+};
+
+// A line of "key: what it does" pairs, the keys in the headings' gold and the rest in the values'
+// light ink, centred in its bounds at the largest size up to `fontPx` that fits them. The mouse
+// goes through it to whatever lies beneath.
+class HintLine : public plat::Control {
+public:
+    explicit HintLine(plat::Form& owner, plat::Control* parent = nullptr) : plat::Control(owner, parent) {
+        takesMouse = false;
+    }
+    std::string text;
+    int fontPx = 14;
+    int shownPx() const;  // the size it is set at
+    void paint(plat::Bitmap& surface) override;
 };
 
 // The level editor window: paints the levels of the player's levels.dat cell by cell and writes
@@ -46,6 +63,8 @@ public:
         ScoreLabel7{*this};
     plat::UpDown UpDown2{*this}, UpDown3{*this}, UpDown4{*this}, UpDown5{*this}, UpDown6{*this}, UpDown7{*this};
     plat::Button OkayButton{*this};
+    // Beyond the design: what the mouse and the keys do, on the free rows under the grid.
+    HintLine hintLine{*this};
 
     // Open while the editor is shown.
     plat::RecordFile levelFile;
@@ -70,6 +89,26 @@ public:
     void mouseClick();
     void cleanBrick(unsigned shift, int x, int y);
 
+    // Beyond the design. A press of the left or right button on the level picture begins a
+    // stroke: it paints (the left button the palette's kind, the right one the empty kind) every
+    // cell on the straight line between successive pointer positions, from the pressed cell on,
+    // until the button comes up. Undo and redo take back and put back a whole stroke at a time,
+    // on whichever level it changed.
+    void mouseDown(plat::MouseButton button, unsigned shift, int x, int y);
+    void mouseUp(plat::MouseButton button, unsigned shift, int x, int y);
+    void undo();
+    void redo();
+    // F5: a test game of the shown level as levels.dat holds it; when it ends the editor comes
+    // back on the same level (backFromTest).
+    void tryLevel();
+    void backFromTest();
+    // Strokes that undo and redo can still take back and put back.
+    size_t undoSteps() const { return done_; }
+    size_t redoSteps() const { return history_.size() - done_; }
+    static constexpr const char* hint = "Left: paint  Right: erase  Ctrl+Z: undo  F5: try  Esc: close";
+    // The history keeps at least this many strokes; the oldest go first.
+    static constexpr size_t historyStrokes = 1000;
+
     // Routines
     void setupBrick();
     void layBricks();
@@ -86,6 +125,22 @@ public:
     bool readOnly() const { return readOnly_; }
 
 private:
+    // One cell as the level record holds it.
+    struct Cell {
+        std::int32_t kind, hits, score[8];
+    };
+    struct CellChange {
+        int c, r;
+        Cell before, after;
+    };
+    // The cells one stroke changed, in order, on one level. `grewFile`: the level was not in the
+    // file before, so its first write added it.
+    struct Stroke {
+        int level = 0;
+        bool grewFile = false;
+        std::vector<CellChange> cells;
+    };
+
     void paletteDefaults();
     void clearLevel();
     void enableKindControls(bool on);
@@ -99,12 +154,37 @@ private:
     void showStatus(const std::string& headline, const std::string& reason);
     void clearStatus();
     std::string shortReason(const std::string& error) const;
+    bool reportNotSaved(const std::string& why, const std::string& detail);
+    void showPreview(int x, int y, int kind);
+    void strokeTo(int x, int y);
+    void endStroke();
+    void commitStroke();
+    void paintCell(int c, int r, int kind);
+    void applyStroke(const Stroke& s, bool forward);
+    bool cutBack(int level);
+    void showLevel(int level);
+    bool levelToTry(std::string& why);
 
     std::vector<std::unique_ptr<plat::Label>> statusLines_;
     bool readOnly_ = false;
     bool unflushed_ = false;   // records written that the disk has not been asked to keep yet
     std::string openProblem_;  // why levels.dat is not open for writing; empty when it is
+
+    // The stroke under way: its button, the kind it paints and where the pointer last was.
+    bool stroking_ = false;
+    unsigned strokeButton_ = 0;
+    int strokeKind_ = 0, strokeX_ = 0, strokeY_ = 0;
+    Stroke current_;
+    // This session's strokes: the first done_ can be undone, the rest redone.
+    std::vector<Stroke> history_;
+    size_t done_ = 0;
+    // The level in memory while a test game plays over the shared record, and a show that is a
+    // return from it rather than an opening.
+    LevelRecord keptLevel_ = {};
+    bool returning_ = false;
 };
 
 // The title menu's editor button: leaves the menu for the editor window.
 void showEditor();
+// The end of a test game: the editor shows again, on the level it was trying.
+void returnToEditor();

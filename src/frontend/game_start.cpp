@@ -1,24 +1,32 @@
-// A new game from the title menu: the field, the panel, the values a game starts from.
+// A new game from the title menu, or a test game of one level from the editor: the field, the
+// panel, the values a game starts from.
 #include "frontend/game_start.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include "bonuses/bonuses.h"
 #include "core/bitmap_text.h"
 #include "core/window_parts.h"
+#include "editor/editor_window.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
 #include "playfield/balls.h"
 #include "playfield/level.h"
 #include "playfield/level_end.h"
 
-void startGame() {
+namespace {
+
+void beginGame(int level, bool intro) {
     WindowParts& f = parts();
     Bitmap& out = screen();
     const int H = gs.H;
 
     removeCursor();
-    gs.backgroundIndex = 1;
-    gs.level = 1;
-    out.draw(0, 0, gs.backgroundBitmap[1]);
+    // A level is shown on the background a game reaches it with; level 1 on the first.
+    gs.backgroundIndex = (level - 1) % 6 + 1;
+    gs.level = level;
+    out.draw(0, 0, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]);
 
     gs.scorePanelBitmap.loadFromFile(gs.scorePanelFile, nullptr);
     gs.fontBitmap = &gs.charsetBitmap;
@@ -50,7 +58,56 @@ void startGame() {
     for (int n = 1; n <= gs.lives; ++n) drawLifeIcon(n);
 
     f.demoTimer.setEnabled(false);
-    f.introPlayer.wait = true;
-    f.introPlayer.play();  // returns when the video has ended
+    if (intro) {
+        f.introPlayer.wait = true;
+        f.introPlayer.play();  // returns when the video has ended
+    }
     f.gameTimer.setEnabled(true);
+}
+
+}  // namespace
+
+void startGame() { beginGame(1, true); }
+
+void startTestGame(int level) {
+    // Only the first test game finds the title under it; later ones find the last test's end.
+    if (!gs.titleKept) {
+        gs.keptTitle = screen();
+        gs.keptPanel = gs.scorePanelBitmap;
+        gs.keptLevel = gs.level;
+        gs.keptBackground = gs.backgroundIndex;
+        gs.keptLives = gs.lives;
+        std::copy(std::begin(gs.score), std::end(gs.score), gs.keptScore);
+        gs.titleKept = true;
+    }
+    gs.testGame = true;
+    beginGame(level, /*intro=*/false);
+    parts().window.show();
+}
+
+void endTestGame() {
+    WindowParts& f = parts();
+    gs.testGame = false;
+    f.gameTimer.setEnabled(false);
+    // A timed bonus still running would draw on the title picture, or change the next game.
+    f.invisibleTimer.setEnabled(false);
+    f.ball6Timer.setEnabled(false);
+    // Set before the window goes, so that losing the keyboard does not open the pause dialog.
+    gs.menuActive = true;
+    f.window.hide();
+    returnToEditor();
+}
+
+void putTitleBack() {
+    if (!gs.titleKept) return;
+    screen().draw(0, 0, gs.keptTitle);
+    gs.keptTitle = Bitmap();
+    gs.scorePanelBitmap = gs.keptPanel;
+    gs.keptPanel = Bitmap();
+    gs.level = gs.keptLevel;
+    gs.backgroundIndex = gs.keptBackground;
+    gs.lives = gs.keptLives;
+    std::copy(std::begin(gs.keptScore), std::end(gs.keptScore), gs.score);
+    gs.fontBitmap = &gs.charsetBitmap;
+    gs.titleKept = false;
 }

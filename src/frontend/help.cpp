@@ -26,6 +26,7 @@ const char* const kControls[][2] = {
     {"Right click, P, Esc", "pause"},
     {"F11, Alt+Enter", "full screen"},
     {"S, M", "sound, music (title menu)"},
+    {"F5, Ctrl+Z", "editor: try the level, undo"},
     {"F1", "this help"},
     {"Ctrl+Q", "quit"},
 };
@@ -150,6 +151,7 @@ HelpLayout helpLayout(int w, int h) {
         b.text(c[1], left + s(196), y, 17, Face::Regular, text);
         y += line;
     }
+    const int controlsEnd = y;
     y = top;
     for (const char* t : kPlaying) {
         b.text(t, right, y, 17, Face::Regular, text);
@@ -162,7 +164,7 @@ HelpLayout helpLayout(int w, int h) {
         y += line;
     }
 
-    y += s(12);
+    y = std::max(y, controlsEnd) + s(12);
     const int after = b.text("BONUSES", left, y, 20, Face::Bold, gold);
     int x = after + s(16);
     const int legendY = y + s(4);

@@ -2,6 +2,7 @@
 #include "frontend/keys.h"
 
 #include "core/window_parts.h"
+#include "editor/editor_window.h"
 #include "frontend/help.h"
 #include "frontend/name_entry.h"
 #include "frontend/pause_dialog.h"
@@ -53,7 +54,22 @@ void pauseDialogKey(const plat::KeyPress& k) {
 }
 
 void editorKey(const plat::KeyPress& k) {
-    if (isQuit(k)) quitGame();
+    using plat::Key;
+    if (isQuit(k)) {
+        quitGame();
+        return;
+    }
+    if (!gs.Form2) return;
+    EditorWindow& editor = *gs.Form2;
+    if (k.ctrl) {
+        if (k.key != Key::Character) return;
+        if (k.character == 'Z' && !k.shift) editor.undo();
+        else if (k.character == 'Z' || k.character == 'Y') editor.redo();
+    } else if (k.key == Key::Escape) {
+        editor.exitEditor();
+    } else if (k.key == Key::F5) {
+        editor.tryLevel();
+    }
 }
 
 void gameWindowFocus(bool focused) {

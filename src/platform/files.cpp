@@ -248,6 +248,13 @@ bool RecordFile::flush() {
     return true;
 }
 
+bool RecordFile::truncate(std::int64_t records) {
+    if (fd_ < 0 || records < 0) return false;
+    if (::ftruncate(fd_, static_cast<off_t>(records * recordSize_)) != 0) return fail("cannot cut back");
+    pos_ = records;
+    return true;
+}
+
 bool RecordFile::eof() {
     const std::int64_t n = fileSize();
     return n < 0 || pos_ >= n;

@@ -35,7 +35,9 @@ public:
     // back to whole records, so a full disk never leaves a partial record at its end.
     bool write(const void* record);
     bool flush();  // the written records to the disk itself (fdatasync)
-    bool eof();    // at or past the last whole record; true when not open
+    // Cuts the file back to its first `records` records; the position moves there.
+    bool truncate(std::int64_t records);
+    bool eof();  // at or past the last whole record; true when not open
     bool close();
     const std::string& lastError() const { return error_; }
 

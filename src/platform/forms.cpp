@@ -187,10 +187,9 @@ Control* Form::controlAt(int x, int y) const {
     // The last created control on top; a control is hit only inside all of its parents.
     for (auto it = controls_.rbegin(); it != controls_.rend(); ++it) {
         Control* c = *it;
-        bool shown = c->visible();
-        for (Control* p = c->parent(); p && shown; p = p->parent())
-            shown = p->visible() && p->formBounds().contains(x, y);
-        if (shown && c->formBounds().contains(x, y)) return c;
+        bool hit = c->visible() && c->takesMouse;
+        for (Control* p = c->parent(); p && hit; p = p->parent()) hit = p->visible() && p->formBounds().contains(x, y);
+        if (hit && c->formBounds().contains(x, y)) return c;
     }
     return nullptr;
 }

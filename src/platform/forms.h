@@ -11,11 +11,12 @@ namespace plat {
 enum class MouseButton { Left, Right, Middle };
 
 // A key as the game sees it: the few keys it uses by name, the printable ones as their character.
-enum class Key { Other, Escape, Return, Space, Backspace, F1, Character };
+enum class Key { Other, Escape, Return, Space, Backspace, F1, F5, Character };
 struct KeyPress {
     Key key = Key::Other;
     char character = 0;  // for Key::Character: 'A'..'Z', '0'..'9', '.', ':', '-'
     bool ctrl = false;
+    bool shift = false;
 };
 
 // Shift-state bits of mouse events: the keys and the mouse buttons held during the event.
@@ -56,6 +57,8 @@ public:
     virtual void mouseMove(unsigned shift, int x, int y);
     virtual void click();
     virtual void mouseLeave() {}
+    // false: the mouse goes through it to the control beneath (a caption laid over a picture).
+    bool takesMouse = true;
 
     std::function<void()> onClick;
     std::function<void(MouseButton, unsigned, int, int)> onMouseDown, onMouseUp;

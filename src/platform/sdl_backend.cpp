@@ -144,6 +144,7 @@ bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
     if (e.repeat && k != SDLK_BACKSPACE) return false;
     out = KeyPress{};
     out.ctrl = (mod & KMOD_CTRL) != 0;
+    out.shift = (mod & KMOD_SHIFT) != 0;
     auto character = [&out](char c) {
         out.key = Key::Character;
         out.character = c;
@@ -160,6 +161,7 @@ bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
     else if (k == SDLK_SPACE) out.key = Key::Space;
     else if (k == SDLK_BACKSPACE) out.key = Key::Backspace;
     else if (k == SDLK_F1) out.key = Key::F1;
+    else if (k == SDLK_F5) out.key = Key::F5;
     else if (isModifier(k)) return false;
     else out.key = Key::Other;  // closes the help screen, does nothing else
     return true;

@@ -18,13 +18,6 @@ constexpr int kLevelRecordSize = static_cast<int>(sizeof(LevelRecord));
 
 bool isBrick(int kind) { return kind >= 1 && kind <= 9; }
 
-bool playable(const LevelRecord& rec) {
-    for (int c = 0; c <= 11; ++c)
-        for (int r = 0; r <= 19; ++r)
-            if (isBrick(rec.brickKind[c][r]) && rec.brickHits[c][r] > 0) return true;
-    return false;
-}
-
 // The levels a file holds for play: its whole records, but no more than kMaxLevels.
 std::int64_t levelCount(plat::RecordFile& file) {
     const std::int64_t count = file.fileSize();
@@ -50,7 +43,7 @@ std::int64_t openLevels(plat::RecordFile& file) {
         const std::int64_t count = levelCount(file);
         for (std::int64_t n = 0; n < count && file.seek(n) && file.read(&rec); ++n) {
             clearDamagedCells(rec);
-            if (playable(rec)) return count;
+            if (hasBrickToDestroy(rec)) return count;
         }
         why = file.path() + " has no level with a brick to destroy";
     } else {
@@ -67,6 +60,13 @@ std::int64_t openLevels(plat::RecordFile& file) {
 }
 
 }  // namespace
+
+bool hasBrickToDestroy(const LevelRecord& rec) {
+    for (int c = 0; c <= 11; ++c)
+        for (int r = 0; r <= 19; ++r)
+            if (isBrick(rec.brickKind[c][r]) && rec.brickHits[c][r] > 0) return true;
+    return false;
+}
 
 void clearDamagedCells(LevelRecord& rec) {
     for (int c = 0; c < 13; ++c)

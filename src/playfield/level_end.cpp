@@ -45,6 +45,16 @@ void eraseLifeIcon(int n) {
 
 void levelEnd() {
     breakMotion();
+    if (gs.testGame) {
+        // A test game plays its one level: cleared, it goes back to the editor.
+        parts().gameTimer.setEnabled(false);
+        while (gs.ballCount > 0) removeBall(1);
+        while (gs.bonusCount > 0) removeBonus(1);
+        eraseMissile();
+        resetKinds();
+        upward().endTestGame();
+        return;
+    }
     ++gs.level;
     while (gs.ballCount > 0) removeBall(1);
     while (gs.bonusCount > 0) removeBonus(1);
@@ -85,6 +95,11 @@ void gameOver() {
     gs.paddleX = (gs.H - padW(1)) / 2;
     gs.paddleAsked = false;
     gs.paddleY = gs.paddleHomeY;
+    // A test game from the editor goes back there: its score never enters the table.
+    if (gs.testGame) {
+        upward().endTestGame();
+        return;
+    }
     // Only a score above the eighth entry enters the table; a tie does not.
     if (compareScores(gs.score, gs.highScoreTable.scores[7]) > 0) {
         upward().startNameEntry();

@@ -25,6 +25,11 @@ constexpr std::string_view kUsage =
     "pause dialog shows how to play, F11 or Alt+Enter switch to the whole screen\n"
     "and back, Ctrl+Q quits.\n"
     "\n"
+    "Level editor (EDITOR on the title menu): the left button paints the chosen\n"
+    "brick along the pointer's way, the right button erases, Ctrl+Z undoes a\n"
+    "stroke, Ctrl+Shift+Z or Ctrl+Y redoes it, F5 plays the shown level until the\n"
+    "game is over or the level is cleared, and Escape closes the editor.\n"
+    "\n"
     "Your levels.dat and highscores.dat live in $XDG_DATA_HOME/zorblix (usually\n"
     "~/.local/share/zorblix); your settings in $XDG_CONFIG_HOME/zorblix/settings.ini\n"
     "(usually ~/.config/zorblix/settings.ini).\n";

@@ -13,6 +13,7 @@
 #include "core/system.h"
 #include "frontend/cursor.h"
 #include "frontend/demo.h"
+#include "frontend/game_start.h"
 #include "frontend/help.h"
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
@@ -35,7 +36,8 @@ void setUpPlayer(plat::MediaPlayer& p, const char* file, plat::DeviceType type) 
 GameWindow::GameWindow() {
     gs.Form1 = this;
     publishParts(&parts);
-    upward() = UpwardCalls{startNameEntry, titlePanelList, titlePanelStore, titlePanelButtons, paintCursor};
+    upward() =
+        UpwardCalls{startNameEntry, titlePanelList, titlePanelStore, titlePanelButtons, paintCursor, endTestGame};
     caption = "Zorblix";
     borderless = true;
     stayOnTop = true;

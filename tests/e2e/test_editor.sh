@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The level editor in the real windows: open it from the title menu, paint bricks into level 1,
-# close it with Okay, start a game and find the painted bricks on the field.
+# paint a row with one fast drag and take it back with Ctrl+Z, try the level with F5 and end that
+# game from the pause dialog, close the editor with Okay, start a game and find the painted bricks
+# on the field.
 source "$(dirname "$0")/lib.sh"
 in_xvfb 1280x1024
 
@@ -48,6 +50,62 @@ saved() {
   for c in 2 5 8; do [ "$(kind "$c" 16)" = 9 ] || return 1; done
 }
 wait_for "levels.dat holding kind 3 across row 14 and kind 9 in columns 2, 5 and 8 of row 16" 10 saved
+cp "$file" "$WORK/before-drag.dat"
+
+# One fast drag across row 12: a press in column 0 and a single move to column 11.
+ed 5 245
+xdotool mousedown 1
+ed 475 245
+xdotool mouseup 1
+ed 560 400
+dragged() {
+  for c in $(seq 0 11); do [ "$(kind "$c" 12)" = 9 ] || return 1; done
+}
+wait_for "levels.dat holding kind 9 in every cell of row 12 after one fast drag" 10 dragged
+row_shown() {
+  screenshot "$WORK/editor-drag.png"
+  for c in $(seq 0 11); do
+    [ "$(pixel "$WORK/editor-drag.png" $((ex + c * 40 + 20)) $((ey + 12 * 20 + 10)))" = "$(bmp_pixel 640x480/brick9.bmp 20 10)" ] || return 1
+  done
+}
+wait_for "the editor showing the unbroken row 12" 10 row_shown
+
+# Ctrl+Z takes the whole drag back: the file is as it was, byte for byte.
+xdotool windowfocus --sync "$editor"
+xdotool key ctrl+z
+undone() { cmp -s "$file" "$WORK/before-drag.dat"; }
+wait_for "Ctrl+Z restoring levels.dat byte for byte" 10 undone
+row_gone() {
+  screenshot "$WORK/editor-undo.png"
+  [ "$(pixel "$WORK/editor-undo.png" $((ex + 5 * 40 + 20)) $((ey + 12 * 20 + 10)))" = "$(bmp_pixel 640x480/brick0.bmp 20 10)" ]
+}
+wait_for "the editor showing row 12 empty again" 10 row_gone
+
+# F5 plays level 1 as the file holds it, at once (no intro video).
+xdotool key F5
+wait_for "F5 showing the game window" 10 shown '^Zorblix$'
+read -r WX WY _ _ < <(window_geometry "$(visible_window '^Zorblix$')")
+hidden '^Zorblix .* Level Editor$' || fail "the editor stays visible beside the test game"
+wait_for "the test game's first frame" 10 lives_shown
+cp "$WORK/now.png" "$WORK/test-game.png"
+tcell() { pixel "$WORK/test-game.png" $((WX + $1 * 64 + 30)) $((WY + $2 * 32 + 12)); }
+for c in 0 6 11; do
+  [ "$(tcell "$c" 14)" = "$(bmp_pixel 1024x768/brick3.bmp 30 12)" ] || fail "the test game shows no brick at column $c, row 14"
+done
+[ "$(tcell 5 16)" = "$(bmp_pixel 1024x768/brick9.bmp 30 12)" ] || fail "the test game shows no kind 9 brick at column 5, row 16"
+[ "$(tcell 4 12)" != "$(bmp_pixel 1024x768/brick9.bmp 30 12)" ] || fail "the test game shows the undone row 12"
+
+# Escape pauses it, End Game (E) ends it, and the editor comes back.
+xdotool windowfocus --sync "$(visible_window '^Zorblix$')"
+xdotool key Escape
+wait_for "Escape opening the pause dialog" 10 shown '^Zorblix .* Paused$'
+xdotool windowfocus --sync "$(visible_window '^Zorblix .* Paused$')"
+xdotool key e
+wait_for "End Game bringing the editor back" 10 shown '^Zorblix .* Level Editor$'
+editor=$(visible_window '^Zorblix .* Level Editor$')
+read -r ex ey _ _ < <(window_geometry "$editor")
+hidden '^Zorblix$' || fail "the game window stays visible beside the editor after the test game"
+cmp -s "$file" "$WORK/before-drag.dat" || fail "the test game changed levels.dat"
 
 ed 565 460
 xdotool click 1  # Okay

@@ -80,7 +80,7 @@ protected:
         plat::app().recordMedia = true;
         window_ = std::make_unique<BareWindow>();
         const auto counted = [] { ++g_upwardCalls; };
-        upward() = UpwardCalls{counted, counted, counted, counted, counted};
+        upward() = UpwardCalls{counted, counted, counted, counted, counted, counted};
     }
     void TearDown() override {
         window_.reset();
