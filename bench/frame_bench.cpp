@@ -44,9 +44,13 @@ void sixBallsInAFullField(GameWindow& f) {
     }
 }
 
+// Argument 0: classic motion, as the frame was before smooth motion; 1: smooth, the frame also
+// keeping what the refreshes between frames need.
 void BM_UpdateScreen(benchmark::State& state) {
+    Harness::smoothMotion = state.range(0) != 0;
     Harness h;
     h.start(1280, 1024, 42);
+    Harness::smoothMotion = false;
     GameWindow& f = h.form();
     sixBallsInAFullField(f);
     for (auto _ : state) {
@@ -65,7 +69,7 @@ void BM_UpdateScreen(benchmark::State& state) {
     }
     state.counters["balls"] = gs.ballCount;
 }
-BENCHMARK(BM_UpdateScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_UpdateScreen)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A steady frame with falling bonuses and a missile is measured apart from a catch, whose effect
 // may redraw the whole field or load a level.
@@ -191,8 +195,10 @@ BENCHMARK(BM_FrameBonusesFalling)->Unit(benchmark::kMicrosecond);
 // eight bonuses and a missile shown on their way, and the overlay's rectangles handed to the
 // display. A new frame, untimed, after every nine refreshes.
 void BM_PresentMotion(benchmark::State& state) {
+    Harness::smoothMotion = true;
     Harness h;
     setUpFallingScene(h);
+    Harness::smoothMotion = false;
     GameWindow& f = h.form();
     GameState armed;
     copyPlay(armed, gs);

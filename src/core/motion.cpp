@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "core/settings.h"
+
 MotionRecord& motion() {
     static MotionRecord record;
     return record;
@@ -19,6 +21,8 @@ void endMotion(const plat::Bitmap& canvas) { motion().canvasChanges = canvas.cha
 
 void recordMotion(const plat::Bitmap& canvas, const plat::Bitmap& picture, const plat::Rect& source, int fromX,
                   int fromY, int x, int y) {
+    // Classic motion shows only the rule frames: nothing reads the record, so none is kept.
+    if (motionChoice().classic) return;
     MotionRecord& m = motion();
     if (m.count >= MotionRecord::kMaxSprites) {
         m.smooth = false;
