@@ -46,16 +46,18 @@ figure() {
   PEAK=$(peak_mb "$PID")
   FIG=$(awk -v g=$((g1 - g0)) -v x=$((x1 - x0)) -v hz="$HZ" -v s="$1" 'BEGIN { printf "%.2f %.2f", 100 * g / hz / s, 100 * x / hz / s }')
 }
-# play SECONDS X0 X1 Y: sweeps the pointer between window x X0 and X1 at height Y, pressing the
-# button once a second (a launch, or nothing while the ball flies), in the background (DRIVER).
+# play SECONDS X0 X1 Y [KEY]: sweeps the pointer between window x X0 and X1 at height Y, pressing
+# the button once a sweep (a launch, or nothing while the ball flies) and KEY if given, in the
+# background (DRIVER).
 play() {
-  local end=$(($(date +%s) + $1)) x0=$2 x1=$3 y=$4
+  local end=$(($(date +%s) + $1)) x0=$2 x1=$3 y=$4 key=${5:-}
   (
     while [ "$(date +%s)" -lt "$end" ]; do
       for x in $(seq "$x0" 40 "$x1") $(seq "$x1" -40 "$x0"); do
         xdotool mousemove $((WX + x)) $((WY + y)); sleep 0.05
       done
       xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+      [ -z "$key" ] || xdotool key "$key"
     done
   ) &
   DRIVER=$!
@@ -149,7 +151,8 @@ peer_run() {
   # "Local Game", then "Start Original Set" in its menu (640 x 480 window); a press launches.
   press 181 270; sleep 1
   press 181 279; sleep 2.5
-  play "$SECONDS_PER_FIGURE" 60 580 440
+  # A blind sweep loses its lives within the 20 s: "y" buys the continue it then offers.
+  play "$SECONDS_PER_FIGURE" 60 580 440 y
   figure "$SECONDS_PER_FIGURE"; game=$FIG
   live=$(in_play "lbreakout2-$audio" 40 20 560 380)
   stop_play
