@@ -1,20 +1,27 @@
 #!/usr/bin/env bash
-# What the real window costs: launch to first visible window, CPU over 20 s on the untouched
-# title menu and in the demo (with sound, and with no audio device), and peak resident memory.
-# Measured from /proc under an Xvfb of its own. When LBreakout2 is installed (Debian's
-# lbreakout2; only ever installed to compare, never a dependency) it is measured the same way.
+# What the real window costs: launch to first visible window, then CPU over 20 s in each phase,
+# the game's and the X server's over the same seconds (what the game costs the desktop), and the
+# peak resident memory at the end of each phase. Zorblix: the untouched title menu, its demo past
+# the intro video, and a game in play. LBreakout2 (Debian's lbreakout2; only ever installed to
+# compare, never a dependency), when installed: its menu, and a game of its original set with the
+# ball in flight. Both games are played the same way: the paddle swept across the field and a
+# click every second, which launches the ball again when it was lost. Each with sound (SDL's disk
+# driver) and with no audio device, under an Xvfb of its own; ratios last.
 #
 #   bench/window_figures.sh [path/to/zorblix] [WxH]      (default build/release/zorblix, 1280x1024)
+#   ZORBLIX_FIGURE_SHOTS=DIR keeps a screenshot of each game at the end of its play figure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 GAME=${1:-build/release/zorblix}
 SIZE=${2:-1280x1024}
 SECONDS_PER_FIGURE=${ZORBLIX_FIGURE_SECONDS:-20}
+SHOTS=${ZORBLIX_FIGURE_SHOTS:-}
 PEER=/usr/games/lbreakout2
 WORK=$(mktemp -d /tmp/zorblix-figures.XXXXXX)
-XVFB_PID="" PID=""
+XVFB_PID="" PID="" DRIVER=""
 
 cleanup() {
+  [ -z "$DRIVER" ] || kill "$DRIVER" 2>/dev/null || true
   [ -z "$PID" ] || kill -KILL "$PID" 2>/dev/null || true
   [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
@@ -30,13 +37,46 @@ HZ=$(getconf CLK_TCK)
 
 now_ms() { date +%s%3N; }
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
-# cpu_percent PID SECONDS: the process's CPU use over that many seconds, in % of one core.
-cpu_percent() {
-  local a b
-  a=$(cpu_ticks "$1"); sleep "$2"; b=$(cpu_ticks "$1")
-  awk -v d=$((b - a)) -v hz="$HZ" -v s="$2" 'BEGIN { printf "%.2f", 100 * d / hz / s }'
-}
 peak_mb() { awk '/VmHWM/ {printf "%.1f", $2 / 1024}' "/proc/$1/status"; }
+# figure SECONDS: FIG is the game's and the X server's CPU over the same seconds, in % of one core,
+# as "GAME X"; PEAK the game's peak memory so far.
+figure() {
+  local g0 x0 g1 x1
+  g0=$(cpu_ticks "$PID"); x0=$(cpu_ticks "$XVFB_PID"); sleep "$1"; g1=$(cpu_ticks "$PID"); x1=$(cpu_ticks "$XVFB_PID")
+  PEAK=$(peak_mb "$PID")
+  FIG=$(awk -v g=$((g1 - g0)) -v x=$((x1 - x0)) -v hz="$HZ" -v s="$1" 'BEGIN { printf "%.2f %.2f", 100 * g / hz / s, 100 * x / hz / s }')
+}
+# play SECONDS X0 X1 Y [KEY]: sweeps the pointer between window x X0 and X1 at height Y, pressing
+# the button once a sweep (a launch, or nothing while the ball flies) and KEY if given, in the
+# background (DRIVER).
+play() {
+  local end=$(($(date +%s) + $1)) x0=$2 x1=$3 y=$4 key=${5:-}
+  (
+    while [ "$(date +%s)" -lt "$end" ]; do
+      for x in $(seq "$x0" 40 "$x1") $(seq "$x1" -40 "$x0"); do
+        xdotool mousemove $((WX + x)) $((WY + y)); sleep 0.05
+      done
+      xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
+      [ -z "$key" ] || xdotool key "$key"
+    done
+  ) &
+  DRIVER=$!
+}
+stop_play() { kill "$DRIVER" 2>/dev/null || true; wait "$DRIVER" 2>/dev/null || true; DRIVER=""; }
+# in_play NAME X Y W H: whether the window region (the field above the paddle) changes between two
+# screenshots a quarter second apart: a ball in flight. The second is kept as NAME.png in SHOTS.
+in_play() {
+  import -window root -crop "$4x$5+$(($2 + WX))+$(($3 + WY))" "$WORK/a.png"
+  sleep 0.25
+  import -window root -crop "$4x$5+$(($2 + WX))+$(($3 + WY))" "$WORK/b.png"
+  [ -z "$SHOTS" ] || { mkdir -p "$SHOTS"; cp "$WORK/b.png" "$SHOTS/$1.png"; }
+  [ "$(compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)" != 0 ] && echo yes || echo NO
+}
+place() {
+  read -r WX WY < <(xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+}
+press() { xdotool mousemove $((WX + $1 - 4)) $((WY + $2)); sleep 0.2; xdotool mousemove $((WX + $1)) $((WY + $2)); sleep 0.3; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; }
+row() { printf '    %-6s %6s %%   X server %6s %%   peak %6s MB%s\n' "$1" "$2" "$3" "$4" "${5:+   in play: $5}"; }
 
 # launch NAME COMMAND...: starts it (PID) and sets MS to the time from launch to its first
 # visible window.
@@ -65,32 +105,38 @@ stop() {
   PID=""
 }
 
-# zorblix_run LABEL AUDIODRIVER: one launch; title menu then demo.
+# zorblix_run LABEL AUDIODRIVER: one launch; the title menu, the demo, then a game.
 zorblix_run() {
-  local label=$1 audio=$2 ms idle demo wid x y
-  export XDG_DATA_HOME=$WORK/xdg
+  local label=$1 audio=$2 title demo game live
+  export XDG_DATA_HOME=$WORK/xdg XDG_CONFIG_HOME=$WORK/config
   if ! SDL_AUDIODRIVER=$audio SDL_DISKAUDIOFILE=/dev/null launch '^Zorblix$' "$GAME"; then
     printf '%-34s shows no window\n' "Zorblix ($label)"
     stop
     return 0
   fi
-  ms=$MS
+  echo "Zorblix ($label)   launch $MS ms"
+  place "$(xdotool search --onlyvisible --name '^Zorblix$' | head -n1)"
   sleep 6  # intro video and the start-up test; then the menu is left untouched
-  idle=$(cpu_percent "$PID" "$SECONDS_PER_FIGURE")
+  figure "$SECONDS_PER_FIGURE"; title=$FIG; row title $title "$PEAK"
   # The DEMO button: the drawn cursor's x is a quarter of the mouse's.
-  wid=$(xdotool search --onlyvisible --name '^Zorblix$' | head -n1)
-  read -r x y < <(xdotool getwindowgeometry --shell "$wid" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
-  xdotool mousemove $((x + 150)) $((y + 720)); sleep 0.2; xdotool mousemove $((x + 200)) $((y + 725)); sleep 0.3
-  xdotool click 1
+  press 200 725
   sleep 6  # the intro video before the demo
-  demo=$(cpu_percent "$PID" "$SECONDS_PER_FIGURE")
-  printf '%-34s launch %5s ms   title %6s %%   demo %6s %%   peak %6s MB\n' "Zorblix ($label)" "$ms" "$idle" "$demo" "$(peak_mb "$PID")"
-  echo "$ms $idle $demo $(peak_mb "$PID")" >"$WORK/zorblix-$audio"
+  figure "$SECONDS_PER_FIGURE"; demo=$FIG; row demo $demo "$PEAK"
+  xdotool click 1  # a click ends the demo
+  sleep 1.5
+  press 200 670  # START
+  sleep 6  # the intro video before the game
+  play "$SECONDS_PER_FIGURE" 40 720 700
+  figure "$SECONDS_PER_FIGURE"; game=$FIG
+  live=$(in_play "zorblix-$audio" 0 0 768 600)  # the field above the paddle, while still played
+  stop_play
+  row game $game "$PEAK" "$live"
+  echo "$MS $title $demo $game $PEAK" >"$WORK/zorblix-$audio"
   stop
 }
 
 peer_run() {
-  local label=$1 audio=$2 ms idle play
+  local label=$1 audio=$2 menu game live
   export HOME=$WORK/home
   mkdir -p "$HOME"
   if ! SDL_AUDIODRIVER=$audio SDL_DISKAUDIOFILE=/dev/null launch 'LBreakout2' "$PEER"; then
@@ -98,14 +144,20 @@ peer_run() {
     stop
     return 0
   fi
-  ms=$MS
+  echo "LBreakout2 ($label)   launch $MS ms"
+  place "$(xdotool search --onlyvisible --name 'LBreakout2' | head -n1)"
   sleep 3
-  idle=$(cpu_percent "$PID" "$SECONDS_PER_FIGURE")
-  # Start a game with Enter (the first menu entry) and launch the ball with clicks.
-  xdotool key Return; sleep 2; xdotool click 1; sleep 1; xdotool click 1
-  play=$(cpu_percent "$PID" "$SECONDS_PER_FIGURE")
-  printf '%-34s launch %5s ms   menu  %6s %%   play %6s %%   peak %6s MB\n' "LBreakout2 ($label)" "$ms" "$idle" "$play" "$(peak_mb "$PID")"
-  echo "$ms $idle $play $(peak_mb "$PID")" >"$WORK/peer-$audio"
+  figure "$SECONDS_PER_FIGURE"; menu=$FIG; row menu $menu "$PEAK"
+  # "Local Game", then "Start Original Set" in its menu (640 x 480 window); a press launches.
+  press 181 270; sleep 1
+  press 181 279; sleep 2.5
+  # A blind sweep loses its lives within the 20 s: "y" buys the continue it then offers.
+  play "$SECONDS_PER_FIGURE" 60 580 440 y
+  figure "$SECONDS_PER_FIGURE"; game=$FIG
+  live=$(in_play "lbreakout2-$audio" 40 20 560 380)
+  stop_play
+  row play $game "$PEAK" "$live"
+  echo "$MS $menu $game $PEAK" >"$WORK/peer-$audio"
   stop
 }
 
@@ -117,10 +169,16 @@ if [ -x "$PEER" ]; then
   peer_run "no audio device" none
   for audio in disk none; do
     [ -f "$WORK/peer-$audio" ] && [ -f "$WORK/zorblix-$audio" ] || continue
-    read -r zl zi zd zp <"$WORK/zorblix-$audio"
-    read -r pl pi pd pp <"$WORK/peer-$audio"
-    awk -v a="$audio" -v zl="$zl" -v pl="$pl" -v zd="$zd" -v pd="$pd" -v zp="$zp" -v pp="$pp" \
-      'BEGIN { printf "ratio Zorblix / LBreakout2 (%s): launch %.2f   demo/play CPU %.2f   peak memory %.2f\n", a, zl / (pl ? pl : 1), zd / (pd ? pd : 0.01), zp / (pp ? pp : 1) }'
+    read -r zl zt ztx zd zdx zg zgx zp <"$WORK/zorblix-$audio"
+    read -r pl pm pmx pg pgx pp <"$WORK/peer-$audio"
+    awk -v a="$audio" -v zl="$zl" -v pl="$pl" -v zt="$zt" -v pm="$pm" -v ztx="$ztx" -v pmx="$pmx" \
+      -v zd="$zd" -v zg="$zg" -v pg="$pg" -v zdx="$zdx" -v zgx="$zgx" -v pgx="$pgx" -v zp="$zp" -v pp="$pp" '
+      function r(a, b) { return a / (b > 0 ? b : 0.01) }
+      BEGIN {
+        printf "ratio Zorblix / LBreakout2 (%s): launch %.2f   peak memory %.2f\n", a, r(zl, pl), r(zp, pp)
+        printf "    title / menu CPU %.2f (X server %.2f)   demo / play %.2f (X server %.2f)   game / play %.2f (X server %.2f)\n",
+          r(zt, pm), r(ztx, pmx), r(zd, pg), r(zdx, pgx), r(zg, pg), r(zgx, pgx)
+      }'
   done
 else
   echo "($PEER not installed: no comparison)"

@@ -25,7 +25,7 @@ floor() {
 # the dialogs' controls; the roof may include any.
 backend() {
   case "$1" in
-    */sdl_* | */display_loss.* | */ffmpeg_* | */tune_render.* | */widgets.* | */headless.*) return 0 ;;
+    */sdl_* | */display_loss.* | */ffmpeg_* | */tune_render.* | */video_reader.* | */widgets.* | */headless.*) return 0 ;;
     *) return 1 ;;
   esac
 }

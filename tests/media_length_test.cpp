@@ -4,6 +4,8 @@
 
 #include "bytes.h"
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -15,6 +17,7 @@
 #include "platform/ffmpeg_api.h"
 #include "platform/ffmpeg_length.h"
 #include "platform/sdl_media.h"
+#include "platform/video_reader.h"
 
 namespace {
 
@@ -689,6 +692,185 @@ TEST(Tunes, TheGamePlaysABadTuneAsSilenceWithOneLine) {
         EXPECT_FALSE(music.playing());
         for (const auto& e : h.media()) EXPECT_FALSE(e.player == "musicPlayer" && e.action == "notify");
     }
+}
+
+// ---- the pictures of videos ----
+
+// Every picture of the video at the reader's own size, with its time.
+struct Pictures {
+    std::vector<std::uint64_t> hashes;
+    std::vector<double> ms;
+    std::vector<std::uint32_t> first, middle;
+};
+Pictures readAll(plat::VideoReader& r) {
+    Pictures p;
+    std::vector<std::uint32_t> px;
+    double ms = 0;
+    while (r.next(px, r.width(), r.height(), &ms)) {
+        std::uint64_t h = 1469598103934665603ull;  // FNV-1a over the pixels' colours
+        for (std::uint32_t v : px) h = (h ^ (v & 0xFFFFFF)) * 1099511628211ull;
+        p.hashes.push_back(h);
+        p.ms.push_back(ms);
+        if (p.hashes.size() == 1) p.first = px;
+        if (p.hashes.size() == 50) p.middle = px;
+    }
+    return p;
+}
+
+std::string shippedIntroPath() { return (testDataDir() / "graphics" / "introduction.avi").string(); }
+
+TEST(IntroVideo, TheGamesOwnDecoderShowsWhatFfmpegShowsPictureForPicture) {
+    std::string error;
+    auto own = plat::openZmbvReader(shippedIntroPath(), &error);
+    ASSERT_NE(own, nullptr) << error;
+    EXPECT_EQ(own->width(), 640);
+    EXPECT_EQ(own->height(), 480);
+    const Pictures mine = readAll(*own);
+    EXPECT_FALSE(own->broken());
+    ASSERT_EQ(mine.hashes.size(), 100u) << "four seconds at 25 a second";
+    for (std::size_t i = 0; i < mine.ms.size(); ++i) EXPECT_DOUBLE_EQ(mine.ms[i], 40.0 * static_cast<double>(i));
+    // A moving picture: it fades in from black, and hardly two pictures are the same.
+    std::uint32_t brightest = 0;
+    for (std::uint32_t v : mine.middle)
+        brightest = std::max(brightest, (v & 0xFF) + (v >> 8 & 0xFF) + (v >> 16 & 0xFF));
+    EXPECT_GT(brightest, 300u);
+    EXPECT_LT(*std::max_element(mine.first.begin(), mine.first.end()) & 0xFF, 16u) << "the first picture is near black";
+    std::size_t same = 0;
+    for (std::size_t i = 1; i < mine.hashes.size(); ++i) same += mine.hashes[i] == mine.hashes[i - 1];
+    EXPECT_LT(same, 5u);
+
+    if (!plat::ff::load()) GTEST_SKIP() << "no FFmpeg to compare with";
+    auto theirs = plat::openFfmpegReader(shippedIntroPath(), &error);
+    ASSERT_NE(theirs, nullptr) << error;
+    const Pictures ffmpeg = readAll(*theirs);
+    EXPECT_EQ(mine.hashes, ffmpeg.hashes);
+    ASSERT_EQ(mine.ms.size(), ffmpeg.ms.size());
+    for (std::size_t i = 0; i < mine.ms.size(); ++i) EXPECT_NEAR(mine.ms[i], ffmpeg.ms[i], 0.01) << "picture " << i;
+}
+
+TEST(IntroVideo, PlaysWithoutFfmpeg) {
+    const FormatLibraryReplaced missing("libzorblix-no-such-library.so.1");
+    std::string error;
+    ::testing::internal::CaptureStderr();
+    auto reader = plat::openVideoReader(shippedIntroPath(), &error);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "the intro tried to load FFmpeg";
+    ASSERT_NE(reader, nullptr) << error;
+    std::vector<std::uint32_t> px;
+    double ms = 0;
+    int n = 0;
+    // Scaled to the window, as the game shows it.
+    while (reader->next(px, 1024, 768, &ms)) ++n;
+    EXPECT_EQ(n, 100);
+    EXPECT_EQ(px.size(), 1024u * 768u);
+}
+
+TEST(IntroVideo, ADamagedIntroEndsEarlyWithoutReadingPastItsBuffers) {
+    std::ifstream in(shippedIntroPath(), std::ios::binary);
+    const Bytes intro((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(intro.size(), 100000u);
+    TempDir dir;
+    struct Case {
+        const char* name;
+        Bytes file;
+        bool opens;
+    };
+    Bytes flipped = intro;
+    for (std::size_t i = intro.size() / 3; i < intro.size(); i += 997) flipped[i] ^= 0xA5;
+    Bytes cut(intro.begin(), intro.begin() + static_cast<std::ptrdiff_t>(intro.size() / 2));
+    Bytes headerOnly(intro.begin(), intro.begin() + 2048);
+    const Case cases[] = {
+        {"cut in half", cut, true},
+        {"bytes changed all through its second two thirds", flipped, true},
+        {"only its headers", headerOnly, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        auto r = plat::openZmbvReader(dir.write("intro.avi", c.file), &error);
+        if (!c.opens) {
+            EXPECT_EQ(r, nullptr);
+            continue;
+        }
+        ASSERT_NE(r, nullptr) << error;
+        const Pictures p = readAll(*r);
+        EXPECT_GT(p.hashes.size(), 0u);
+        EXPECT_LT(p.hashes.size(), 100u);
+    }
+}
+
+// A raw (uncompressed) video of two 4 x 2 pictures in one colour each, which only FFmpeg reads.
+Bytes rawVideo() {
+    Bytes avih;
+    le32(avih, 40000);  // 25 a second
+    for (int i = 0; i < 3; ++i) le32(avih, 0);
+    le32(avih, 2);  // frames
+    le32(avih, 0);
+    le32(avih, 1);  // streams
+    le32(avih, 24);
+    le32(avih, 4);
+    le32(avih, 2);
+    for (int i = 0; i < 4; ++i) le32(avih, 0);
+    Bytes strh{'v', 'i', 'd', 's', 'D', 'I', 'B', ' '};
+    for (int i = 0; i < 3; ++i) le32(strh, 0);
+    le32(strh, 1);   // scale
+    le32(strh, 25);  // rate
+    le32(strh, 0);
+    le32(strh, 2);  // length
+    le32(strh, 24);
+    le32(strh, 0xFFFFFFFF);
+    le32(strh, 0);
+    for (int i = 0; i < 4; ++i) le16(strh, 0);
+    Bytes strf;
+    le32(strf, 40);
+    le32(strf, 4);
+    le32(strf, 2);
+    le16(strf, 1);
+    le16(strf, 24);
+    le32(strf, 0);  // uncompressed
+    le32(strf, 24);
+    for (int i = 0; i < 4; ++i) le32(strf, 0);
+    Bytes strl;
+    chunk(strl, "strh", strh);
+    chunk(strl, "strf", strf);
+    Bytes hdrl;
+    chunk(hdrl, "avih", avih);
+    append(hdrl, list("strl", strl));
+    Bytes movi;
+    for (const std::array<std::uint8_t, 3> bgr : {std::array<std::uint8_t, 3>{30, 20, 10}, {50, 100, 200}}) {
+        Bytes picture;
+        for (int i = 0; i < 8; ++i) picture.insert(picture.end(), bgr.begin(), bgr.end());
+        chunk(movi, "00db", picture);
+    }
+    Bytes chunks = list("hdrl", hdrl);
+    append(chunks, list("movi", movi));
+    return riffForm("AVI ", chunks);
+}
+
+TEST(OtherVideos, PlayThroughFfmpegAndAreSkippedWithOneLineWithoutIt) {
+    TempDir dir;
+    const std::string path = dir.write("raw.avi", rawVideo());
+    std::string error;
+    EXPECT_EQ(plat::openZmbvReader(path, &error), nullptr);
+    {
+        const FormatLibraryReplaced missing("libzorblix-no-such-library.so.1");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(plat::openVideoReader(path, &error), nullptr);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(err.rfind("zorblix: cannot load FFmpeg (", 0), 0u) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << "one line: " << err;
+    }
+    if (!plat::ff::load()) GTEST_SKIP() << "no FFmpeg";
+    auto r = plat::openVideoReader(path, &error);
+    ASSERT_NE(r, nullptr) << error;
+    std::vector<std::uint32_t> px;
+    double ms = 0;
+    const std::uint32_t want[] = {0x1E140Au, 0x3264C8u};  // 0x00BBGGRR from blue, green, red
+    for (std::uint32_t colour : want) {
+        ASSERT_TRUE(r->next(px, 4, 2, &ms));
+        for (std::uint32_t v : px) EXPECT_EQ(v & 0xFFFFFF, colour);
+    }
+    EXPECT_FALSE(r->next(px, 4, 2, &ms));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "platform/sdl_backend.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -14,13 +15,14 @@
 #include <vector>
 
 #include "platform/display_loss.h"
-#include "platform/ffmpeg_util.h"
+#include "platform/ffmpeg_api.h"
 #include "platform/paths.h"
 #include "platform/scaling.h"
 #include "platform/sdl_media.h"
 #include "platform/sdl_message_box.h"
 #include "platform/sdl_ptrs.h"
 #include "platform/sdl_x11.h"
+#include "platform/video_reader.h"
 
 namespace plat {
 
@@ -214,7 +216,7 @@ public:
         icon_ = loadWindowIcon();
         // A damaged video gets one line of ours, not a line from the decoder for every frame.
         ff::setLogLevel(AV_LOG_FATAL);
-        audio_ = sdl::openAudio();
+        // The sound device is opened with the first sound: the window must not wait for it.
     }
 
     ~SdlBackend() override {
@@ -245,6 +247,7 @@ public:
     }
 
     void setSoundDelay(int ms) override {
+        effectDelayMs_ = ms;
         if (audio_) sdl::setEffectDelay(*audio_, ms);
     }
 
@@ -350,7 +353,7 @@ public:
     }
 
     void present() override {
-        sdl::settleAudio(*audio_);
+        if (audio_) sdl::settleAudio(*audio_);
         updatePointer();
         updateGrab();
         if (!hasApp()) return;
@@ -398,6 +401,10 @@ public:
     }
 
     std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) override {
+        if (!audio_) {
+            audio_ = sdl::openAudio();
+            sdl::setEffectDelay(*audio_, effectDelayMs_);
+        }
         return sdl::openMediaDevice(audio_, type, path, error);
     }
 
@@ -465,7 +472,8 @@ private:
     std::vector<Rect> rects_;
     std::vector<SDL_Rect> sdlRects_;
     std::vector<std::uint32_t> converted_;
-    std::shared_ptr<sdl::AudioSession> audio_;
+    std::shared_ptr<sdl::AudioSession> audio_;  // opened for the first media device
+    int effectDelayMs_ = 0;
     SurfacePtr icon_;              // loaded once, set on every window made
     std::vector<Form*> windowed_;  // forms that have a window record
     std::vector<SDL_Event> batch_;
@@ -986,40 +994,16 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
     }
     if (area.empty()) area = Rect{0, 0, rec->texW, rec->texH};
 
-    // A missing FFmpeg has said so once; the video is skipped as one that cannot be opened.
-    const ff::Api* f = ff::load();
-    if (!f) return;
-    ff::FormatContext input;
     std::string error;
-    if (!input.open(*path, &error)) {
-        std::fprintf(stderr, "zorblix: %s\n", error.c_str());
+    std::unique_ptr<VideoReader> reader = openVideoReader(*path, &error);
+    if (!reader) {
+        // Without FFmpeg the reader has said so once already, and the video is skipped.
+        if (!error.empty()) std::fprintf(stderr, "zorblix: %s\n", error.c_str());
         return;
     }
-    const AVCodec* codec = nullptr;
-    const int vs = f->av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
-    if (vs < 0 || !codec) {
-        std::fprintf(stderr, "zorblix: no playable video in %s\n", path->c_str());
-        return;
-    }
-    AVStream* stream = input.get()->streams[vs];
-    ff::CodecContext dec(f->avcodec_alloc_context3(codec));
-    if (!dec || f->avcodec_parameters_to_context(dec.get(), stream->codecpar) < 0 ||
-        f->avcodec_open2(dec.get(), codec, nullptr) < 0) {
-        std::fprintf(stderr, "zorblix: cannot decode the video in %s\n", path->c_str());
-        return;
-    }
-    ff::Packet packet(f->av_packet_alloc());
-    ff::Frame frame(f->av_frame_alloc());
-    if (!packet || !frame) {
-        std::fprintf(stderr, "zorblix: out of memory for the video %s\n", path->c_str());
-        return;
-    }
-
-    const double timeBase = av_q2d(stream->time_base);
-    const AVRational rate = f->av_guess_frame_rate(input.get(), stream, nullptr);
-    const double frameMs = rate.num > 0 && rate.den > 0 ? 1000.0 * rate.den / rate.num : 40.0;
+    const double frameMs = reader->frameMs();
     const int outW = area.width(), outH = area.height();
-    std::vector<std::uint32_t> pixels(static_cast<size_t>(outW) * outH);
+    std::vector<std::uint32_t> pixels;
     const Rect visible = intersect(area, Rect{0, 0, rec->texW, rec->texH});
     const std::vector<Rect> frameRects{visible};
     // The window's whole picture, the video's frames over what the form showed when it began.
@@ -1030,46 +1014,31 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
         if (shown->width() == rec->texW && shown->height() == rec->texH)
             std::copy(shown->data(), shown->data() + picture.size(), picture.begin());
     }
-    ff::Scaler scaler;
 
     const double maxMs = std::max(device.durationMs(), 0) + 2000.0;
     const std::uint64_t t0 = ticks();
-    std::int64_t firstTs = AV_NOPTS_VALUE;
     double lastMs = -1.0;
-    bool ended = false;  // closed or quit
+    bool ended = false;  // closed, quit or skipped
     bool broken = false;
-
-    auto showFrame = [&]() {
-        double ms;
-        const std::int64_t ts = frame->best_effort_timestamp;
-        if (ts == AV_NOPTS_VALUE) {
-            ms = lastMs < 0 ? 0.0 : lastMs + frameMs;
-        } else {
-            if (firstTs == AV_NOPTS_VALUE) firstTs = ts;
-            ms = static_cast<double>(ts - firstTs) * timeBase * 1000.0;
-        }
+    double ms = 0;
+    // A video over the whole window (the intro) is scaled straight into the window's picture.
+    const bool whole = area == Rect{0, 0, rec->texW, rec->texH};
+    while (!ended && reader->next(whole ? picture : pixels, outW, outH, &ms)) {
+        if (ms < 0) ms = lastMs < 0 ? 0.0 : lastMs + frameMs;
         // Damaged timestamps must neither run the video backwards nor stall it, nor play it for
         // longer than the file says it lasts.
         if (lastMs >= 0) ms = std::clamp(ms, lastMs, lastMs + 5000.0);
         if (ms > maxMs) {
             broken = true;
-            return;
+            break;
         }
         lastMs = std::max(ms, 0.0);
-        if (frame->width <= 0 || frame->height <= 0 || frame->format < 0) return;
-        scaler.reset(f->sws_getCachedContext(scaler.release(), frame->width, frame->height,
-                                             static_cast<AVPixelFormat>(frame->format), outW, outH, AV_PIX_FMT_RGB0,
-                                             SWS_BILINEAR, nullptr, nullptr, nullptr));
-        if (!scaler) return;
-        std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(pixels.data()), nullptr, nullptr, nullptr};
-        const int dstStride[4] = {outW * 4, 0, 0, 0};
-        f->sws_scale(scaler.get(), frame->data, frame->linesize, 0, frame->height, dst, dstStride);
         if (!waitBlocked(t0 + static_cast<std::uint64_t>(lastMs), rec)) {
             ended = true;
-            return;
+            break;
         }
         if (!visible.empty()) {
-            for (int y = visible.top; y < visible.bottom; ++y) {
+            for (int y = whole ? visible.bottom : visible.top; y < visible.bottom; ++y) {
                 const std::uint32_t* from =
                     pixels.data() + static_cast<size_t>(y - area.top) * outW + (visible.left - area.left);
                 std::copy(from, from + visible.width(),
@@ -1077,29 +1046,8 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
             }
             showPicture(*rec, picture.data(), frameRects);
         }
-    };
-    auto drain = [&]() {
-        while (!ended && !broken) {
-            const int rc = f->avcodec_receive_frame(dec.get(), frame.get());
-            if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return;
-            if (rc < 0) {
-                broken = true;
-                return;
-            }
-            showFrame();
-            f->av_frame_unref(frame.get());
-        }
-    };
-
-    while (!ended && !broken && f->av_read_frame(input.get(), packet.get()) >= 0) {
-        // A damaged packet is skipped; the decoder picks up at the next good one.
-        if (packet->stream_index == vs && f->avcodec_send_packet(dec.get(), packet.get()) >= 0) drain();
-        f->av_packet_unref(packet.get());
     }
-    if (!ended && !broken) {
-        f->avcodec_send_packet(dec.get(), nullptr);
-        drain();
-    }
+    broken = broken || reader->broken();
     if (!ended) {
         // The last frame stays for its own time, and the whole lasts as long as the file says.
         const double endMs = lastMs < 0 ? 0.0 : lastMs + frameMs;
@@ -1107,6 +1055,10 @@ void SdlBackend::playVideo(MediaDevice& device, Form* form, Rect area) {
         waitBlocked(t0 + static_cast<std::uint64_t>(target), rec);
     }
     if (broken) std::fprintf(stderr, "zorblix: the video %s is damaged; it was cut short\n", path->c_str());
+    reader.reset();
+    pixels = {};
+    picture = {};
+    malloc_trim(0);  // the decoder's blocks go back to the system between videos
     markAllFull();
     dropMouseInput();
 }

@@ -3,6 +3,7 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -301,6 +302,10 @@ public:
             if (ok) foldRingOut(tune.frames, tune.ringOut);
             std::vector<std::int16_t> samples;
             if (ok) samples = toDeviceChannels(std::move(tune.frames), channels);
+            tune = {};
+            // The synthesiser and its sound font are gone: what they took goes back to the system
+            // now, not whenever this thread's malloc arena happens to be trimmed.
+            malloc_trim(0);
             const std::lock_guard<std::mutex> lock(render_.mutex);
             render_.done = true;
             if (!ok) {

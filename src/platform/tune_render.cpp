@@ -69,6 +69,9 @@ bool renderTune(const std::string& midiPath, const std::string& fontPath, int ra
     // volume (it maps full volume to a gain of 1.2).
     fluid_settings_setnum(settings.get(), "synth.gain", 0.9);
     fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    // Only the samples of the instruments the tune plays are read from the sound font, not all of
+    // them: the render's memory, at start-up, is part of the game's peak.
+    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
     std::unique_ptr<fluid_synth_t, SynthFree> synth(new_fluid_synth(settings.get()));
     if (!synth) return fail(error, "FluidSynth cannot start");
     if (cancel && cancel->load(std::memory_order_relaxed)) return fail(error, "cancelled");

@@ -28,7 +28,14 @@ namespace {
 void setUpPlayer(plat::MediaPlayer& p, const char* file, plat::DeviceType type) {
     p.fileName = file;
     p.deviceType = type;
-    p.open();
+}
+
+// Opened once the window shows: the sound device, the sound font and the tune can wait for it.
+void openPlayers(GameWindow& w) {
+    for (plat::MediaPlayer* p :
+         {&w.musicPlayer, &w.wallPlayer, &w.paddlePlayer, &w.lostBallPlayer, &w.brick1Player, &w.brick2Player,
+          &w.brick3Player, &w.bonusPlayer, &w.introPlayer, &w.missilePlayer, &w.missileHitPlayer})
+        p->open();
 }
 
 }  // namespace
@@ -120,6 +127,7 @@ void GameWindow::Initialise() {
     } else if (desk.width >= 800 && desk.height >= 600) {
         gs.W = 800, gs.H = 600, gs.graphicsDir = "graphics\\800x600\\";
     } else if (desk.width < 640 || desk.height < 480) {
+        openPlayers(*this);
         plat::app().messageBox("Screen size must be at least 640 x 480 pixels");
         gs.screenTooSmall = true;
         return;
@@ -133,6 +141,7 @@ void GameWindow::Initialise() {
     setClientSize(W, H);
     // The player sees the window while the pictures load.
     plat::app().backend().showEarly(*this);
+    openPlayers(*this);
 
     const int scale = gs.scale;
     setPlayValues();

@@ -1,4 +1,6 @@
 // The program block: the application, its windows, and the message loop.
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -29,6 +31,10 @@ void removeLeftovers() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Big blocks (pictures, video frames, the tune) each in a mapping of its own, given back whole
+    // when freed: glibc otherwise raises this bound after the first such free, and later ones stay
+    // in the heap for good.
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
     if (const auto text = informationAsked(argc, argv)) {
         std::fputs(text->c_str(), stdout);
         return 0;

@@ -1,4 +1,5 @@
-// The intro video, encoded with FFmpeg.
+// The intro video, encoded with FFmpeg in ZMBV: lossless, zlib-compressed blocks that follow the
+// picture's motion, which the game decodes itself without loading FFmpeg.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -203,8 +204,8 @@ void makeIntroVideo(Output& out, TextRenderer& text) {
     for (int i = 0; i < 140; ++i)
         streaks.push_back({rng.range(0, 6.2831853f), rng.uniform(), rng.range(0.25f, 0.5f), rng.range(0.4f, 1.0f)});
 
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-    if (!codec) throw std::runtime_error("FFmpeg has no MPEG-4 encoder");
+    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_ZMBV);
+    if (!codec) throw std::runtime_error("FFmpeg has no ZMBV encoder");
     AVFormatContext* fc = nullptr;
     check(avformat_alloc_output_context2(&fc, nullptr, "avi", nullptr), "avformat_alloc_output_context2");
     fc->flags |= AVFMT_FLAG_BITEXACT;
@@ -233,12 +234,11 @@ void makeIntroVideo(Output& out, TextRenderer& text) {
         cc->height = kH;
         cc->time_base = AVRational{1, kFps};
         cc->framerate = AVRational{kFps, 1};
-        cc->pix_fmt = AV_PIX_FMT_YUV420P;
-        cc->gop_size = kFps;
-        cc->max_b_frames = 0;
-        cc->thread_count = 1;  // threaded encoding may split work differently from run to run
-        cc->flags |= AV_CODEC_FLAG_BITEXACT | AV_CODEC_FLAG_QSCALE;
-        cc->global_quality = FF_QP2LAMBDA * 3;
+        cc->pix_fmt = AV_PIX_FMT_BGR0;
+        cc->keyint_min = kFps;  // a whole picture every second, the rest blocks moved and changed
+        cc->compression_level = 9;
+        cc->thread_count = 1;
+        cc->flags |= AV_CODEC_FLAG_BITEXACT;
         if (fc->oformat->flags & AVFMT_GLOBALHEADER) cc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         check(avcodec_open2(cc, codec, nullptr), "avcodec_open2");
         check(avcodec_parameters_from_context(st->codecpar, cc), "avcodec_parameters_from_context");
@@ -260,7 +260,7 @@ void makeIntroVideo(Output& out, TextRenderer& text) {
         frame->width = kW;
         frame->height = kH;
         check(av_frame_get_buffer(frame, 0), "av_frame_get_buffer");
-        sws = sws_getContext(kW, kH, AV_PIX_FMT_RGB24, kW, kH, AV_PIX_FMT_YUV420P,
+        sws = sws_getContext(kW, kH, AV_PIX_FMT_RGB24, kW, kH, AV_PIX_FMT_BGR0,
                              SWS_BICUBIC | SWS_ACCURATE_RND | SWS_BITEXACT, nullptr, nullptr, nullptr);
         if (!sws) throw std::runtime_error("sws_getContext failed");
 
