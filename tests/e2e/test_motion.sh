@@ -9,6 +9,7 @@ DUMP=$WORK/dump
 mkdir -p "$DUMP"
 export ZORBLIX_CANVAS_DUMP=$DUMP
 PAUSED='^Zorblix .* Paused$'
+PICTURES=0 DIFFERENT=unknown
 
 # new_pictures: of the consecutive grabs of the field in 2 s at 30 fps, how many in a hundred
 # differ from the one before (classic motion cannot pass 67: 20 pictures a second).
@@ -52,8 +53,6 @@ at_scale() {
   read -r _ _ ww _ < <(window_geometry "$GAME_WINDOW")
   [ "$ww" = $((1024 * S)) ] || fail "$1: the window is $ww wide, want scale $S"
   sat() { xdotool mousemove $((WX + S * $1)) $((WY + S * $2)); }
-  START_MX=$((200 * S)) START_MY=$((670 * S)) START_X=$((13 * S)) START_Y=$((650 * S))
-  lit() { sat 200 670; screenshot "$WORK/now.png"; [ "$(pixel "$WORK/now.png" $((WX + S * (768 + 13) + 4)) $((WY + S * 650 + 4)))" != "$(pixel "$WORK/now.png" $((WX + S * (768 + 13) + 4)) $((WY + S * 600)))" ]; }
   wait_for "$1: the title menu" 60 point_start_lit_at
 
   # The demo, its intro skipped.
@@ -87,14 +86,16 @@ at_scale() {
   wait_for "$1: the paused window showing the game's own picture ($DIFFERENT pixels differ)" 10 window_is_canvas
   cp "$WORK/paused.png" "$WORK/paused-$S.png"
   stop_game
-  stop_openbox
+  kill "$OPENBOX" 2>/dev/null || true
+  wait "$OPENBOX" 2>/dev/null || true
 }
 
 # Scaled versions of lib.sh's title and lives checks.
 point_start_lit_at() {
-  sat 200 670
+  NUDGE=$((1 - ${NUDGE:-0}))  # a move to where the pointer is would not be seen
+  xdotool mousemove $((WX + S * 200 + NUDGE)) $((WY + S * 670))
   screenshot "$WORK/now.png"
-  [ "$(pixel "$WORK/now.png" $((WX + S * (768 + 13) + 4)) $((WY + S * 650 + 4)))" = "$(bmp_pixel 1024x768/button12.bmp 4 4)" ]
+  [ "$(pixel "$WORK/now.png" $((WX + S * (768 + 13 + 4))) $((WY + S * (650 + 4))))" = "$(bmp_pixel 1024x768/button12.bmp 4 4)" ]
 }
 lives_shown_at() {
   [ "$(pixel "$WORK/now.png" $((WX + S * 1000)) $((WY + S * 740)))" != "0,0,0" ] && ! point_start_lit_at
