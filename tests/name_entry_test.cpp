@@ -239,6 +239,122 @@ TEST(Typing, GlyphsGoIntoTheNameAndTheRubOutTakesTheLastBack) {
     for (int k = 0; k < 8; ++k) EXPECT_EQ(name[k], 10);
 }
 
+// The glyph a character of the tables below stands for: '<' the rub-out mark, '|' the end mark.
+std::int32_t glyphOf(char c) {
+    if (c == '<') return 43;
+    if (c == '|') return 42;
+    return glyphs(std::string_view(&c, 1))[0];
+}
+
+std::vector<Seen> shown(std::string_view name) {
+    std::vector<Seen> out;
+    for (size_t k = 0; k < 8; ++k) out.push_back(k < name.size() ? Seen{glyphOf(name[k]), true} : Seen{-1, false});
+    for (Seen& s : out)
+        if (s.glyph == 10) s = Seen{-1, false};
+    return out;
+}
+
+// Plays `steps` into the entry: a character is a key ('<' Backspace, '|' Return, ' ' Space),
+// "#c" moves the mouse over the picker's glyph for c, '!' clicks where the mouse is. After every
+// step the name's row must show the name as it stands; the place of the next glyph the blank a
+// key leaves there, or the picker's glyph after a mouse move or click.
+void play(Harness& h, std::string_view steps) {
+    const int y = gs.nameY;
+    bool picker = false;
+    int mouseX = 400;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const char c = steps[i];
+        if (c == '#') {
+            mouseX = 23 * glyphOf(steps[++i]) + 11;
+            h.mouseMove(mouseX, 400);
+            picker = true;
+        } else if (c == '!') {
+            h.click(mouseX, 400);
+            picker = true;
+        } else {
+            using plat::Key;
+            const plat::KeyPress k = c == '<'   ? plat::KeyPress{Key::Backspace, 0, false}
+                                     : c == '|' ? plat::KeyPress{Key::Return, 0, false}
+                                     : c == ' ' ? plat::KeyPress{Key::Space, 0, false}
+                                                : plat::KeyPress{Key::Character, c, false};
+            h.form().keyDown(k);
+            picker = false;
+        }
+        if (!gs.nameEntryActive) continue;
+        SCOPED_TRACE(::testing::Message() << "after step " << i << " '" << c << "'");
+        const std::int32_t* name = gs.highScoreTable.names[gs.newEntryRank - 1];
+        std::vector<Seen> want;
+        for (int k = 0; k < 8; ++k) {
+            const std::int32_t g = k < gs.nameLength ? name[k] : (k == gs.nameLength && picker ? gs.selectedGlyph : 10);
+            want.push_back(g == 10 ? Seen{-1, false} : Seen{g, true});
+        }
+        EXPECT_EQ(textAt(h, 150, y, 8, kBigW), want);
+        // A click types what the row shows at the next place.
+        if (gs.nameLength < 8) {
+            EXPECT_EQ(want[static_cast<size_t>(gs.nameLength)].glyph, gs.selectedGlyph == 10 ? -1 : gs.selectedGlyph);
+        }
+    }
+}
+
+TEST(TypingByKeys, TheRowShowsTheNameItSaves) {
+    struct Case {
+        const char* steps;
+        const char* saved;  // padded with blanks to eight glyphs
+        const char* row;    // the name's row when the entry has ended
+    };
+    const Case cases[] = {
+        {"AB<C|", "AC", "AC"},
+        {"<<|", "", ""},                      // Backspace with nothing typed
+        {"ABC<D|", "ABD", "ABD"},             // Backspace at three glyphs
+        {"ABC<<<<|", "", ""},                 // more Backspaces than glyphs
+        {"|", "", ""},                        // Return at once: the M the entry opens with goes too
+        {"ANN-3.B X", "ANN-3.B", "ANN-3.B"},  // the eighth glyph (the blank) ends it; X is not typed
+        {"ZORBLIX9", "ZORBLIX9", "ZORBLIX9"},
+        {"#QA|", "A", "A"},         // a key after a mouse move types the key, not Q
+        {"AB#Q!|", "ABQ", "ABQ"},   // the mouse after keys types the glyph it shows
+        {"AB!C|", "AB C", "AB C"},  // a click before any move types the blank the row shows
+        {"A#<!B|", "B", "B"},       // rubbed out by the mouse, typed on with keys
+        {"AB#<!|", "A", "A"},       // the row keeps no rub-out mark after Return
+        {"#A!!<|", "A", "A"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        Harness h;
+        startEntry(h, 5500);  // rank 4
+        h.advance(700);
+        const int y = gs.nameY;
+        play(h, c.steps);
+        EXPECT_FALSE(gs.nameEntryActive);
+        std::string saved = c.saved;
+        saved.resize(8, ' ');
+        HighScoreRecord want = sampleTable();
+        const std::vector<std::int32_t> name = glyphs(saved);
+        std::copy(name.begin(), name.end(), want.names[3]);
+        for (int e = 8; e > 4; --e) std::copy_n(sampleTable().scores[e - 2], 8, want.scores[e - 1]);
+        for (int e = 8; e > 4; --e) std::copy_n(sampleTable().names[e - 2], 8, want.names[e - 1]);
+        setScore(want.scores[3], 5500);
+        EXPECT_EQ(h.readUserFile("highscores.dat"), fileBytes(want));
+        EXPECT_EQ(textAt(h, 150, y, 8, kBigW), shown(c.row));
+    }
+}
+
+TEST(TypingByKeys, KeysTypedOnPastTheEighthGlyphAreNotTitleKeys) {
+    Harness h;
+    startEntry(h, 5500);
+    h.advance(700);
+    const bool sound = gs.soundOn, music = gs.musicOn;
+    play(h, "ABCDEFGHSM");  // S and M would switch the sound and the music on the title
+    EXPECT_FALSE(gs.nameEntryActive);
+    EXPECT_EQ(gs.soundOn, sound);
+    EXPECT_EQ(gs.musicOn, music);
+    h.advance(699);
+    play(h, "S");  // still typing on
+    EXPECT_EQ(gs.soundOn, sound);
+    h.advance(700);  // a pause: the next key is the player's, for the title
+    play(h, "S");
+    EXPECT_NE(gs.soundOn, sound);
+}
+
 TEST(Typing, RubOutWithNothingTypedChangesNothing) {
     Harness h;
     startEntry(h, 5500);

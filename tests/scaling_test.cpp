@@ -19,9 +19,25 @@ TEST(Scaling, WindowedScaleIsTheLargestWholeNumberThatFits) {
         Size logical, usable;
         int forced, want;
     } cases[] = {
-        {{1024, 768}, {1280, 1024}, 0, 1}, {{1024, 768}, {2560, 1600}, 0, 2}, {{1024, 768}, {3840, 2160}, 0, 2},
-        {{1024, 768}, {3840, 2400}, 0, 3}, {{800, 600}, {1920, 1080}, 0, 1},  {{640, 480}, {1920, 1080}, 0, 2},
-        {{1024, 768}, {1000, 700}, 0, 1},  {{1024, 768}, {1280, 1024}, 3, 3},
+        {{1024, 768}, {1280, 1024}, 0, 1},
+        {{1024, 768}, {2560, 1600}, 0, 2},
+        {{1024, 768}, {3840, 2160}, 0, 2},
+        {{1024, 768}, {3840, 2400}, 0, 3},
+        {{800, 600}, {1920, 1080}, 0, 1},
+        {{640, 480}, {1920, 1080}, 0, 2},
+        {{1024, 768}, {1000, 700}, 0, 1},
+        // A scale asked for is taken when its window fits, else the largest that does.
+        {{1024, 768}, {3840, 2160}, 1, 1},
+        {{1024, 768}, {3840, 2160}, 2, 2},
+        {{1024, 768}, {3840, 2160}, 3, 2},
+        {{1024, 768}, {3840, 2160}, 4, 2},
+        {{1024, 768}, {3840, 2400}, 3, 3},
+        {{1024, 768}, {3840, 2400}, 4, 3},
+        {{1024, 768}, {4096, 3072}, 4, 4},
+        {{1024, 768}, {4095, 3072}, 4, 3},
+        {{1024, 768}, {1280, 1024}, 3, 1},
+        {{640, 480}, {1920, 1080}, 4, 2},
+        {{1024, 768}, {1000, 700}, 2, 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(plat::windowedScale(c.logical, c.usable, c.forced), c.want)
@@ -38,6 +54,8 @@ TEST(Scaling, AShrunkScreenRefitsTheWindowAndAGrownOneGivesTheChosenScaleBack) {
         {{1920, 1080}, 3, 1},  // a forced scale too gives way
         {{3840, 2400}, 2, 2},  // grown: no larger than chosen
         {{800, 600}, 2, 1},    // nothing fits: the smallest
+        {{3840, 2160}, 4, 2},  // a scale asked for that never fitted
+        {{4096, 3072}, 4, 4},  // ... is taken once the screen holds it
     };
     for (const Case& c : cases)
         EXPECT_EQ(plat::refitScale(Size{1024, 768}, c.screen, c.wanted), c.want)

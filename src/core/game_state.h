@@ -115,6 +115,9 @@ struct GameState {
     // When the name entry began and when the left button last went down (backend ticks): a press
     // that began before the entry, or in its first moments, was meant for the game and types nothing.
     std::uint64_t nameEntryStartedAt = 0, leftPressedAt = 0;
+    // When the last key of a name typed to its eighth glyph came (ticks; 0: none): the keys a
+    // player types on past the end belong to the name and are not title-menu keys.
+    std::uint64_t nameKeysAt = 0;
 
     // Front end
     bool menuActive = false, demoMode = false, nameEntryActive = false;

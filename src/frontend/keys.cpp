@@ -33,6 +33,7 @@ void gameWindowKey(const plat::KeyPress& k) {
     if (gs.nameEntryActive) {
         typeKey(k);
     } else if (gs.menuActive) {
+        if (nameKeyOverflow(k)) return;
         if (k.key == Key::Character && (k.character == 'S' || k.character == 'M')) switchByKey(k.character == 'S');
         else if (k.key == Key::F1) openHelp();
     } else if (inPlay()) {

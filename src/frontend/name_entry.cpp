@@ -171,15 +171,42 @@ bool saveHighScores() {
 bool typingAllowed(std::uint64_t pressedAt) { return pressedAt >= gs.nameEntryStartedAt + kDeafMs; }
 
 void typeKey(const plat::KeyPress& k) {
-    if (!typingAllowed(plat::app().backend().ticks())) return;
+    const std::uint64_t now = plat::app().backend().ticks();
+    if (!typingAllowed(now)) return;
+    std::int32_t g = 0;
     switch (k.key) {
-        case plat::Key::Character: gs.selectedGlyph = glyphs(std::string_view(&k.character, 1))[0]; break;
-        case plat::Key::Space: gs.selectedGlyph = kBlank; break;
-        case plat::Key::Backspace: gs.selectedGlyph = kRubOut; break;
-        case plat::Key::Return: gs.selectedGlyph = kEndMark; break;
+        case plat::Key::Character: g = glyphs(std::string_view(&k.character, 1))[0]; break;
+        case plat::Key::Space: g = kBlank; break;
+        case plat::Key::Backspace: g = kRubOut; break;
+        case plat::Key::Return: g = kEndMark; break;
         default: return;
     }
+    // A key has no picker to show its glyph before it is typed, and the picker's glyph (the M of
+    // the start, or one under a mouse since left alone) is not what the key types: the key's
+    // glyph goes where it is typed and the place after it stays blank, so the row is always the
+    // name as it will be saved. The picker then holds the blank the row shows.
+    gs.fontBitmap = &gs.bigCharsetBitmap;
+    if (g <= kLastTypable) drawAtNamePlace(g);
+    gs.selectedGlyph = g;
     typeGlyph();
+    if (!gs.nameEntryActive) {
+        if (g != kEndMark) gs.nameKeysAt = now;
+        return;
+    }
+    gs.selectedGlyph = kBlank;
+    drawAtNamePlace(kBlank);
+}
+
+bool nameKeyOverflow(const plat::KeyPress& k) {
+    // Keys typed on past the eighth glyph, as long as they keep coming, are the rest of the name.
+    const std::uint64_t now = plat::app().backend().ticks();
+    const bool typing = k.key == plat::Key::Character || k.key == plat::Key::Space || k.key == plat::Key::Backspace;
+    if (gs.nameKeysAt == 0 || !typing || now >= gs.nameKeysAt + kDeafMs) {
+        gs.nameKeysAt = 0;
+        return false;
+    }
+    gs.nameKeysAt = now;
+    return true;
 }
 
 void finishNameEntryNow() {

@@ -16,6 +16,8 @@ void typeGlyph();
 bool typingAllowed(std::uint64_t pressedAt);
 // A key during name entry: a character types its glyph, Backspace rubs out, Return finishes.
 void typeKey(const plat::KeyPress& k);
+// Whether a key on the title menu is one typed on past a name's eighth glyph (and is dropped).
+bool nameKeyOverflow(const plat::KeyPress& k);
 // Ends the entry with what was typed so far, and saves it.
 void finishNameEntryNow();
 // Ranks the entries made since the last save into the table as highscores.dat holds it now and

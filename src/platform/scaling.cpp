@@ -28,9 +28,10 @@ inline std::uint32_t swapped(Color c) { return ((c & 0xFFu) << 16) | (c & 0xFF00
 }  // namespace
 
 int windowedScale(Size logical, Size usable, int forced) {
-    if (forced >= 1) return forced;
-    if (logical.width <= 0 || logical.height <= 0) return 1;
-    return std::max(1, std::min(usable.width / logical.width, usable.height / logical.height));
+    int fits = 1;
+    if (logical.width > 0 && logical.height > 0)
+        fits = std::max(1, std::min(usable.width / logical.width, usable.height / logical.height));
+    return forced >= 1 ? std::min(forced, fits) : fits;
 }
 
 int refitScale(Size logical, Size screen, int wanted) {

@@ -19,8 +19,8 @@ struct Layout {
     std::vector<int> fromX, fromY;
 };
 
-// The largest whole-number scale at which `logical` fits into `usable` (at least 1), unless
-// `forced` (1..4) says which.
+// The largest whole-number scale at which `logical` fits into `usable` (at least 1), or `forced`
+// (1..4) when that fits too: a window larger than the screen had START and QUIT off it.
 int windowedScale(Size logical, Size usable, int forced = 0);
 // The windowed scale after the screen changed to `screen`: the scale `wanted` (chosen at start)
 // while its window fits, else the largest whole number that fits (at least 1).

@@ -440,6 +440,8 @@ private:
     // Where a centred window of that size goes, or SDL's centring while the screen is as it was.
     SDL_Point centred(int w, int h) const;
     int chooseScale();
+    // One line on stderr when the scale the player asked for does not fit `screen`.
+    void tellScaleGivenWay(Size screen) const;
     void dispatch(const SDL_Event& ev);
     void updatePointer();
     void updateGrab();
@@ -493,8 +495,16 @@ int SdlBackend::chooseScale() {
     SDL_Rect usable{0, 0, logical.width, logical.height};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     scale_ = windowedScale(logical, Size{usable.w, usable.h}, options_.scale);
-    wantedScale_ = scale_;
+    // The scale asked for stays the one to go back to when the screen grows.
+    wantedScale_ = std::max(scale_, options_.scale);
+    tellScaleGivenWay(Size{usable.w, usable.h});
     return scale_;
+}
+
+void SdlBackend::tellScaleGivenWay(Size screen) const {
+    if (scale_ >= wantedScale_ || options_.scale < 1) return;
+    std::fprintf(stderr, "zorblix: scale %d does not fit the %dx%d screen; the window is shown at scale %d\n",
+                 wantedScale_, screen.width, screen.height, scale_);
 }
 
 WindowRec* SdlBackend::createWindow(Form& form) {
@@ -713,7 +723,9 @@ void SdlBackend::checkScreen() {
     screenChanged_ = true;
     // A windowed game keeps its scale while that still fits, else takes the largest that does,
     // and every window stays on the screen; a game in play pauses, as when its window is left.
+    const int before = scale_;
     scale_ = refitScale(Size{main->texW, main->texH}, screen_, wantedScale_);
+    if (scale_ != before) tellScaleGivenWay(screen_);
     if (fullscreen_) {
         for (Form* f : windowed_) coverScreen(*recOf(*f));
         return;

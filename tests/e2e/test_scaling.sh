@@ -21,15 +21,16 @@ sound_switched_off() {
     [ "$(picture_pixel $((768 + 13 + 4)) $((25 + 4)))" = "$(bmp_pixel $G/button41.bmp 4 4)" ]
 }
 
-# start_at SCREEN SCALE: the game on a screen of that size; checks the window and waits until the
-# menu takes clicks (switching the sound effects off on the way).
+# start_at SCREEN SCALE [OPTION...]: the game on a screen of that size; checks the window and
+# waits until the menu takes clicks (switching the sound effects off on the way).
 start_at() {
   local screen=$1 sw sh
   S=$2
+  shift 2
   sw=${screen%x*} sh=${screen#*x}
   in_xvfb "$screen"
   rm -f "$SETTINGS"  # each screen as a first start: the last one's click saved sound=off
-  start_game
+  start_game "$@"
   local id
   id=$(wait_window)
   read -r WX WY WW WH < <(window_geometry "$id")
@@ -87,6 +88,25 @@ stop_xvfb
 start_at 3840x2160 2
 stop_game
 stop_xvfb
+
+# Asked for scale 3 or 4 there, the game takes 2 and says so: the whole window on the screen,
+# START, QUIT and EDITOR in it.
+button_shown() {
+  local p
+  p=$(picture_pixel $((768 + $2 + 4)) $(($3 + 4)))
+  [ "$p" = "$(bmp_pixel $G/button${1}1.bmp 4 4)" ] || [ "$p" = "$(bmp_pixel $G/button${1}2.bmp 4 4)" ]
+}
+start_quit_editor_shown() { shot; button_shown 1 13 650 && button_shown 2 141 650 && button_shown 8 18 708; }
+for asked in 3 4; do
+  start_at 3840x2160 2 --scale $asked
+  grep -q "scale $asked does not fit the 3840x2160 screen; the window is shown at scale 2" "$WORK/stderr" ||
+    fail "--scale $asked on 3840x2160: no line on stderr saying so"
+  [ "$(grep -c 'does not fit' "$WORK/stderr")" = 1 ] || fail "--scale $asked: more than one line about it"
+  wait_for "START, QUIT and EDITOR on screen at --scale $asked" 10 start_quit_editor_shown
+  cp "$WORK/now.png" "${ZORBLIX_SHOTS:-$WORK}/scale$asked-on-4k.png" 2>/dev/null || true
+  stop_game
+  stop_xvfb
+done
 
 # Fullscreen and back, with a window manager (it is the one that makes a window fill the screen).
 in_xvfb 1920x1080
