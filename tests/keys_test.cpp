@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
@@ -19,6 +20,11 @@ using plat::KeyPress;
 
 KeyPress key(Key k) { return KeyPress{k, 0, false}; }
 KeyPress chr(char c, bool ctrl = false) { return KeyPress{Key::Character, c, ctrl}; }
+KeyPress pad(Key k) {
+    KeyPress p = key(k);
+    p.pad = true;
+    return p;
+}
 
 TEST(Keys, InPlayPauseAndLaunch) {
     struct Case {
@@ -32,6 +38,11 @@ TEST(Keys, InPlayPauseAndLaunch) {
         {"Ctrl+P", chr('P', true), false},
         {"another letter", chr('X'), false},
         {"Return", key(Key::Return), false},
+        {"controller Start", pad(Key::PadStart), true},
+        {"controller B", pad(Key::PadB), true},
+        {"controller unplugged", pad(Key::PadGone), true},
+        {"controller X", pad(Key::PadX), false},
+        {"Left", key(Key::Left), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -39,10 +50,17 @@ TEST(Keys, InPlayPauseAndLaunch) {
         g.form().keyDown(c.press);
         EXPECT_EQ(g.paused(), c.pauses);
     }
-    InGame g;
-    ASSERT_FALSE(gs.ballLaunched);
-    g.form().keyDown(key(Key::Space));
-    EXPECT_TRUE(gs.ballLaunched);
+    const Case launches[] = {
+        {"Space", key(Key::Space), true},  {"Up", key(Key::Up), true},      {"controller A", pad(Key::PadA), true},
+        {"d-pad up", pad(Key::Up), false}, {"Down", key(Key::Down), false},
+    };
+    for (const Case& c : launches) {
+        SCOPED_TRACE(c.name);
+        InGame g;
+        ASSERT_FALSE(gs.ballLaunched);
+        g.form().keyDown(c.press);
+        EXPECT_EQ(gs.ballLaunched, c.pauses);
+    }
 }
 
 TEST(Keys, ThePauseDialogAnswersContinueAndEndGame) {
@@ -52,9 +70,14 @@ TEST(Keys, ThePauseDialogAnswersContinueAndEndGame) {
         bool stillPaused, gameGoesOn;
     };
     const Case cases[] = {
-        {"Return", key(Key::Return), false, true}, {"Space", key(Key::Space), false, true},
-        {"Escape", key(Key::Escape), false, true}, {"E", chr('E'), false, false},
+        {"Return", key(Key::Return), false, true},
+        {"Space", key(Key::Space), false, true},
+        {"Escape", key(Key::Escape), false, true},
+        {"E", chr('E'), false, false},
         {"another letter", chr('C'), true, true},
+        {"controller A", pad(Key::PadA), false, true},
+        {"controller Start", pad(Key::PadStart), false, true},
+        {"controller X", pad(Key::PadX), false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,6 +154,102 @@ TEST(TitleKeys, MAndSWorkTheSwitchesAsAClickDoes) {
     }
 }
 
+// Keys and a controller walk the drawn hand over the buttons shown, in reading order, lighting
+// each as the mouse would; A presses the one lit, and Return only once keys moved the hand.
+TEST(TitleKeys, ArrowsAndTheDPadWalkTheHandOverTheButtons) {
+    auto lit = [] {
+        int n = 0;
+        for (int b = 1; b <= 8; ++b)
+            if (gs.buttonState[b] == 2) n = n ? -1 : b;  // -1: more than one lit
+        return n;
+    };
+    struct Step {
+        Key key;
+        int lit;
+    };
+    // SFX, MUSIC and EDITOR along the top; START and QUIT; DEMO at the bottom.
+    const Step walk[] = {{Key::Right, 1}, {Key::Right, 2}, {Key::Down, 8}, {Key::Right, 3}, {Key::Right, 5},
+                         {Key::Up, 3},    {Key::Left, 8},  {Key::Left, 2}, {Key::Up, 1}};
+    AtTitle t(0);
+    for (const Step& s : walk) {
+        t.form().keyDown(key(s.key));
+        EXPECT_EQ(lit(), s.lit) << "after " << static_cast<int>(s.key);
+    }
+    // START lit: Return starts the game, as a click there does.
+    t.form().keyDown(key(Key::Return));
+    EXPECT_FALSE(gs.menuActive);
+
+    // The hand left by the mouse on START: Return does nothing, the controller's A starts.
+    AtTitle m(1);
+    ASSERT_EQ(lit(), 1);
+    m.form().keyDown(key(Key::Return));
+    EXPECT_TRUE(gs.menuActive);
+    m.form().keyDown(pad(Key::PadA));
+    EXPECT_FALSE(gs.menuActive);
+
+    // No button under the hand: A presses nothing.
+    AtTitle none(0);
+    none.form().keyDown(pad(Key::PadA));
+    EXPECT_TRUE(gs.menuActive);
+}
+
+// Held keys build up to the paddle's speed limit within a fifth of a second; a stick's lean and
+// the d-pad set the pace at once; nothing held leaves the paddle to the mouse.
+TEST(Steering, HeldKeysAndTheStickMoveThePaddleWithinItsLimit) {
+    struct Case {
+        const char* name;
+        plat::Backend::Steering held;
+        int frames;
+        std::vector<int> steps;  // the paddle's move in each frame
+    };
+    // 1024 x 768 with a 50 ms frame: the limit is 75 pixels a frame, reached in 4 frames.
+    const Case cases[] = {
+        {"a key held right", {1000, true}, 5, {18, 37, 56, 75, 75}},
+        {"a key held left", {-1000, true}, 3, {-18, -37, -56}},
+        {"the d-pad", {1000, false}, 2, {75, 75}},
+        {"the stick half way", {500, false}, 2, {37, 37}},
+        {"the stick nudged", {1, false}, 1, {1}},
+        {"nothing held", {0, false}, 2, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        InGame g;
+        ASSERT_EQ(g.form().gameTimer.interval(), 50);
+        ASSERT_EQ(gs.maxPaddleStep, 75);
+        g.backend().held = c.held;
+        for (int f = 0; f < c.frames; ++f) {
+            const int before = gs.drawnPaddleX;
+            g.frame();
+            EXPECT_EQ(gs.drawnPaddleX - before, c.steps[static_cast<size_t>(f)]) << "frame " << f;
+        }
+    }
+    // Let go, the paddle stops where it is; the mouse takes over at its first move.
+    InGame g;
+    g.backend().held = {1000, true};
+    g.frame();
+    g.backend().held = {};
+    const int stopped = gs.drawnPaddleX;
+    g.frame();
+    EXPECT_EQ(gs.drawnPaddleX, stopped);
+    g.backend().held = {1000, true};
+    g.mouseMove(0, 400);
+    g.frame();
+    EXPECT_GT(gs.drawnPaddleX, stopped);  // the key, after the move
+    g.backend().held = {};
+    g.mouseMove(0, 400);
+    for (int f = 0; f < 10; ++f) g.frame();
+    EXPECT_EQ(gs.drawnPaddleX, 0);  // the mouse's place, once nothing is held
+    // At the field's edge the paddle stays inside it.
+    g.backend().held = {-1000, false};
+    g.frame();
+    EXPECT_EQ(gs.drawnPaddleX, 0);
+    // Not on the title menu, in the demo or while paused.
+    g.form().keyDown(chr('P'));
+    g.backend().held = {1000, false};
+    g.advance(500);
+    EXPECT_EQ(gs.drawnPaddleX, 0);
+}
+
 TEST(Focus, LosingTheKeyboardInPlayPausesAsARightPressDoes) {
     InGame g;
     g.launch();
@@ -203,6 +322,24 @@ TEST(NameByKeys, TypesRubsOutAndEndsWithReturn) {
     f.form().keyDown(key(Key::Return));
     EXPECT_FALSE(gs.nameEntryActive);
     EXPECT_EQ(f.savedName(), "AB      ");
+}
+
+// A controller picks glyphs with the d-pad as the mouse does, A types the one picked, B rubs
+// out and Start ends the entry.
+TEST(NameByKeys, AControllerPicksTypesRubsOutAndEnds) {
+    AtNameEntry e;
+    e.advance(700);
+    e.mouseMove(23 * 11 + 11, 400);  // over the letter A
+    e.form().keyDown(pad(Key::PadA));
+    e.form().keyDown(pad(Key::Right));
+    e.form().keyDown(pad(Key::Right));
+    e.form().keyDown(pad(Key::PadA));  // C
+    e.form().keyDown(pad(Key::Left));
+    e.form().keyDown(pad(Key::PadA));  // B
+    e.form().keyDown(pad(Key::PadB));  // rubs the B out
+    e.form().keyDown(pad(Key::PadStart));
+    EXPECT_FALSE(gs.nameEntryActive);
+    EXPECT_EQ(e.savedName(), "AC      ");
 }
 
 TEST(NameByKeys, PressesMeantForTheGameTypeNothing) {

@@ -2,6 +2,9 @@
 #include "frontend/cursor.h"
 #include "frontend/pause_dialog.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/window_parts.h"
 #include "frontend/name_entry.h"
 #include "platform/app.h"
@@ -90,6 +93,7 @@ void mouseMove(unsigned, int X, int Y) {
     gs.cursorX = X / 4;
     if (gs.cursorX > gs.W / 4 - hotSpot()) gs.cursorX = gs.W / 4 - hotSpot();
     gs.cursorY = Y;
+    gs.handByKeys = false;
     if (gs.menuActive && !parts().testTimer.enabled()) {
         paintCursor();
     } else if (gs.nameEntryActive) {
@@ -113,4 +117,32 @@ void mouseDown(plat::MouseButton button, unsigned shift, int, int) {
 void mouseUp(plat::MouseButton, unsigned, int, int) {
     gs.cursorBitmap = &gs.cursorUpBitmap;
     if (gs.menuActive) paintCursor();
+}
+
+void stepMenuHand(int step) {
+    // The buttons on the panel in reading order: top row, then down.
+    std::vector<int> shown;
+    for (int n = 1; n <= 8; ++n)
+        if (gs.buttonX[n] < gs.W - gs.H) shown.push_back(n);
+    if (shown.empty()) return;
+    std::sort(shown.begin(), shown.end(), [](int a, int b) {
+        return gs.buttonY[a] != gs.buttonY[b] ? gs.buttonY[a] < gs.buttonY[b] : gs.buttonX[a] < gs.buttonX[b];
+    });
+    const auto at = std::find_if(shown.begin(), shown.end(), [](int n) { return hotOver(n, gs.cursorX, gs.cursorY); });
+    int i = 0;  // from no button, any step goes to START
+    if (at != shown.end()) {
+        const int count = static_cast<int>(shown.size());
+        i = ((static_cast<int>(at - shown.begin()) + step) % count + count) % count;
+    } else if (auto start = std::find(shown.begin(), shown.end(), 1); start != shown.end()) {
+        i = static_cast<int>(start - shown.begin());
+    }
+    const int n = shown[static_cast<size_t>(i)];
+    // The hand goes where a mouse would put it, its hot point on the button's middle.
+    mouseMove(0, 4 * (gs.buttonX[n] + bw(n) / 2 - hotSpot()), gs.buttonY[n] + bh(n) / 2);
+}
+
+bool handOnButton() {
+    for (int n = 1; n <= 8; ++n)
+        if (gs.buttonState[n] == 2) return true;
+    return false;
 }

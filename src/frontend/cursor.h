@@ -14,3 +14,9 @@ void paintCursor();
 void removeCursor();
 // Whether the hot point of the cursor, where it was last drawn, is over menu button n.
 bool cursorOver(int n);
+
+// Keys and controllers on the title menu: the drawn hand steps to the next button shown (step 1)
+// or the one before (-1), in reading order, lighting it as the mouse would.
+void stepMenuHand(int step);
+// A button is lit under the hand: a press would act on it.
+bool handOnButton();

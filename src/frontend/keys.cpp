@@ -3,6 +3,7 @@
 
 #include "core/window_parts.h"
 #include "editor/editor_window.h"
+#include "frontend/cursor.h"
 #include "frontend/help.h"
 #include "frontend/name_entry.h"
 #include "frontend/pause_dialog.h"
@@ -22,8 +23,47 @@ void quitGame() {
     plat::app().terminate(0);
 }
 
+namespace {
+
+// The hand on the title menu, moved by keys or a controller: only then does a key press it.
+void stepHand(int step) {
+    stepMenuHand(step);
+    gs.handByKeys = true;
+}
+
+void pressHand() {
+    if (!handOnButton()) return;
+    gs.leftPressedAt = plat::app().backend().ticks();
+    mouseClick();
+}
+
+// A controller in the name entry picks glyphs as the mouse does; the keyboard types them.
+void nameEntryKey(const plat::KeyPress& k) {
+    using plat::Key;
+    plat::KeyPress as = k;
+    switch (k.key) {
+        case Key::Left: stepGlyph(-1); return;
+        case Key::Right: stepGlyph(1); return;
+        case Key::PadA:
+            gs.leftPressedAt = plat::app().backend().ticks();
+            mouseClick();
+            return;
+        case Key::PadB: as.key = Key::Backspace; break;
+        case Key::PadStart: as.key = Key::Return; break;
+        default: break;
+    }
+    typeKey(as);
+}
+
+}  // namespace
+
 void gameWindowKey(const plat::KeyPress& k) {
     using plat::Key;
+    if (k.key == Key::PadGone) {
+        // Nobody steers once the controller is out: the game waits, the dialog in front.
+        if (inPlay() && !helpShown()) openPauseDialog();
+        return;
+    }
     if (helpTakesKey(k)) return;
     if (isQuit(k)) {
         quitGame();
@@ -31,14 +71,27 @@ void gameWindowKey(const plat::KeyPress& k) {
     }
     if (k.ctrl) return;
     if (gs.nameEntryActive) {
-        typeKey(k);
+        nameEntryKey(k);
     } else if (gs.menuActive) {
         if (nameKeyOverflow(k)) return;
         if (k.key == Key::Character && (k.character == 'S' || k.character == 'M')) switchByKey(k.character == 'S');
-        else if (k.key == Key::F1) openHelp();
+        else if (k.key == Key::F1 || k.key == Key::PadBack) openHelp();
+        else if (k.key == Key::Left || k.key == Key::Up) stepHand(-1);
+        else if (k.key == Key::Right || k.key == Key::Down) stepHand(1);
+        else if (k.key == Key::PadA || ((k.key == Key::Return || k.key == Key::Space) && gs.handByKeys)) pressHand();
+    } else if (gs.demoMode) {
+        if (k.key == Key::PadA || k.key == Key::PadStart || k.key == Key::PadB) mouseClick();  // as a click ends it
     } else if (inPlay()) {
-        if (k.key == Key::Escape || (k.key == Key::Character && k.character == 'P')) openPauseDialog();
-        else if (k.key == Key::Space) mouseClick();
+        const bool pause = k.key == Key::Escape || k.key == Key::PadStart || k.key == Key::PadB ||
+                           (k.key == Key::Character && k.character == 'P');
+        if (pause) {
+            openPauseDialog();
+        } else if (k.key == Key::PadBack) {
+            openPauseDialog();
+            openHelpFromPause();
+        } else if (k.key == Key::Space || k.key == Key::PadA || (k.key == Key::Up && !k.pad)) {
+            mouseClick();
+        }
     }
 }
 
@@ -49,9 +102,11 @@ void pauseDialogKey(const plat::KeyPress& k) {
         return;
     }
     if (k.ctrl || !gs.Form3) return;
-    if (k.key == Key::Return || k.key == Key::Space || k.key == Key::Escape) gs.Form3->Button1Click();
-    else if (k.key == Key::Character && k.character == 'E') gs.Form3->Button2Click();
-    else if (k.key == Key::F1) openHelpFromPause();
+    if (k.key == Key::Return || k.key == Key::Space || k.key == Key::Escape || k.key == Key::PadA ||
+        k.key == Key::PadB || k.key == Key::PadStart)
+        gs.Form3->Button1Click();
+    else if ((k.key == Key::Character && k.character == 'E') || k.key == Key::PadX) gs.Form3->Button2Click();
+    else if (k.key == Key::F1 || k.key == Key::PadBack) openHelpFromPause();
 }
 
 void editorKey(const plat::KeyPress& k) {

@@ -120,6 +120,8 @@ void pickGlyph(int x) {
     plat::app().backend().present();
 }
 
+void stepGlyph(int step) { pickGlyph(std::clamp(gs.selectedGlyph + step, 0, kRubOut) * (gs.W / 43)); }
+
 void typeGlyph() {
     std::int32_t* name = entryName(gs.newEntryRank);
     if (gs.selectedGlyph <= kLastTypable) {

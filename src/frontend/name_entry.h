@@ -9,6 +9,8 @@
 void startNameEntry();
 // The glyph under the mouse at window x during name entry.
 void pickGlyph(int x);
+// The glyph beside the one picked (step -1 or 1), as a mouse moved that way would pick it.
+void stepGlyph(int step);
 // A click during name entry: type, rub out or finish.
 void typeGlyph();
 // Whether a press made at that time (backend ticks) may type: not one that began before the entry

@@ -22,6 +22,14 @@ public:
     virtual Size desktopSize() = 0;
     // The display's refresh rate in Hz (60 where it says none).
     virtual int refreshRate() { return 60; }
+    // What steers beside the mouse, as it is held now: -1000 (full left) .. 1000 (full right).
+    // `byKey`: a key held (Left, Right, A, D), whose speed the game builds up while it is held;
+    // otherwise a game controller's stick (its lean) or d-pad (full).
+    struct Steering {
+        int lean = 0;
+        bool byKey = false;
+    };
+    virtual Steering steering() { return {}; }
     // Sound effects started from now on are heard `ms` later, with the picture they go with.
     virtual void setSoundDelay(int ms) { (void)ms; }
     // Modal error box with a single Abort button (Enter and Escape answer it too).

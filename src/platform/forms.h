@@ -11,12 +11,35 @@ namespace plat {
 enum class MouseButton { Left, Right, Middle };
 
 // A key as the game sees it: the few keys it uses by name, the printable ones as their character.
-enum class Key { Other, Escape, Return, Space, Backspace, F1, F5, Character };
+enum class Key {
+    Other,
+    Escape,
+    Return,
+    Space,
+    Backspace,
+    F1,
+    F5,
+    Character,
+    Left,
+    Right,
+    Up,
+    Down,
+    // A game controller's buttons, the d-pad's directions coming as Left, Right, Up and Down.
+    PadA,
+    PadB,
+    PadX,
+    PadStart,
+    PadBack,
+    // A game controller was unplugged.
+    PadGone,
+};
 struct KeyPress {
     Key key = Key::Other;
     char character = 0;  // for Key::Character: 'A'..'Z', '0'..'9', '.', ':', '-'
     bool ctrl = false;
     bool shift = false;
+    bool pad = false;    // from a game controller
+    bool stick = false;  // ... its stick pushed: a step on a menu, never a launch
 };
 
 // Shift-state bits of mouse events: the keys and the mouse buttons held during the event.

@@ -23,6 +23,7 @@ public:
     void waitEvents(std::uint64_t until) override;
     std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) override;
     void playVideo(MediaDevice& device, Form* form, Rect area) override;
+    Steering steering() override { return held; }
 
     // Moves the virtual clock forward, firing timers and media ends in time order.
     void advance(Application& a, std::uint64_t ms);
@@ -30,6 +31,7 @@ public:
 
     std::vector<std::string> messages;  // message boxes shown, in order
     bool videoTakesTime = false;        // when set, a played video advances the clock by its length
+    Steering held;                      // what a test holds to steer
 
 private:
     Size desktop_;

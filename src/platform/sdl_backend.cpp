@@ -20,6 +20,7 @@
 #include "platform/scaling.h"
 #include "platform/sdl_media.h"
 #include "platform/sdl_message_box.h"
+#include "platform/sdl_pads.h"
 #include "platform/sdl_ptrs.h"
 #include "platform/sdl_x11.h"
 #include "platform/video_reader.h"
@@ -164,6 +165,10 @@ bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
     else if (k == SDLK_BACKSPACE) out.key = Key::Backspace;
     else if (k == SDLK_F1) out.key = Key::F1;
     else if (k == SDLK_F5) out.key = Key::F5;
+    else if (k == SDLK_LEFT) out.key = Key::Left;
+    else if (k == SDLK_RIGHT) out.key = Key::Right;
+    else if (k == SDLK_UP) out.key = Key::Up;
+    else if (k == SDLK_DOWN) out.key = Key::Down;
     else if (isModifier(k)) return false;
     else out.key = Key::Other;  // closes the help screen, does nothing else
     return true;
@@ -217,6 +222,7 @@ public:
         // A damaged video gets one line of ours, not a line from the decoder for every frame.
         ff::setLogLevel(AV_LOG_FATAL);
         // The sound device is opened with the first sound: the window must not wait for it.
+        pads_ = std::make_unique<Pads>(configDir().empty() ? std::string() : configDir() + "/gamecontrollerdb.txt");
     }
 
     ~SdlBackend() override {
@@ -225,6 +231,7 @@ public:
             f->backendData = nullptr;
         }
         windowed_.clear();
+        pads_.reset();
         icon_.reset();
         audio_.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
@@ -249,6 +256,14 @@ public:
     void setSoundDelay(int ms) override {
         effectDelayMs_ = ms;
         if (audio_) sdl::setEffectDelay(*audio_, ms);
+    }
+
+    Steering steering() override {
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        const bool left = keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A];
+        const bool right = keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D];
+        if (left != right) return Steering{right ? 1000 : -1000, true};
+        return Steering{pads_ ? pads_->lean() : 0, false};
     }
 
     int refreshRate() override {
@@ -480,6 +495,7 @@ private:
     std::vector<Form*> windowed_;  // forms that have a window record
     std::vector<SDL_Event> batch_;
     bool pointerHidden_ = false;
+    std::unique_ptr<Pads> pads_;
 };
 
 void SdlBackend::fail(const std::string& what) {
@@ -917,6 +933,20 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             toFormPoint(*recOf(*f), ev.button.x, ev.button.y, x, y);
             if (ev.type == SDL_MOUSEBUTTONDOWN) f->mouseDown(b, x, y);
             else f->mouseUp(b, x, y);
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+        case SDL_CONTROLLERDEVICEREMOVED:
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERAXISMOTION: {
+            KeyPress k;
+            if (!pads_ || !pads_->keyOf(ev, k)) break;
+            // A controller is the player's hand in whichever of our windows has the keyboard; one
+            // unplugged concerns the game wherever the player is.
+            Form* f = nullptr;
+            if (SDL_Window* w = SDL_GetKeyboardFocus()) f = formOfWindow(SDL_GetWindowID(w));
+            if (k.key == Key::PadGone) f = app().mainForm;
+            if (f && f->visible()) f->keyDown(k);
             break;
         }
         case SDL_KEYDOWN: {

@@ -6,12 +6,14 @@
 #include "core/motion.h"
 #include "core/settings.h"
 #include "frontend/motion_presenter.h"
+#include "frontend/steering.h"
 #include "playfield/balls.h"
 #include "playfield/paddle.h"
 #include "shell/game_window.h"
 
 void GameWindow::updateScreen() {
     beginMotion();
+    steerPaddle();
     if (gs.demoMode && gs.paddleKind >= 4 && gs.paddleKind <= 6 && gs.missileY == 0) launchMissile();
     moveMissile();
     moveBalls();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Play comforts in a real window with a window manager: a key skips the intro, the pointer is held
 # inside the window only while a game is played, the paddle goes all the way to where the mouse
-# jumped, P pauses and Escape goes on, leaving the window pauses the game, and Ctrl+Q quits.
+# jumped, a held arrow key steers it, P pauses and Escape goes on, leaving the window pauses the
+# game (the dialog waiting for the player to come back), and Ctrl+Q quits.
 source "$(dirname "$0")/lib.sh"
 in_xvfb 1280x1024
 start_openbox
@@ -63,6 +64,14 @@ paddle_at_right() { shot; [ "$(here $((768 - pw / 2)) $((py + ph / 2)))" = "$(bm
 wait_for "the paddle at the field's right edge after one jump" 5 paddle_at_right
 cp "$WORK/now.png" "$WORK/paddle-arrived.png"
 
+# Held, Left steers the paddle away from there with the hand still; let go, it stays.
+focus "$id" || fail "cannot give the game window the keyboard"
+paddle_left_of_edge() { shot; [ "$(here $((768 - pw / 2)) $((py + ph / 2)))" != "$(bmp_pixel $G/paddle1.bmp $((pw / 2)) $((ph / 2)))" ]; }
+xdotool keydown Left
+wait_for "the paddle steered left by a held key" 5 paddle_left_of_edge
+xdotool keyup Left
+cp "$WORK/now.png" "$WORK/paddle-steered.png"
+
 # P pauses, Escape goes on.
 focus "$id" || fail "cannot give the game window the keyboard"
 xdotool key p
@@ -80,10 +89,14 @@ wait_for "the pointer held again" 10 held
 xmessage -center "another program" >/dev/null 2>&1 &
 other_shown() { [ -n "$(visible_window '^xmessage$')" ]; }
 wait_for "another window" 10 other_shown
-paused_by_other() { focus "$(visible_window '^xmessage$')" || true; shown "$PAUSED"; }
-wait_for "a pause dialog when another window took the keyboard" 10 paused_by_other
+focus "$(visible_window '^xmessage$')" || true
 wait_for "the pointer free once the game lost the keyboard" 10 released
+hidden "$PAUSED" || fail "the pause dialog took the keyboard from the window the player went to"
 screenshot "$WORK/paused-by-focus.png"
+# Back in the game window, the dialog is there.
+at 300 300
+xdotool click 1
+wait_for "the pause dialog when the player came back" 10 shown "$PAUSED"
 
 # Ctrl+Q quits from the dialog.
 wait_for "the keyboard on the dialog" 10 dialog_focused
