@@ -21,8 +21,8 @@ struct Scale {
 };
 
 const char* const kControls[][2] = {
-    {"Mouse", "steer the bat"},
-    {"Left click, Space", "launch the ball, fire"},
+    {"Mouse, ← →, pad", "steer the bat"},
+    {"Click, Space, pad A", "launch the ball, fire"},
     {"Right click, P, Esc", "pause"},
     {"F11, Alt+Enter", "full screen"},
     {"S, M", "sound, music (title menu)"},
