@@ -231,16 +231,21 @@ TEST(Steering, HeldKeysAndTheStickMoveThePaddleWithinItsLimit) {
     const int stopped = gs.drawnPaddleX;
     g.frame();
     EXPECT_EQ(gs.drawnPaddleX, stopped);
+    // A key held and the mouse moved: the mouse wins, as long as the key stays down.
     g.backend().held = {1000, true};
     g.mouseMove(0, 400);
-    g.frame();
-    EXPECT_GT(gs.drawnPaddleX, stopped);  // the key, after the move
-    g.backend().held = {};
-    g.mouseMove(0, 400);
     for (int f = 0; f < 10; ++f) g.frame();
-    EXPECT_EQ(gs.drawnPaddleX, 0);  // the mouse's place, once nothing is held
+    EXPECT_EQ(gs.drawnPaddleX, 0);
+    // Let go and held again, the key steers once more.
+    g.backend().held = {};
+    g.frame();
+    g.backend().held = {1000, true};
+    g.frame();
+    EXPECT_EQ(gs.drawnPaddleX, 18);
+    g.backend().held = {};
     // At the field's edge the paddle stays inside it.
     g.backend().held = {-1000, false};
+    g.frame();
     g.frame();
     EXPECT_EQ(gs.drawnPaddleX, 0);
     // Not on the title menu, in the demo or while paused.

@@ -104,6 +104,7 @@ void mouseMove(unsigned, int X, int Y) {
         if (gs.paddleX > right) gs.paddleX = right;
         gs.askedPaddleX = gs.paddleX;
         gs.paddleAsked = true;
+        gs.steerFrames = -1;  // a key or stick held meanwhile steers again only once let go
     }
 }
 

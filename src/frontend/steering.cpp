@@ -21,6 +21,7 @@ void steerPaddle() {
         gs.steerFrames = 0;
         return;
     }
+    if (gs.steerFrames < 0) return;  // the mouse moved while it was held: the mouse steers
     const int rampFrames = std::max((kRampMs + parts().gameTimer.interval() - 1) / parts().gameTimer.interval(), 1);
     int pace = gs.maxPaddleStep * std::abs(held.lean) / 1000;
     if (held.byKey) {
