@@ -9,13 +9,15 @@
 # driver) and with no audio device, under an Xvfb of its own; ratios last.
 #
 #   bench/window_figures.sh [path/to/zorblix] [WxH]      (default build/release/zorblix, 1280x1024)
-#   ZORBLIX_FIGURE_SHOTS=DIR keeps a screenshot of each game at the end of its play figure.
+#   ZORBLIX_FIGURE_SHOTS=DIR keeps a screenshot of each game after every sweep of its play figure
+#   and at its end (the X server's figures then include taking them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 GAME=${1:-build/release/zorblix}
 SIZE=${2:-1280x1024}
 SECONDS_PER_FIGURE=${ZORBLIX_FIGURE_SECONDS:-20}
 SHOTS=${ZORBLIX_FIGURE_SHOTS:-}
+[ -z "$SHOTS" ] || mkdir -p "$SHOTS"
 PEER=/usr/games/lbreakout2
 WORK=$(mktemp -d /tmp/zorblix-figures.XXXXXX)
 XVFB_PID="" PID="" DRIVER=""
@@ -46,18 +48,27 @@ figure() {
   PEAK=$(peak_mb "$PID")
   FIG=$(awk -v g=$((g1 - g0)) -v x=$((x1 - x0)) -v hz="$HZ" -v s="$1" 'BEGIN { printf "%.2f %.2f", 100 * g / hz / s, 100 * x / hz / s }')
 }
-# play SECONDS X0 X1 Y [KEY]: sweeps the pointer between window x X0 and X1 at height Y, pressing
-# the button once a sweep (a launch, or nothing while the ball flies) and KEY if given, in the
-# background (DRIVER).
+# play SECONDS X0 X1 Y [KEY] [NAME]: sweeps the pointer between window x X0 and X1 at height Y,
+# pressing the button at each end of a sweep (a launch, or nothing while the ball flies) and KEY if
+# given, in the background (DRIVER). With SHOTS set, a screenshot of the window after each sweep
+# (NAME-N.png) shows whether the seconds were play; the X server's figure then includes them.
 play() {
-  local end=$(($(date +%s) + $1)) x0=$2 x1=$3 y=$4 key=${5:-}
+  local end=$(($(date +%s) + $1)) x0=$2 x1=$3 y=$4 key=${5:-} name=${6:-}
   (
-    while [ "$(date +%s)" -lt "$end" ]; do
-      for x in $(seq "$x0" 40 "$x1") $(seq "$x1" -40 "$x0"); do
-        xdotool mousemove $((WX + x)) $((WY + y)); sleep 0.05
-      done
+    n=0
+    turn() {
       xdotool mousedown 1; sleep 0.1; xdotool mouseup 1
       [ -z "$key" ] || xdotool key "$key"
+    }
+    while [ "$(date +%s)" -lt "$end" ]; do
+      for x in $(seq "$x0" 40 "$x1"); do xdotool mousemove $((WX + x)) $((WY + y)); sleep 0.05; done
+      turn
+      for x in $(seq "$x1" -40 "$x0"); do xdotool mousemove $((WX + x)) $((WY + y)); sleep 0.05; done
+      turn
+      if [ -n "$SHOTS" ] && [ -n "$name" ]; then
+        n=$((n + 1))
+        import -window root -crop "${WW}x${WH}+${WX}+${WY}" "$SHOTS/$name-$n.png"
+      fi
     done
   ) &
   DRIVER=$!
@@ -73,7 +84,8 @@ in_play() {
   [ "$(compare -metric AE "$WORK/a.png" "$WORK/b.png" null: 2>&1 || true)" != 0 ] && echo yes || echo NO
 }
 place() {
-  read -r WX WY < <(xdotool getwindowgeometry --shell "$1" | awk -F= '/^X=/{x=$2} /^Y=/{y=$2} END{print x, y}')
+  read -r WX WY WW WH < <(xdotool getwindowgeometry --shell "$1" |
+    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
 }
 press() { xdotool mousemove $((WX + $1 - 4)) $((WY + $2)); sleep 0.2; xdotool mousemove $((WX + $1)) $((WY + $2)); sleep 0.3; xdotool mousedown 1; sleep 0.1; xdotool mouseup 1; }
 row() { printf '    %-6s %6s %%   X server %6s %%   peak %6s MB%s\n' "$1" "$2" "$3" "$4" "${5:+   in play: $5}"; }
@@ -126,7 +138,7 @@ zorblix_run() {
   sleep 1.5
   press 200 670  # START
   sleep 6  # the intro video before the game
-  play "$SECONDS_PER_FIGURE" 40 720 700
+  play "$SECONDS_PER_FIGURE" 40 720 700 "" "zorblix-$audio"
   figure "$SECONDS_PER_FIGURE"; game=$FIG
   live=$(in_play "zorblix-$audio" 0 0 768 600)  # the field above the paddle, while still played
   stop_play
@@ -145,14 +157,18 @@ peer_run() {
     return 0
   fi
   echo "LBreakout2 ($label)   launch $MS ms"
-  place "$(xdotool search --onlyvisible --name 'LBreakout2' | head -n1)"
+  local wid
+  wid=$(xdotool search --onlyvisible --name 'LBreakout2' | head -n1)
+  place "$wid"
   sleep 3
   figure "$SECONDS_PER_FIGURE"; menu=$FIG; row menu $menu "$PEAK"
   # "Local Game", then "Start Original Set" in its menu (640 x 480 window); a press launches.
   press 181 270; sleep 1
   press 181 279; sleep 2.5
-  # A blind sweep loses its lives within the 20 s: "y" buys the continue it then offers.
-  play "$SECONDS_PER_FIGURE" 60 580 440 y
+  # A blind sweep loses its lives within the 20 s: a press launches each new ball, and "y" (to the
+  # window given the keyboard first: there is no window manager) buys the continue it then offers.
+  timeout 2 xdotool windowfocus --sync "$wid" || true
+  play "$SECONDS_PER_FIGURE" 60 580 440 y "lbreakout2-$audio"
   figure "$SECONDS_PER_FIGURE"; game=$FIG
   live=$(in_play "lbreakout2-$audio" 40 20 560 380)
   stop_play

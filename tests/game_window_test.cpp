@@ -239,8 +239,8 @@ fs::path dataDirWithout(const fs::path& tmp, const std::string& missing) {
 }
 
 TEST(StartScreen, MissingPictureStopsTheStartWithItsName) {
-    for (const char* missing :
-         {"graphics/1024x768/ball3.bmp", "graphics/1024x768/scorepanel.bmp", "graphics/800x600/button82.bmp"}) {
+    for (const char* missing : {"graphics/1024x768/ball3.bmp", "graphics/1024x768/scorepanel.bmp",
+                                "graphics/1024x768/background5.bmp", "graphics/800x600/button82.bmp"}) {
         SCOPED_TRACE(missing);
         Harness h;
         const fs::path dir = h.userDir() / "data";
@@ -259,14 +259,47 @@ TEST(StartScreen, MissingPictureStopsTheStartWithItsName) {
 }
 
 TEST(StartScreen, BrokenPictureIsReportedLikeAMissingOne) {
+    for (const char* broken : {"graphics/1024x768/brick4.bmp", "graphics/1024x768/background6.bmp"}) {
+        SCOPED_TRACE(broken);
+        Harness h;
+        const fs::path dir = h.userDir() / "data";
+        dataDirWithout(dir, broken);
+        std::ofstream(dir / broken) << "BM this is not a bitmap";
+        h.setDataDir(dir);
+        h.start(1024, 768);
+        ASSERT_EQ(h.backend().messages.size(), 1u);
+        EXPECT_NE(h.backend().messages[0].find(fs::path(broken).filename().string()), std::string::npos);
+        EXPECT_EQ(h.application().exitCode(), 1);
+    }
+}
+
+// Only the backgrounds in use are held decoded; each one wanted again is read back exactly, and
+// one removed while the game runs ends it as at start-up, reported once.
+TEST(StartScreen, BackgroundsAreDecodedOnlyWhileInUse) {
     Harness h;
     const fs::path dir = h.userDir() / "data";
-    dataDirWithout(dir, "graphics/1024x768/brick4.bmp");
-    std::ofstream(dir / "graphics/1024x768/brick4.bmp") << "BM this is not a bitmap";
+    dataDirWithout(dir, "");
     h.setDataDir(dir);
     h.start(1024, 768);
+    ASSERT_TRUE(h.backend().messages.empty());
+    EXPECT_EQ(gs.backgroundBitmap.held(), 1);
+    for (int k : {1, 2, 3, 2, 6, 1, 4, 5}) {
+        SCOPED_TRACE(k);
+        Bitmap fresh;
+        ASSERT_TRUE(fresh.loadFromFile(gs.backgroundFile[static_cast<size_t>(k)], nullptr));
+        const Bitmap& held = gs.backgroundBitmap[static_cast<size_t>(k)];
+        ASSERT_EQ(held.width(), fresh.width());
+        ASSERT_EQ(held.height(), fresh.height());
+        for (int y = 0; y < fresh.height(); y += 7)
+            for (int x = 0; x < fresh.width(); x += 5) ASSERT_EQ(held.pixel(x, y), fresh.pixel(x, y)) << x << "," << y;
+        EXPECT_LE(gs.backgroundBitmap.held(), 2);
+    }
+    fs::remove(dir / "graphics/1024x768/background3.bmp");
+    EXPECT_TRUE(gs.backgroundBitmap[3].empty());
+    EXPECT_TRUE(gs.backgroundBitmap[3].empty());
     ASSERT_EQ(h.backend().messages.size(), 1u);
-    EXPECT_NE(h.backend().messages[0].find("brick4.bmp"), std::string::npos);
+    EXPECT_NE(h.backend().messages[0].find("background3.bmp"), std::string::npos);
+    EXPECT_TRUE(h.application().terminated());
     EXPECT_EQ(h.application().exitCode(), 1);
 }
 

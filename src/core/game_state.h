@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/backgrounds.h"
 #include "core/level_record.h"
 #include "platform/bitmap.h"
 
@@ -48,7 +49,7 @@ struct GameState {
     int glyphWidth = 0;
     Bitmap scratchBitmap;
     Bitmap testImageBitmap;
-    std::array<Bitmap, 7> backgroundBitmap;             // 1..6
+    Backgrounds backgroundBitmap;                       // 1..6, decoded when used
     std::array<Bitmap, 7> ballBitmap;                   // 1..6
     std::array<Bitmap, 7> paddleBitmap;                 // 0..6, 0 stays empty
     std::array<Bitmap, 10> brickBitmap;                 // 1..9

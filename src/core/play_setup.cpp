@@ -53,8 +53,7 @@ bool loadPlayPictures() {
         !plat::loadNeededPicture(gs.bigCharsetBitmap, gs.bigCharsetFile) ||
         !plat::loadNeededPicture(gs.testImageBitmap, gs.testImageFile))
         return false;
-    for (int n = 1; n <= 6; ++n)
-        if (!plat::loadNeededPicture(gs.backgroundBitmap[n], gs.backgroundFile[n])) return false;
+    if (!gs.backgroundBitmap.load(gs.backgroundFile)) return false;
     for (int n = 1; n <= 6; ++n)
         if (!plat::loadNeededPicture(gs.ballBitmap[n], gs.ballFile[n])) return false;
     for (int n = 1; n <= 6; ++n)
