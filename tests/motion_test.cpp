@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "core/motion.h"
 #include "core/settings.h"
@@ -220,6 +221,39 @@ TEST(SmoothMotion, ClassicMotionShowsOnlyTheFrames) {
         ASSERT_TRUE(g.form().Image.overlayRects().empty()) << t;
     }
     EXPECT_FALSE(g.form().refreshTimer.enabled());
+}
+
+// The paddle answers the hand at the next refresh, heading where the next frame will put it and
+// never back; that frame draws it where it was last shown; paused, the window is the canvas.
+TEST(SmoothMotion, ThePaddleHeadsWhereTheHandSendsItBeforeTheNextFrame) {
+    const Motion smooth(false);
+    InGame g;
+    g.frame();
+    ASSERT_GE(motion().paddle, 0);
+    const plat::Image& image = g.form().Image;
+    auto shownX = [&image] {
+        const MotionSprite& s = motion().sprites[motion().paddle];
+        for (int x = 0; x + s.source.width() <= gs.H; ++x)
+            if (showsAt(image, s, x, s.y)) return x;
+        return -1;
+    };
+    const int rest = gs.drawnPaddleX;
+    g.mouseMove((rest + 200) * 4 / 3, 400);  // the hand asks for 200 pixels right
+    std::vector<int> seen;
+    for (int t = 0; t < 2 * 50; t += 5) {
+        g.advance(5);
+        seen.push_back(shownX());
+    }
+    // Before the next frame (50 ms on), the paddle already moved toward the hand.
+    const auto beforeFrame = std::find_if(seen.begin(), seen.begin() + 9, [rest](int x) { return x > rest; });
+    EXPECT_NE(beforeFrame, seen.begin() + 9) << "not moved before the next frame";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end())) << "shown going back";
+    EXPECT_LE(seen.back(), gs.drawnPaddleX + gs.maxPaddleStep);  // never past the speed limit
+    EXPECT_GT(gs.drawnPaddleX, rest);
+    // Paused, the window shows the canvas, the paddle where the frame drew it.
+    g.form().keyDown(plat::KeyPress{plat::Key::Character, 'P'});
+    g.advance(40);
+    EXPECT_TRUE(image.overlayRects().empty());
 }
 
 // What the window shows between frames never reaches the rules: a game played with smooth motion

@@ -2,6 +2,9 @@
 // the stop; and controller events as the keys the windows understand.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/sdl_pads.h"
 
 namespace {
@@ -52,6 +55,85 @@ TEST(Pads, ButtonsAndPushesComeAsKeysAndAnUnknownControllerAsNothing) {
     ev.cdevice.which = 12345;
     EXPECT_FALSE(pads.keyOf(ev, k));
     EXPECT_EQ(pads.lean(), 0);
+}
+
+// A controller plugged in and out, through SDL's virtual joystick: no device needed.
+class VirtualPad : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
+        pads_ = std::make_unique<plat::Pads>("");
+        SDL_VirtualJoystickDesc d{};
+        d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        d.naxes = SDL_CONTROLLER_AXIS_MAX;
+        d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        d.name = "test pad";
+        index_ = SDL_JoystickAttachVirtualEx(&d);
+        ASSERT_GE(index_, 0) << SDL_GetError();
+        joystick_ = SDL_JoystickOpen(index_);
+        ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+        keys();  // the controller's arrival
+    }
+    void TearDown() override {
+        if (joystick_) SDL_JoystickClose(joystick_);
+        if (index_ >= 0) SDL_JoystickDetachVirtual(index_);
+        pads_.reset();
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    }
+    // The keys the events since the last call stand for.
+    std::vector<plat::Key> keys() {
+        SDL_JoystickUpdate();
+        SDL_GameControllerUpdate();
+        std::vector<plat::Key> out;
+        SDL_Event ev;
+        plat::KeyPress k;
+        while (SDL_PollEvent(&ev))
+            if (pads_->keyOf(ev, k)) out.push_back(k.key);
+        return out;
+    }
+    void axis(SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(joystick_, a, v); }
+    void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down); }
+
+    std::unique_ptr<plat::Pads> pads_;
+    int index_ = -1;
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+TEST_F(VirtualPad, TheStickAndDPadSteerButtonsComeAsKeysAndUnpluggingIsSeen) {
+    using plat::Key;
+    struct Lean {
+        Sint16 x;
+        int lean;
+    };
+    for (const Lean l : {Lean{0, 0}, Lean{6000, 0}, Lean{32767, 1000}, Lean{-32768, -1000}, Lean{-20384, -550}}) {
+        axis(SDL_CONTROLLER_AXIS_LEFTX, l.x);
+        keys();
+        EXPECT_EQ(pads_->lean(), l.lean) << l.x;
+    }
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+    EXPECT_EQ(keys(), std::vector<Key>{Key::Right});
+    EXPECT_EQ(pads_->lean(), 1000);  // the d-pad at full pace
+    button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_EQ(keys(), std::vector<Key>{Key::PadA});
+    EXPECT_EQ(pads_->lean(), 0);
+    button(SDL_CONTROLLER_BUTTON_A, false);
+    keys();
+    // A push past half way is one step on a menu, however long it is held.
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 30000);
+    EXPECT_EQ(keys(), std::vector<Key>{Key::Down});
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 31000);
+    EXPECT_EQ(keys(), std::vector<Key>{});
+    axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
+    keys();
+    SDL_JoystickClose(joystick_);
+    joystick_ = nullptr;
+    SDL_JoystickDetachVirtual(index_);
+    index_ = -1;
+    EXPECT_EQ(keys(), std::vector<Key>{Key::PadGone});
+    EXPECT_EQ(pads_->lean(), 0);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ void beginMotion() {
     MotionRecord& m = motion();
     ++m.frame;
     m.count = 0;
+    m.paddle = -1;
     m.smooth = true;
 }
 

@@ -30,6 +30,7 @@ struct MotionRecord {
     std::uint64_t canvasChanges = 0;
     int count = 0;
     MotionSprite sprites[kMaxSprites];
+    int paddle = -1;  // which of them is the paddle, which the window may show ahead of the frame
 };
 
 MotionRecord& motion();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "core/game_state.h"
 #include "core/motion.h"
 #include "core/window_parts.h"
 
@@ -24,19 +25,48 @@ int motionPermille(long long elapsedMs, int frameMs, int steps) {
     return static_cast<int>(std::min(k * 1000 / steps, 1000LL));
 }
 
-void presentMotion(int permille) {
+namespace {
+
+// Where the next frame will put the paddle if the player asks for nothing more: the paddle's own
+// rules (the field's edges, then its speed limit) applied to what the mouse asks now.
+int paddleNext(const MotionSprite& s) {
+    int x = gs.paddleAsked ? gs.askedPaddleX : gs.paddleX;
+    x = std::clamp(x, 0, std::max(gs.H - s.source.width(), 0));
+    return std::clamp(x, s.x - gs.maxPaddleStep, s.x + gs.maxPaddleStep);
+}
+
+}  // namespace
+
+void presentMotion(int permille, bool paddleAhead) {
     plat::Image& image = parts().Image;
     const plat::Bitmap& canvas = image.canvas();
     const MotionRecord& m = motion();
     // Never back along the way: a refresh that comes late or after a pause keeps what was shown.
     static std::uint64_t shownFrame = 0;
     static int shownPermille = 0;
-    if (m.frame == shownFrame) permille = std::max(permille, shownPermille);
+    // The paddle goes its own way: from where it was last shown to where the player has it going,
+    // arriving with the frame, so it answers the hand at the next refresh, not the next frame.
+    static bool paddleShown = false;
+    static int paddleX = 0, paddleAt = 0;  // its place last shown, and the permille it was shown at
+    const bool newFrame = m.frame != shownFrame;
+    if (!newFrame) permille = std::max(permille, shownPermille);
     shownFrame = m.frame;
     shownPermille = permille;
-    if (permille >= 1000 || !m.smooth || m.count == 0 || m.canvasChanges != canvas.changes()) {
+    const bool canShow = m.smooth && m.count > 0 && m.canvasChanges == canvas.changes();
+    const MotionSprite* paddle = canShow && m.paddle >= 0 ? &m.sprites[m.paddle] : nullptr;
+    const int paddleGoal = paddle && paddleAhead && !gs.demoMode ? paddleNext(*paddle) : paddle ? paddle->x : 0;
+    if (!canShow || (permille >= 1000 && (!paddle || paddleGoal == paddle->x))) {
         image.setOverlay(nullptr, {});
+        paddleShown = false;
         return;
+    }
+    if (paddle) {
+        if (!paddleShown) paddleX = paddle->fromX;
+        if (newFrame || !paddleShown) paddleAt = 0;
+        const int left = 1000 - paddleAt;
+        paddleX += left > 0 ? (paddleGoal - paddleX) * (permille - paddleAt) / left : paddleGoal - paddleX;
+        paddleAt = permille;
+        paddleShown = true;
     }
     // The overlay's own picture, kept between refreshes: only its rectangles are ever written.
     static plat::Bitmap shown;
@@ -48,7 +78,7 @@ void presentMotion(int permille) {
     rects.clear();
     for (int i = 0; i < m.count; ++i) {
         const MotionSprite& s = m.sprites[i];
-        atX[i] = s.fromX + (s.x - s.fromX) * permille / 1000;
+        atX[i] = i == m.paddle ? paddleX : s.fromX + (s.x - s.fromX) * permille / 1000;
         atY[i] = s.fromY + (s.y - s.fromY) * permille / 1000;
         const plat::Rect r =
             plat::intersect(plat::unite(spriteRect(s, s.x, s.y), spriteRect(s, atX[i], atY[i])), field);

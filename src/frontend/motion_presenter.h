@@ -6,8 +6,9 @@
 // Shows the last rule frame's balls, paddle, bonuses and missile `permille` thousandths of the way
 // from where they stood when the frame began to where it drew them. At 1000 (or when the frame
 // did something no straight path shows, or something was drawn since) the window shows the
-// canvas exactly.
-void presentMotion(int permille);
+// canvas exactly, but for the paddle when `paddleAhead`: it heads from where it was last shown
+// to where the next frame will put it, as the player steers it now, arriving with that frame.
+void presentMotion(int permille, bool paddleAhead = true);
 
 // How many pictures show one frame's way at `fps` pictures a second, the last of them the frame's
 // own picture; and how far along the picture `elapsedMs` after the frame is. The pictures are

@@ -40,7 +40,9 @@ void movePaddle() {
 
     if (parts().gameTimer.enabled()) {
         const plat::Rect whole{0, 0, pic.width(), pic.height()};
+        const int recorded = motion().count;
         recordMotion(screen(), pic, whole, gs.drawnPaddleX, gs.drawnPaddleY, gs.paddleX, gs.paddleY);
+        if (motion().count > recorded) motion().paddle = recorded;
         screen().drawSprite(gs.paddleX, gs.paddleY, pic, whole, background(), gs.paddleX, gs.paddleY);
     }
     gs.drawnPaddleX = gs.paddleX;

@@ -34,7 +34,7 @@ void GameWindow::updateScreen() {
 
 void GameWindow::refreshMotion() {
     if (!gameTimer.enabled()) {
-        presentMotion(1000);
+        presentMotion(1000, false);
         refreshTimer.setEnabled(false);
         plat::app().backend().setSoundDelay(0);
         return;
