@@ -84,9 +84,15 @@ xdotool windowactivate --sync "$other"
 wait_for "the game paused and dimmed, the keyboard left with the other window" 10 eval 'paused_away && game_dimmed'
 stacked_above() { xprop -root _NET_CLIENT_LIST_STACKING | tr -d ',' | awk -v a="$(printf '0x%x' "$1")" -v b="$(printf '0x%x' "$2")" '{for (i = 5; i <= NF; i++) { if ($i == a) pa = i; if ($i == b) pb = i }} END {exit !(pa > pb)}'; }
 stacked_above "$other" "$GAME_WINDOW" || fail "the paused game came above the window the player went to"
-xdotool type --delay 50 "els"
+cp "$WORK/away.png" "$WORK/away-before.png"
+xdotool type --delay 50 "e p ls"
 xdotool key Return
 paused_away && game_dimmed || fail "keys typed into another window reached the game"
+# The game as it was (score, lives, field, panel), away from the other window's corner.
+same_game() {
+  [ "$(compare -metric AE -extract "600x600+$((WX + 400))+$((WY + 150))" "$WORK/away-before.png" "$WORK/away.png" null: 2>&1 || true)" = 0 ]
+}
+same_game || fail "the game changed while the player typed elsewhere"
 click_game
 answers "back from another window"
 kill "$OTHER_PID" 2>/dev/null || true
