@@ -40,6 +40,13 @@ void pressOn(plat::Control& c) {
 }
 
 TEST(Footprint, AWholeSessionStaysUnderNinetyMegabytes) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine are not the game's footprint";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "AddressSanitizer's shadow memory and quarantine are not the game's footprint";
+#endif
+#endif
     if (!resetPeak() || peakMb() < 0) GTEST_SKIP() << "no peak memory to read here";
     Harness h;
     h.startOnMenu(1280, 1024, 20240623);  // the largest mode, the intro and the start-up test

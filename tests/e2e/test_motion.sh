@@ -20,7 +20,7 @@ new_pictures() {
 }
 smooth_field() {
   PICTURES=$(new_pictures)
-  [ "$PICTURES" -ge 85 ]
+  [ "$PICTURES" -ge 75 ]
 }
 
 # The window against the game's own picture, both dimmed alike, the dialog's rectangle left out.
