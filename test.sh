@@ -6,6 +6,4 @@ cd "$(dirname "$0")"
 bash scripts/deps.sh
 cmake --preset debug -G Ninja >/dev/null
 cmake --build --preset debug
-# Three at once on two cores: the real-window tests spend most of their time waiting for the
-# game, and the unit tests fill those gaps.
-ctest --preset debug -j3 "$@"
+ctest --preset debug -j2 "$@"

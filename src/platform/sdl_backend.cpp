@@ -318,7 +318,10 @@ public:
             WindowRec* under = form.standsInFor ? recOf(*form.standsInFor) : nullptr;
             // Kept above the window it stands in for by the window manager, on its desktop too.
             if (under) SDL_SetWindowModalFor(rec->window.get(), under->window.get());
-            rec->waiting = form.waitsForPlayer && under && !anyFocused();
+            // The window it stands in for still has the keyboard (a screen refit paused the game
+            // with the player here): no waiting. SDL clears that flag before it reports the loss.
+            rec->waiting = form.waitsForPlayer && under &&
+                           (SDL_GetWindowFlags(under->window.get()) & SDL_WINDOW_INPUT_FOCUS) == 0;
             if (!rec->waiting) mapWindow(*rec);
         } else if (!form.visible() && rec->waiting) {
             rec->waiting = false;
@@ -437,7 +440,6 @@ private:
     // The picture of a form hidden behind the one standing in for it, dimmed.
     void presentDimmed(Form& f, WindowRec& rec);
     void mapWindow(WindowRec& rec);
-    bool anyFocused() const;
     // A visible form stands in for `f`.
     Form* standingIn(const Form& f) const;
     // The player came back to a dimmed window: the form standing in for it comes to the front.
@@ -686,12 +688,6 @@ void SdlBackend::mapWindow(WindowRec& rec) {
     SDL_RaiseWindow(rec.window.get());
     rec.shown = true;
     rec.full = true;
-}
-
-bool SdlBackend::anyFocused() const {
-    for (Form* f : windowed_)
-        if (SDL_GetWindowFlags(recOf(*f)->window.get()) & SDL_WINDOW_INPUT_FOCUS) return true;
-    return false;
 }
 
 Form* SdlBackend::standingIn(const Form& f) const {
