@@ -320,8 +320,8 @@ public:
             if (under) SDL_SetWindowModalFor(rec->window.get(), under->window.get());
             // The window it stands in for still has the keyboard (a screen refit paused the game
             // with the player here): no waiting. SDL clears that flag before it reports the loss.
-            rec->waiting = form.waitsForPlayer && under &&
-                           (SDL_GetWindowFlags(under->window.get()) & SDL_WINDOW_INPUT_FOCUS) == 0;
+            rec->waiting =
+                form.waitsForPlayer && under && (SDL_GetWindowFlags(under->window.get()) & SDL_WINDOW_INPUT_FOCUS) == 0;
             if (!rec->waiting) mapWindow(*rec);
         } else if (!form.visible() && rec->waiting) {
             rec->waiting = false;
