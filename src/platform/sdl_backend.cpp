@@ -318,10 +318,13 @@ public:
             WindowRec* under = form.standsInFor ? recOf(*form.standsInFor) : nullptr;
             // Kept above the window it stands in for by the window manager, on its desktop too.
             if (under) SDL_SetWindowModalFor(rec->window.get(), under->window.get());
-            // The window it stands in for still has the keyboard (a screen refit paused the game
-            // with the player here): no waiting. SDL clears that flag before it reports the loss.
-            rec->waiting =
-                form.waitsForPlayer && under && (SDL_GetWindowFlags(under->window.get()) & SDL_WINDOW_INPUT_FOCUS) == 0;
+            // The window it stands in for still has the keyboard and is on screen (a screen refit
+            // paused the game with the player here): no waiting. Minimised, its keyboard flag may
+            // not yet be cleared when the pause comes.
+            const Uint32 behind = under ? SDL_GetWindowFlags(under->window.get()) : 0;
+            const bool playerThere =
+                (behind & SDL_WINDOW_INPUT_FOCUS) != 0 && (behind & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) == 0;
+            rec->waiting = form.waitsForPlayer && under && !playerThere;
             if (!rec->waiting) mapWindow(*rec);
         } else if (!form.visible() && rec->waiting) {
             rec->waiting = false;
