@@ -42,33 +42,34 @@ void forgetDesktop(SDL_Window* window) {
     XDeleteProperty(w.display, w.window, XInternAtom(w.display, "_NET_WM_DESKTOP", False));
 }
 
-void showOnEveryDesktop(SDL_Window* window) {
+namespace {
+
+// A request to the window manager about the window (an EWMH client message to the root).
+void askWindowManager(SDL_Window* window, const char* message, long l0, const char* atom, long l1, long l3) {
     const XWindow w = xWindowOf(window);
     if (!w.display) return;
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = w.window;
-    e.xclient.message_type = XInternAtom(w.display, "_NET_WM_DESKTOP", False);
+    e.xclient.message_type = XInternAtom(w.display, message, False);
     e.xclient.format = 32;
-    e.xclient.data.l[0] = static_cast<long>(kAllDesktops);
-    e.xclient.data.l[1] = 2;  // asked by the program itself, not by a pager
+    e.xclient.data.l[0] = l0;
+    e.xclient.data.l[1] = atom ? static_cast<long>(XInternAtom(w.display, atom, False)) : l1;
+    e.xclient.data.l[3] = l3;
     XSendEvent(w.display, DefaultRootWindow(w.display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XFlush(w.display);
 }
 
+}  // namespace
+
+void showOnEveryDesktop(SDL_Window* window) {
+    // Source 2: asked by the program itself, not by a pager.
+    askWindowManager(window, "_NET_WM_DESKTOP", static_cast<long>(kAllDesktops), nullptr, 2, 0);
+}
+
 void keepAbove(SDL_Window* window, bool above) {
-    const XWindow w = xWindowOf(window);
-    if (!w.display) return;
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w.window;
-    e.xclient.message_type = XInternAtom(w.display, "_NET_WM_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = above ? 1 : 0;  // add, remove
-    e.xclient.data.l[1] = static_cast<long>(XInternAtom(w.display, "_NET_WM_STATE_ABOVE", False));
-    e.xclient.data.l[3] = 1;  // asked by the program itself
-    XSendEvent(w.display, DefaultRootWindow(w.display), False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(w.display);
+    // Add or remove; source 1: asked by the program itself.
+    askWindowManager(window, "_NET_WM_STATE", above ? 1 : 0, "_NET_WM_STATE_ABOVE", 0, 1);
 }
 
 bool hasWindowManager(SDL_Window* window) {
