@@ -85,6 +85,46 @@ TEST_P(PlayerFileThatIsNoFile, HighScoresDatGivesTheDefaultTableAndStaysAsItIs) 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlayerFileThatIsNoFile, testing::ValuesIn(kNotFiles),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The one reader of whole game files: whatever stands at the name, it answers at once, and a file
+// over the limit is refused before anything is allocated for it.
+TEST_P(PlayerFileThatIsNoFile, AWholeFileReadAnswersAtOnceAsUnreadable) {
+    Harness h;
+    const fs::path file = h.userDir() / "picture.bmp";
+    GetParam().make(file);
+    std::string bytes = "old", why;
+    EXPECT_EQ(plat::readWholeFileAt(file.string(), 1 << 20, &bytes, &why), plat::FileState::Unreadable);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(why.empty());
+}
+
+TEST(WholeFile, ReadUpToItsLimitAndRefusedPastIt) {
+    Harness h;
+    struct Case {
+        const char* name;
+        std::string contents;
+        bool exists;
+        std::size_t limit;
+        plat::FileState state;
+    };
+    const Case cases[] = {
+        {"missing", "", false, 10, plat::FileState::Missing},
+        {"empty", "", true, 10, plat::FileState::Read},
+        {"at the limit", "0123456789", true, 10, plat::FileState::Read},
+        {"one past it", "0123456789a", true, 10, plat::FileState::Unreadable},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = h.userDir() / "whole";
+        fs::remove(file);
+        if (c.exists) h.writeUserFile("whole", c.contents);
+        std::string bytes, why;
+        EXPECT_EQ(plat::readWholeFileAt(file.string(), c.limit, &bytes, &why), c.state) << c.name;
+        EXPECT_EQ(bytes, c.state == plat::FileState::Read ? c.contents : "") << c.name;
+        if (c.state == plat::FileState::Unreadable) {
+            EXPECT_NE(why.find("too large"), std::string::npos) << why;
+        }
+    }
+}
+
 TEST(Seeding, ACopyThatFailsOnAFullDiskLeavesNothingBehind) {
     struct Case {
         const char* what;

@@ -1,6 +1,7 @@
 // Files of fixed-size records, whose every failure is a result with a reason.
 #include "platform/files.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -24,11 +25,7 @@ DiskCalls& diskCalls() {
     return calls;
 }
 
-namespace {
-
-// Opens without ever waiting (a FIFO would block the open until a writer came) and keeps only a
-// regular file open. On failure errno is set and `why` says what went wrong in words.
-int openRegular(const std::string& path, int flags, std::string* why) {
+int openRegularFile(const std::string& path, int flags, std::string* why) {
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) {
         *why = std::strerror(errno);
@@ -46,6 +43,8 @@ int openRegular(const std::string& path, int flags, std::string* why) {
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
+
+namespace {
 
 class Descriptor {
 public:
@@ -173,7 +172,7 @@ bool RecordFile::fail(const char* what) {
 
 bool RecordFile::open(int flags, const char* what) {
     std::string why;
-    fd_ = openRegular(path_, flags, &why);
+    fd_ = openRegularFile(path_, flags, &why);
     if (fd_ >= 0) return true;
     error_ = std::string(what) + " " + path_ + ": " + why;
     return false;
@@ -278,12 +277,15 @@ namespace {
 FileState readStart(const std::string& path, std::size_t limit, std::string* bytes, const char** what,
                     std::string* why) {
     bytes->clear();
-    const Descriptor fd(openRegular(path, O_RDONLY, why));
+    const Descriptor fd(openRegularFile(path, O_RDONLY, why));
     if (fd.get() < 0) {
         *what = "cannot open";
         return errno == ENOENT ? FileState::Missing : FileState::Unreadable;
     }
-    std::string buf(limit, '\0');
+    // Sized from the file itself, so a generous limit costs nothing for a small file.
+    struct stat st {};
+    const std::size_t size = ::fstat(fd.get(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : limit;
+    std::string buf(std::min(limit, size), '\0');
     const ssize_t got = readAt(fd.get(), buf.data(), buf.size(), 0);
     if (got < 0) {
         *what = "cannot read";
@@ -314,6 +316,33 @@ FileState readFileStartAt(const std::string& path, std::size_t limit, std::strin
     return state;
 }
 
+FileState readWholeFileAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why) {
+    bytes->clear();
+    std::string reason;
+    const Descriptor fd(openRegularFile(path, O_RDONLY, &reason));
+    struct stat st {};
+    FileState state = FileState::Unreadable;
+    if (fd.get() < 0) {
+        if (errno == ENOENT) state = FileState::Missing;
+    } else if (::fstat(fd.get(), &st) != 0) {
+        reason = std::strerror(errno);
+    } else if (static_cast<std::uint64_t>(st.st_size) > limit) {
+        reason = "too large (" + std::to_string(st.st_size) + " bytes, at most " + std::to_string(limit) + ")";
+    } else {
+        std::string buf(static_cast<std::size_t>(st.st_size), '\0');
+        const ssize_t got = readAt(fd.get(), buf.data(), buf.size(), 0);
+        if (got < 0) {
+            reason = std::strerror(errno);
+        } else {
+            buf.resize(static_cast<std::size_t>(got));
+            *bytes = std::move(buf);
+            return FileState::Read;
+        }
+    }
+    if (why) *why = reason;
+    return state;
+}
+
 bool createEmptyFile(const std::string& designName) {
     const int fd = ::open(resolvePath(designName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return false;
@@ -337,7 +366,7 @@ bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
     // of the game made or replaced it meanwhile and looks again.
     for (int turn = 0; turn < 100; ++turn) {
         std::string why;
-        const Descriptor fd(openRegular(target, O_RDONLY, &why));
+        const Descriptor fd(openRegularFile(target, O_RDONLY, &why));
         if (fd.get() < 0 && errno == ENOENT) {
             // Made empty first, so that there is a file to lock whichever copy makes it.
             const int made = ::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
@@ -378,7 +407,7 @@ bool copyFileAtomically(const std::string& source, const std::string& target, mo
         return false;
     };
     std::string why;
-    const Descriptor in(openRegular(source, O_RDONLY, &why));
+    const Descriptor in(openRegularFile(source, O_RDONLY, &why));
     if (in.get() < 0) return bad(why);
     Replacement out(target);
     if (!out.create()) return bad(std::strerror(errno));
@@ -395,8 +424,8 @@ bool copyFileAtomically(const std::string& source, const std::string& target, mo
 
 FileMatch sameContents(const std::string& a, const std::string& b) {
     std::string why;
-    const Descriptor fa(openRegular(a, O_RDONLY, &why));
-    const Descriptor fb(openRegular(b, O_RDONLY, &why));
+    const Descriptor fa(openRegularFile(a, O_RDONLY, &why));
+    const Descriptor fb(openRegularFile(b, O_RDONLY, &why));
     if (fa.get() < 0 || fb.get() < 0) return FileMatch::Unreadable;
     struct stat sa {
     }, sb{};

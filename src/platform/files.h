@@ -55,6 +55,15 @@ bool fileExists(const std::string& designName);
 
 enum class FileState { Read, Missing, Unreadable };
 
+// Every reader of a game file opens it here: without ever waiting (a FIFO would block the open
+// until a writer came), keeping only a regular file (or a symlink to one). Returns the descriptor,
+// or -1 with errno set and `why` saying what went wrong in words.
+int openRegularFile(const std::string& path, int flags, std::string* why);
+
+// A whole regular file of at most `limit` bytes, its size taken from the file before anything is
+// allocated; a larger one is Unreadable ("too large"). `why` gets the reason alone, without the path.
+FileState readWholeFileAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why);
+
 // Reads at most `limit` bytes from the start of a player's file into `bytes` (empty unless Read).
 FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes, std::string* error);
 // The same for a file outside the user directory; `why` gets the reason alone, without the path.
