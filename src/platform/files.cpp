@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -265,6 +267,111 @@ bool RecordFile::close() {
     fd_ = -1;
     if (rc != 0) return fail("cannot close");
     return true;
+}
+
+RecordFile::Named RecordFile::named() {
+    struct stat held {
+    }, now{};
+    if (fd_ < 0 || ::fstat(fd_, &held) != 0 || ::stat(path_.c_str(), &now) != 0) return Named::None;
+    return now.st_dev == held.st_dev && now.st_ino == held.st_ino ? Named::Same : Named::Other;
+}
+
+bool RecordFile::reopen(bool readOnly) {
+    std::string why;
+    const int fd = openRegularFile(path_, readOnly ? O_RDONLY : O_RDWR, &why);
+    if (fd < 0) {
+        error_ = "cannot open " + path_ + ": " + why;
+        return false;
+    }
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+    return true;
+}
+
+namespace {
+
+// An exclusive flock held until the end of the scope. A copy of the game holds it only for one
+// read and one write; anything longer is another program, which is not waited for.
+class RecordLock {
+public:
+    explicit RecordLock(int fd) : fd_(fd) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        for (;;) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
+                held_ = true;
+                return;
+            }
+            error_ = errno;
+            if (error_ == EINTR) continue;
+            if (error_ != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    ~RecordLock() {
+        if (held_) ::flock(fd_, LOCK_UN);
+    }
+    RecordLock(const RecordLock&) = delete;
+    RecordLock& operator=(const RecordLock&) = delete;
+    bool held() const { return held_; }
+    int error() const { return error_; }  // why it is not held
+
+private:
+    int fd_;
+    bool held_ = false;
+    int error_ = 0;
+};
+
+}  // namespace
+
+bool RecordFile::update(std::int64_t index, void* record, const std::function<Change(std::int64_t records)>& change) {
+    if (fd_ < 0) return false;
+    if (index < 0 || recordSize_ <= 0) {
+        errno = EINVAL;
+        return fail("cannot write");
+    }
+    auto lostName = [this] {
+        errno = ESTALE;
+        error_ = path_ + " was moved, deleted or replaced";
+        return false;
+    };
+    const RecordLock lock(fd_);
+    if (!lock.held()) {
+        errno = lock.error();
+        if (errno != EWOULDBLOCK) return fail("cannot lock");
+        error_ = "cannot lock " + path_ + ": another program keeps it locked";
+        return false;
+    }
+    // The name is looked at only with the lock held, so that a copy of the game that replaced the
+    // file while holding it is seen.
+    if (named() != Named::Same) return lostName();
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fail("cannot read");
+    const std::int64_t records = static_cast<std::int64_t>(st.st_size) / recordSize_;
+    const size_t size = static_cast<size_t>(recordSize_);
+    if (index < records) {
+        const ssize_t got = readAt(fd_, record, size, static_cast<off_t>(index * recordSize_));
+        if (got < 0) return fail("cannot read");
+        if (static_cast<size_t>(got) != size) {
+            errno = EIO;
+            error_ = "short read from " + path_;
+            return false;
+        }
+    } else {
+        std::memset(record, 0, size);
+    }
+    bool done = true;
+    switch (change(records)) {
+        case Change::Keep: return true;
+        case Change::Write:
+            pos_ = index;
+            done = write(record);
+            break;
+        case Change::CutBack: done = truncate(index); break;
+    }
+    // Only a program that does not lock (a file manager, a shell) can have moved the file between
+    // the look above and the write, and the write went with it: said, as it cannot be undone.
+    if (done && named() != Named::Same) return lostName();
+    return done;
 }
 
 bool fileExists(const std::string& designName) {

@@ -41,6 +41,25 @@ public:
     bool close();
     const std::string& lastError() const { return error_; }
 
+    // What the name the file was opened by stands for now: the open file (Same), another one
+    // (Other: the file was replaced, or a directory or a FIFO took its place) or nothing (None:
+    // the file was renamed or deleted).
+    enum class Named { Same, Other, None };
+    Named named();
+    // Opens what has the name now in place of the open file; when that fails the open file stays.
+    bool reopen(bool readOnly = false);
+
+    // What a locked change does with the record it was handed.
+    enum class Change { Keep, Write, CutBack };
+    // Changes record `index` as the file holds it at this moment. Under an exclusive lock (flock),
+    // taken only while the name still stands for the open file, `record` gets the record (zeros
+    // past the file's end) and `change` the number of whole records; it alters `record` and says
+    // whether to write it back (one positioned write of the whole record, as write() does), to cut
+    // the file back before it, or to leave the file alone. Copies of the game changing one file so
+    // take turns, and none writes into a file that lost its name. A lock another program keeps for
+    // longer than a second is given up with an error.
+    bool update(std::int64_t index, void* record, const std::function<Change(std::int64_t records)>& change);
+
 private:
     bool open(int flags, const char* what);
     bool fail(const char* what);
