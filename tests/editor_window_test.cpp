@@ -10,6 +10,8 @@
 #include <iterator>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include "editor/editor_window.h"
@@ -1132,7 +1134,7 @@ TEST(EditorFailures, TheNextWriteThatArrivesClearsTheReport) {
     EXPECT_EQ(e.ed().statusText(), "");
     EXPECT_EQ(redInk(e.ed()), 0);
     const std::string bytes = e.file();
-    EXPECT_EQ(int32At(bytes, kindAt(5, 5)), 3);  // the whole level is written, the earlier brick too
+    EXPECT_EQ(int32At(bytes, kindAt(5, 5)), 3);  // the brick that was not saved goes along
     EXPECT_EQ(int32At(bytes, kindAt(6, 6)), 3);
     EXPECT_EQ(int32At(bytes, kindAt(0, 0)), 1);
 }
@@ -1343,6 +1345,302 @@ TEST(EditorPictures, AMissingEditorPictureStopsTheProgramWithItsName) {
     EXPECT_NE(h.backend().messages[0].find("brick5.bmp"), std::string::npos);
     EXPECT_TRUE(h.application().terminated());
     EXPECT_EQ(h.application().exitCode(), 1);
+}
+
+// ---- Two copies of the game on one levels.dat ----
+
+std::string bytesIn(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+LevelRecord with(LevelRecord rec, std::initializer_list<Brick> bricks) {
+    const LevelRecord add = levelWith(bricks);
+    for (const Brick& b : bricks) {
+        rec.brickKind[b.c][b.r] = add.brickKind[b.c][b.r];
+        rec.brickHits[b.c][b.r] = add.brickHits[b.c][b.r];
+        std::copy(std::begin(add.brickScore[b.c][b.r]), std::end(add.brickScore[b.c][b.r]), rec.brickScore[b.c][b.r]);
+    }
+    return rec;
+}
+
+// The bricks of a file, level by level ("1: 4,18 k6 h1 40"), and the size when it is not whole
+// records: a failure then says which cells differ.
+std::string bricksIn(const std::string& bytes) {
+    std::string out;
+    for (size_t at = 0; at + kRec <= bytes.size(); at += kRec) {
+        LevelRecord rec;
+        std::memcpy(&rec, bytes.data() + at, kRec);
+        out += std::to_string(at / kRec + 1) + ":";
+        for (int c = 0; c < 13; ++c)
+            for (int r = 0; r < 25; ++r) {
+                long long points = 0;
+                if (c < 12 && r < 20)
+                    for (int d = 0; d < 8; ++d) points = points * 10 + rec.brickScore[c][r][d];
+                if (rec.brickKind[c][r] || rec.brickHits[c][r] || points)
+                    out += " " + std::to_string(c) + "," + std::to_string(r) + " k" +
+                           std::to_string(rec.brickKind[c][r]) + " h" + std::to_string(rec.brickHits[c][r]) + " " +
+                           std::to_string(points);
+            }
+        out += "\n";
+    }
+    if (bytes.size() % kRec) out += "and " + std::to_string(bytes.size() % kRec) + " bytes more";
+    return out;
+}
+
+// Another copy of the game placing a brick as an editor does: under the file's lock, into the
+// record as the file holds it.
+void otherCopyPlaces(const fs::path& file, int level, const Brick& b) {
+    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+    const off_t at = static_cast<off_t>((level - 1) * kRec);
+    LevelRecord rec{};
+    ASSERT_GE(::pread(fd, &rec, kRec, at), 0);
+    rec = with(rec, {b});
+    ASSERT_EQ(::pwrite(fd, &rec, kRec, at), static_cast<ssize_t>(kRec));
+    ::flock(fd, LOCK_UN);
+    ::close(fd);
+}
+
+TEST(EditorTwoCopies, EveryWriteKeepsWhatAnotherCopyWroteMeanwhileAndShowsTheLevelAsSaved) {
+    const LevelRecord one = levelWith({{0, 0, 1, 4, 200}, {2, 2, 5, 1, 30}});
+    const Brick theirs{4, 18, 6, 1, 40}, ours{4, 19, 3, 1, 10};
+    using plat::MouseButton;
+    struct Case {
+        const char* what;
+        std::function<void(Editor&)> first;  // this editor's work before the other copy's brick
+        int otherLevel;
+        Brick other;
+        std::function<void(Editor&)> then;  // this editor's write after it
+        std::vector<LevelRecord> file;
+    };
+    const Case cases[] = {
+        {"a click", [](Editor&) {}, 1, theirs, [](Editor& e) { e.paint(4, 19); }, {with(one, {theirs, ours})}},
+        {"a drag",
+         [](Editor&) {},
+         1,
+         theirs,
+         [](Editor& e) {
+             e.down(5, 385);
+             e.move(85, 385);
+             e.up(85, 385);
+         },
+         {with(one, {theirs, {0, 19, 3, 1, 10}, {1, 19, 3, 1, 10}, {2, 19, 3, 1, 10}})}},
+        {"an erasing press",
+         [](Editor&) {},
+         1,
+         theirs,
+         [](Editor& e) {
+             e.down(85, 45, MouseButton::Right);
+             e.up(85, 45, MouseButton::Right);
+         },
+         {with(levelWith({{0, 0, 1, 4, 200}}), {theirs})}},
+        {"undo", [](Editor& e) { e.paint(4, 19); }, 1, theirs, [](Editor& e) { e.undo(); }, {with(one, {theirs})}},
+        {"redo",
+         [](Editor& e) {
+             e.paint(4, 19);
+             e.undo();
+         },
+         1,
+         theirs,
+         [](Editor& e) { e.redo(); },
+         {with(one, {theirs, ours})}},
+        {"undo of a cell the other copy has painted since: theirs stays",
+         [](Editor& e) { e.paint(4, 19); },
+         1,
+         {4, 19, 6, 1, 40},
+         [](Editor& e) { e.undo(); },
+         {with(one, {{4, 19, 6, 1, 40}})}},
+        {"redo of a cell the other copy has painted since: theirs stays",
+         [](Editor& e) {
+             e.paint(4, 19);
+             e.undo();
+         },
+         1,
+         {4, 19, 6, 1, 40},
+         [](Editor& e) { e.redo(); },
+         {with(one, {{4, 19, 6, 1, 40}})}},
+        {"a kind's hits",
+         [](Editor& e) {
+             e.press(e.ed().Button2);
+             e.press(e.ed().Button2);
+         },
+         1,
+         theirs,
+         [](Editor& e) { e.paint(4, 19); },
+         {with(one, {theirs, {4, 19, 3, 3, 10}})}},
+        {"a kind's points",
+         [](Editor& e) { e.upArrow(e.ed().UpDown5, 2); },
+         1,
+         theirs,
+         [](Editor& e) { e.paint(4, 19); },
+         {with(one, {theirs, {4, 19, 3, 1, 210}})}},
+        {"the new level after the last, which the other copy added meanwhile",
+         [](Editor& e) { e.press(e.ed().nextLevelButton); },
+         2,
+         theirs,
+         [](Editor& e) { e.paint(4, 19); },
+         {one, levelWith({theirs, ours})}},
+        {"undoing the stroke that added a level the other copy has painted on since: it stays",
+         [](Editor& e) {
+             e.press(e.ed().nextLevelButton);
+             e.paint(4, 19);
+         },
+         2,
+         theirs,
+         [](Editor& e) { e.undo(); },
+         {one, levelWith({theirs})}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor e(bytesOf({one}));
+        e.open();
+        c.first(e);
+        otherCopyPlaces(e.userDir() / "levels.dat", c.otherLevel, c.other);
+        c.then(e);
+        EXPECT_EQ(bricksIn(e.file()), bricksIn(bytesOf(c.file)));
+        EXPECT_EQ(e.ed().statusText(), "");
+        // The editor shows its level as the file now holds it, the other copy's brick too.
+        const LevelRecord& saved = c.file[static_cast<size_t>(gs.editLevel - 1)];
+        EXPECT_EQ(std::memcmp(&gs.levelData, &saved, kRec), 0);
+        for (int col = 0; col <= 11; ++col)
+            for (int r = 0; r <= 19; ++r)
+                if (!e.cellShows(col, r, saved.brickKind[col][r])) ADD_FAILURE() << "cell " << col << "," << r;
+        EXPECT_TRUE(e.ed().nextLevelButton.enabled());
+    }
+}
+
+// The other copy's descriptor, and whether it found the lock taken at each of the editor's writes.
+int otherCopyFd = -1;
+std::vector<bool> lockedAtWrite;
+
+TEST(EditorTwoCopies, TheEditorWritesUnderTheFilesLockAndGivesUpOnOneThatIsNeverFreed) {
+    const LevelRecord one = levelWith({{0, 0, 1, 4, 200}});
+    Editor e(bytesOf({one}));
+    e.open();
+    EditorWindow& f = e.ed();
+    otherCopyFd = ::open((e.userDir() / "levels.dat").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(otherCopyFd, 0);
+    lockedAtWrite.clear();
+    const plat::DiskCalls saved = plat::diskCalls();
+    plat::diskCalls().pwrite = [](int fd, const void* data, std::size_t size, off_t at) -> ssize_t {
+        const bool free = ::flock(otherCopyFd, LOCK_EX | LOCK_NB) == 0;
+        if (free) ::flock(otherCopyFd, LOCK_UN);
+        lockedAtWrite.push_back(!free);
+        return ::pwrite(fd, data, size, at);
+    };
+    e.paint(3, 3);
+    plat::diskCalls() = saved;
+    EXPECT_EQ(lockedAtWrite, std::vector<bool>{true});
+
+    // A program that holds the lock and never lets go: the editor does not wait for ever.
+    ASSERT_EQ(::flock(otherCopyFd, LOCK_EX), 0);
+    e.paint(4, 4);
+    EXPECT_NE(f.statusText().find("NOT SAVED"), std::string::npos) << f.statusText();
+    EXPECT_NE(f.statusText().find("locked"), std::string::npos) << f.statusText();
+    EXPECT_EQ(bricksIn(e.file()), bricksIn(bytesOf({with(one, {{3, 3, 3, 1, 10}})})));
+    EXPECT_TRUE(e.cellShows(4, 4, 3));
+    // Once it is free the next write takes the brick that waited along.
+    ::flock(otherCopyFd, LOCK_UN);
+    e.paint(5, 5);
+    EXPECT_EQ(f.statusText(), "");
+    EXPECT_EQ(bricksIn(e.file()),
+              bricksIn(bytesOf({with(one, {{3, 3, 3, 1, 10}, {4, 4, 3, 1, 10}, {5, 5, 3, 1, 10}})})));
+    ::close(otherCopyFd);
+}
+
+TEST(EditorTwoCopies, ALevelPastTheFilesEndAsItIsNowIsNotWrittenWithAnEmptyLevelBeforeIt) {
+    const LevelRecord one = levelWith({{0, 0, 1, 4, 200}}), two = levelWith({{1, 1, 2, 2, 100}});
+    Editor e(bytesOf({one, two}));
+    e.open();
+    EditorWindow& f = e.ed();
+    e.press(f.nextLevelButton);
+    e.press(f.nextLevelButton);
+    ASSERT_EQ(gs.editLevel, 3);
+    // The other copy takes its level 2 back off the file.
+    fs::resize_file(e.userDir() / "levels.dat", kRec);
+    e.paint(4, 4);
+    EXPECT_NE(f.statusText().find("NOT SAVED"), std::string::npos) << f.statusText();
+    EXPECT_NE(f.statusText().find("only 1 level"), std::string::npos) << f.statusText();
+    EXPECT_EQ(bricksIn(e.file()), bricksIn(bytesOf({one})));
+    EXPECT_TRUE(e.cellShows(4, 4, 3));
+}
+
+TEST(EditorFileGone, NothingIsWrittenIntoAFileThatNoLongerHasTheNameUndoAndRedoNeither) {
+    const LevelRecord one = levelWith({{0, 0, 1, 4, 200}}), theirs = levelWith({{6, 6, 7, 1, 50}});
+    struct Case {
+        const char* what;
+        // `old` keeps the file the editor opened under another name.
+        std::function<void(const fs::path& file, const fs::path& old)> change;
+        bool newFile;  // a levels.dat stands at the name again
+    };
+    auto writeTheirs = [theirs](const fs::path& p) { std::ofstream(p, std::ios::binary) << bytesOf({theirs}); };
+    const Case cases[] = {
+        {"renamed", [](const fs::path& file, const fs::path& old) { fs::rename(file, old); }, false},
+        {"deleted",
+         [](const fs::path& file, const fs::path& old) {
+             fs::create_hard_link(file, old);
+             fs::remove(file);
+         },
+         false},
+        {"replaced by another file",
+         [&](const fs::path& file, const fs::path& old) {
+             fs::create_hard_link(file, old);
+             writeTheirs(file.string() + ".tmp");
+             fs::rename(file.string() + ".tmp", file);
+         },
+         true},
+        {"renamed, and a new one made at its name",
+         [&](const fs::path& file, const fs::path& old) {
+             fs::rename(file, old);
+             writeTheirs(file);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Editor e(bytesOf({one}));
+        const fs::path file = e.userDir() / "levels.dat", old = e.userDir() / "old.dat";
+        e.open();
+        EditorWindow& f = e.ed();
+        c.change(file, old);
+        const std::string kept = bytesIn(old);
+        ASSERT_EQ(kept, bytesOf({one}));
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            LevelRecord inNewFile;
+        };
+        const Step steps[] = {
+            {"a stroke",
+             [&] {
+                 e.down(85, 65);
+                 e.move(165, 65);
+                 e.up(165, 65);
+             },
+             with(theirs, {{2, 3, 3, 1, 10}, {3, 3, 3, 1, 10}, {4, 3, 3, 1, 10}})},
+            {"undo", [&] { e.undo(); }, theirs},
+            {"redo", [&] { e.redo(); }, with(theirs, {{2, 3, 3, 1, 10}, {3, 3, 3, 1, 10}, {4, 3, 3, 1, 10}})},
+        };
+        for (const Step& s : steps) {
+            SCOPED_TRACE(s.what);
+            s.act();
+            EXPECT_EQ(bricksIn(bytesIn(old)), bricksIn(kept));
+            if (c.newFile) {
+                // The editor follows the name: the new file gets the change and is what it shows.
+                EXPECT_EQ(bricksIn(e.file()), bricksIn(bytesOf({s.inNewFile})));
+                EXPECT_NE(f.statusText().find("REPLACED"), std::string::npos) << f.statusText();
+                for (int col = 0; col <= 11; ++col)
+                    for (int r = 0; r <= 19; ++r)
+                        if (!e.cellShows(col, r, s.inNewFile.brickKind[col][r])) ADD_FAILURE() << col << "," << r;
+            } else {
+                EXPECT_FALSE(fs::exists(file));
+                EXPECT_NE(f.statusText().find("NOT SAVED"), std::string::npos) << f.statusText();
+                EXPECT_NE(f.statusText().find("moved, deleted or replaced"), std::string::npos) << f.statusText();
+            }
+        }
+    }
 }
 
 }  // namespace

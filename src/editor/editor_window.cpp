@@ -269,7 +269,22 @@ void EditorWindow::paletteDefaults() {
     gs.kindScore[9][4] = 1;
 }
 
-void EditorWindow::clearLevel() { gs.levelData = LevelRecord{}; }
+void EditorWindow::clearLevel() {
+    gs.levelData = LevelRecord{};
+    unsaved_.clear();
+}
+
+EditorWindow::Cell EditorWindow::cellIn(const LevelRecord& rec, int c, int r) {
+    Cell cell{rec.brickKind[c][r], rec.brickHits[c][r], {}};
+    std::copy(std::begin(rec.brickScore[c][r]), std::end(rec.brickScore[c][r]), cell.score);
+    return cell;
+}
+
+void EditorWindow::putCell(LevelRecord& rec, int c, int r, const Cell& cell) {
+    rec.brickKind[c][r] = cell.kind;
+    rec.brickHits[c][r] = cell.hits;
+    std::copy(std::begin(cell.score), std::end(cell.score), rec.brickScore[c][r]);
+}
 
 void EditorWindow::enableKindControls(bool on) {
     Button1.setEnabled(on);
@@ -294,6 +309,7 @@ void EditorWindow::FormShow() {
     paletteDefaults();
     enableKindControls(true);
     setupBrick();
+    notice_ = {};
     clearStatus();
     openLevelFile();
     if (levelFile.eof()) nextLevelButton.setEnabled(false);
@@ -449,20 +465,20 @@ void EditorWindow::paintCell(int c, int r, int k) {
         // A change after an undo: what was undone can no longer be redone.
         history_.resize(done_);
     }
-    CellChange change{c, r, {}, {}};
-    change.before.kind = gs.levelData.brickKind[c][r];
-    change.before.hits = gs.levelData.brickHits[c][r];
-    std::copy(std::begin(gs.levelData.brickScore[c][r]), std::end(gs.levelData.brickScore[c][r]), change.before.score);
-    gs.levelData.brickKind[c][r] = k;
-    gs.levelData.brickHits[c][r] = gs.kindHits[k];
-    for (int d = 0; d < 8; ++d) gs.levelData.brickScore[c][r][d] = gs.kindScore[k][d];
-    change.after.kind = k;
-    change.after.hits = gs.kindHits[k];
+    CellChange change{c, r, cellIn(gs.levelData, c, r), Cell{k, gs.kindHits[k], {}}};
     std::copy(std::begin(gs.kindScore[k]), std::end(gs.kindScore[k]), change.after.score);
-    current_.cells.push_back(change);
+    putCell(gs.levelData, c, r, change.after);
     levelImage.canvas().draw(c * kCellW, r * kCellH, kindPicture(k));
+    std::vector<Cell> found;
+    bool grew = false;
     // Only a level that reached the file has a next one to go to.
-    if (saveLevel()) nextLevelButton.setEnabled(true);
+    if (writeCells({{c, r, change.after, std::nullopt}}, /*mayCutBack=*/false, &found, &grew) != Saved::No) {
+        nextLevelButton.setEnabled(true);
+        // What the stroke replaced is what the file held, which another copy may have changed.
+        change.before = found.front();
+        current_.grewFile = current_.grewFile || grew;
+    }
+    current_.cells.push_back(change);
 }
 
 void EditorWindow::mouseDown(plat::MouseButton button, unsigned shift, int x, int y) {
@@ -530,45 +546,30 @@ void EditorWindow::redo() {
 // level, and writes that level's record once.
 void EditorWindow::applyStroke(const Stroke& s, bool forward) {
     showLevel(s.level);
-    auto put = [this](const CellChange& ch, const Cell& cell) {
-        gs.levelData.brickKind[ch.c][ch.r] = cell.kind;
-        gs.levelData.brickHits[ch.c][ch.r] = cell.hits;
-        std::copy(std::begin(cell.score), std::end(cell.score), gs.levelData.brickScore[ch.c][ch.r]);
-        levelImage.canvas().draw(ch.c * kCellW, ch.r * kCellH, kindPicture(cell.kind));
+    std::vector<CellWrite> writes;
+    auto put = [&](const CellChange& ch, const Cell& to, const Cell& over) {
+        putCell(gs.levelData, ch.c, ch.r, to);
+        levelImage.canvas().draw(ch.c * kCellW, ch.r * kCellH, kindPicture(to.kind));
+        writes.push_back({ch.c, ch.r, to, over});
     };
     if (forward)
-        for (const CellChange& ch : s.cells) put(ch, ch.after);
+        for (const CellChange& ch : s.cells) put(ch, ch.after, ch.before);
     else
-        for (auto it = s.cells.rbegin(); it != s.cells.rend(); ++it) put(*it, it->before);
-    // Undoing the stroke that added the level to the file takes the record off again.
-    if (!forward && s.grewFile && cutBack(s.level)) {
-        nextLevelButton.setEnabled(false);
-    } else if (saveLevel()) {
-        nextLevelButton.setEnabled(true);
+        for (auto it = s.cells.rbegin(); it != s.cells.rend(); ++it) put(*it, it->before, it->after);
+    // Undoing the stroke that added the level to the file takes the record off again, unless
+    // another copy has put bricks there since.
+    switch (writeCells(writes, /*mayCutBack=*/!forward && s.grewFile)) {
+        case Saved::CutBack: nextLevelButton.setEnabled(false); break;
+        case Saved::Written: nextLevelButton.setEnabled(true); break;
+        case Saved::No: break;
     }
     flushLevelFile(/*tell=*/true);
-}
-
-// Cuts the file back before `level` when that level is its last record; false when it is not,
-// or when the file could not be cut (the record is then written instead).
-bool EditorWindow::cutBack(int level) {
-    if (readOnly_ || !levelFile.isOpen() || levelFile.fileSize() != level) return false;
-    if (!levelFile.truncate(level - 1)) return false;
-    plat::RecordFile check;
-    check.assignPath(levelFile.path());
-    if (!check.reset(kRecordSize, /*readOnly=*/true) || check.fileSize() != level - 1) {
-        reportNotSaved("levels.dat was moved, deleted or replaced while the editor was open",
-                       levelFile.path() + " was moved, deleted or replaced while the editor was open");
-        return true;
-    }
-    clearStatus();
-    unflushed_ = true;
-    return true;
 }
 
 // Shows another level as the level buttons would; the shown one stays as it is in memory.
 void EditorWindow::showLevel(int level) {
     if (level == gs.editLevel) return;
+    followNameToRead();
     gs.editLevel = level;
     clearLevel();
     if (!levelFile.seek(level - 1) || levelFile.eof()) {
@@ -591,7 +592,9 @@ void EditorWindow::cleanBrick(unsigned shift, int x, int y) {
 
 void EditorWindow::prevLevel() {
     if (gs.editLevel <= 1) return;
+    followNameToRead();
     --gs.editLevel;
+    unsaved_.clear();
     if (levelFile.seek(gs.editLevel - 1)) readRecord();
     layBricks();
     if (gs.editLevel == 1) prevLevelButton.setEnabled(false);
@@ -600,6 +603,7 @@ void EditorWindow::prevLevel() {
 }
 
 void EditorWindow::nextLevel() {
+    followNameToRead();
     prevLevelButton.setEnabled(true);
     clearLevel();
     ++gs.editLevel;
@@ -623,24 +627,123 @@ void EditorWindow::exitEditor() {
     hide();
 }
 
-// Writes the level as its record and makes sure it arrived; says so at once when it did not.
-bool EditorWindow::saveLevel() {
+// Writes cells of the shown level into its record as the file holds it now, with the cells that
+// wait from a write that failed, under the file's lock, and shows the level as it then is: what
+// another copy of the game wrote meanwhile appears. Says so at once when the write did not
+// arrive; the cells then wait for the next one. `found` gets what the file held in each cell.
+// With `mayCutBack` a level left empty that is the file's last record is taken off instead.
+EditorWindow::Saved EditorWindow::writeCells(const std::vector<CellWrite>& cells, bool mayCutBack,
+                                             std::vector<Cell>* found, bool* grew) {
+    using Change = plat::RecordFile::Change;
+    const int level = gs.editLevel;
+    auto written = [&cells](int c, int r) {
+        return std::any_of(cells.begin(), cells.end(), [&](const CellWrite& w) { return w.c == c && w.r == r; });
+    };
     std::string why, detail;
+    bool wrote = false, cut = false;
+    std::int64_t had = 0;
+    LevelRecord rec{};
+    static const LevelRecord empty{};
+    // A second turn when the file lost its name between the look and the lock.
+    for (int turn = 0; turn < 2 && !wrote && why.empty(); ++turn) {
+        if (!followName(why, detail)) break;
+        bool gap = false;
+        cut = false;
+        auto change = [&](std::int64_t records) {
+            had = records;
+            if (records < level - 1) {
+                gap = true;
+                return Change::Keep;
+            }
+            // Cells the game reads as empty go as the editor always writes them: zero.
+            clearDamagedCells(rec);
+            for (auto [c, r] : unsaved_)
+                if (!written(c, r)) putCell(rec, c, r, cellIn(gs.levelData, c, r));
+            if (found) found->clear();
+            for (const CellWrite& w : cells) {
+                if (found) found->push_back(cellIn(rec, w.c, w.r));
+                if (!w.onlyOver || cellIn(rec, w.c, w.r) == *w.onlyOver) putCell(rec, w.c, w.r, w.value);
+            }
+            cut = mayCutBack && records == level && std::memcmp(&rec, &empty, sizeof rec) == 0;
+            return cut ? Change::CutBack : Change::Write;
+        };
+        if (levelFile.update(level - 1, &rec, change)) {
+            if (!gap) wrote = true;
+            // Written past the end, the level would leave an empty one before it.
+            else why = detail = "levels.dat now holds only " + std::to_string(had) + (had == 1 ? " level" : " levels");
+        } else if (turn == 1 || levelFile.named() == plat::RecordFile::Named::Same) {
+            detail = levelFile.lastError();
+            why = shortReason(detail);
+        }
+    }
+    if (!wrote) {
+        for (const CellWrite& w : cells)
+            if (std::find(unsaved_.begin(), unsaved_.end(), std::pair{w.c, w.r}) == unsaved_.end())
+                unsaved_.emplace_back(w.c, w.r);
+        reportNotSaved(why, detail);
+        return Saved::No;
+    }
+    unsaved_.clear();
+    unflushed_ = true;
+    if (grew) *grew = had < level;
+    showSaved(rec);
+    clearStatus();
+    return cut ? Saved::CutBack : Saved::Written;
+}
+
+void EditorWindow::showSaved(const LevelRecord& rec) {
+    for (int r = 0; r <= 19; ++r)
+        for (int c = 0; c <= 11; ++c)
+            if (rec.brickKind[c][r] != gs.levelData.brickKind[c][r])
+                levelImage.canvas().draw(c * kCellW, r * kCellH, kindPicture(rec.brickKind[c][r]));
+    gs.levelData = rec;
+}
+
+// Nothing is written into a file that no longer has the name levels.dat: one renamed or deleted
+// while the editor was open is only read, and one that took the name is opened in its place.
+bool EditorWindow::followName(std::string& why, std::string& detail) {
+    if (levelFile.isOpen()) {
+        const plat::RecordFile::Named named = levelFile.named();
+        if (named != plat::RecordFile::Named::Same && (named == plat::RecordFile::Named::None || !reopenLevelFile())) {
+            why = "levels.dat was moved, deleted or replaced while the editor was open";
+            detail = levelFile.path() + " was moved, deleted or replaced while the editor was open";
+            if (named == plat::RecordFile::Named::Other) detail += " (" + levelFile.lastError() + ")";
+            return false;
+        }
+    }
     if (readOnly_ || !levelFile.isOpen()) {
         why = detail = openProblem_;
-    } else if (!levelFile.seek(gs.editLevel - 1) || !levelFile.write(&gs.levelData)) {
-        detail = levelFile.lastError();
-        why = shortReason(detail);
-    } else if (!savedOnDisk()) {
-        why = "levels.dat was moved, deleted or replaced while the editor was open";
-        detail = levelFile.path() + " was moved, deleted or replaced while the editor was open";
+        return false;
     }
-    if (why.empty()) {
-        clearStatus();
-        unflushed_ = true;
-        return true;
+    return true;
+}
+
+// Paging reads the levels.dat that has the name now; one that is gone is read as it was.
+void EditorWindow::followNameToRead() {
+    if (levelFile.isOpen() && levelFile.named() == plat::RecordFile::Named::Other) reopenLevelFile();
+}
+
+// Another levels.dat took the name while the editor was open (another program replaced it, or
+// made a new one after it was moved away): it is the file the game plays, so the editor goes on
+// in it, and says so, since the level it shows may change at once.
+bool EditorWindow::reopenLevelFile() {
+    if (levelFile.reopen()) {
+        readOnly_ = false;
+        openProblem_.clear();
+    } else {
+        const std::string why = errorWords(levelFile.lastError());
+        if (!levelFile.reopen(/*readOnly=*/true)) return false;
+        readOnly_ = true;
+        openProblem_ = "levels.dat is read-only: " + why;
     }
-    return reportNotSaved(why, detail);
+    // What was written into the file that had the name is no concern of the new one.
+    unflushed_ = false;
+    std::fprintf(stderr, "zorblix: %s was replaced while the editor was open; editing the new file\n",
+                 levelFile.path().c_str());
+    notice_ = {"FILE REPLACED",
+               "levels.dat was replaced while the editor was open. The editor shows and writes the new one."};
+    showStatus(notice_.first, notice_.second);
+    return true;
 }
 
 bool EditorWindow::reportNotSaved(const std::string& why, const std::string& detail) {
@@ -659,17 +762,6 @@ void EditorWindow::flushLevelFile(bool tell) {
     const std::string detail = levelFile.lastError();
     std::fprintf(stderr, "zorblix: the last changes may not have reached the disk: %s\n", detail.c_str());
     if (tell) showStatus("NOT SAVED", "The last changes may not have reached the disk: " + shortReason(detail) + ".");
-}
-
-// A write into a file that has since been deleted or renamed succeeds without reaching
-// levels.dat; reading the record back through the name tells.
-bool EditorWindow::savedOnDisk() {
-    plat::RecordFile check;
-    check.assignPath(levelFile.path());
-    LevelRecord rec;
-    if (!check.reset(kRecordSize, /*readOnly=*/true) || !check.seek(gs.editLevel - 1) || !check.read(&rec))
-        return false;
-    return std::memcmp(&rec, &gs.levelData, sizeof rec) == 0;
 }
 
 std::string EditorWindow::shortReason(const std::string& error) const {
@@ -692,11 +784,14 @@ void EditorWindow::showStatus(const std::string& headline, const std::string& re
     }
 }
 
+// Nothing to warn of: the status area is empty, or says the file was replaced, which stays said
+// until the editor closes.
 void EditorWindow::clearStatus() {
     for (auto& l : statusLines_) {
         l->setCaption("");
         l->setVisible(false);
     }
+    if (!notice_.first.empty()) showStatus(notice_.first, notice_.second);
 }
 
 std::string EditorWindow::statusText() const {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/level_record.h"
@@ -38,7 +40,8 @@ public:
 };
 
 // The level editor window: paints the levels of the player's levels.dat cell by cell and writes
-// every change at once.
+// every change at once, only the cells it changed, into the level as the file holds it then, so
+// that copies of the game editing one file side by side keep each other's work.
 class EditorWindow : public plat::Form {
 public:
     EditorWindow();  // creation runs Initialise
@@ -125,10 +128,22 @@ public:
     bool readOnly() const { return readOnly_; }
 
 private:
-    // One cell as the level record holds it.
+    // One cell as the level record holds it. It is written whole: a brick never gets one copy's
+    // kind and another's points.
     struct Cell {
         std::int32_t kind, hits, score[8];
+        bool operator==(const Cell&) const = default;
     };
+    static Cell cellIn(const LevelRecord& rec, int c, int r);
+    static void putCell(LevelRecord& rec, int c, int r, const Cell& cell);
+    // A cell to write into the shown level. Undo and redo write one only over what this editor
+    // left there (`onlyOver`): a cell another copy has painted since keeps its brick.
+    struct CellWrite {
+        int c, r;
+        Cell value;
+        std::optional<Cell> onlyOver;
+    };
+    enum class Saved { No, Written, CutBack };
     struct CellChange {
         int c, r;
         Cell before, after;
@@ -148,8 +163,12 @@ private:
     void restoreCell(int x, int y);
     void openLevelFile();
     bool readRecord();
-    bool saveLevel();
-    bool savedOnDisk();
+    Saved writeCells(const std::vector<CellWrite>& cells, bool mayCutBack, std::vector<Cell>* found = nullptr,
+                     bool* grew = nullptr);
+    void showSaved(const LevelRecord& rec);
+    bool followName(std::string& why, std::string& detail);
+    void followNameToRead();
+    bool reopenLevelFile();
     void flushLevelFile(bool tell);
     void showStatus(const std::string& headline, const std::string& reason);
     void clearStatus();
@@ -161,7 +180,6 @@ private:
     void commitStroke();
     void paintCell(int c, int r, int kind);
     void applyStroke(const Stroke& s, bool forward);
-    bool cutBack(int level);
     void showLevel(int level);
     bool levelToTry(std::string& why);
 
@@ -169,6 +187,11 @@ private:
     bool readOnly_ = false;
     bool unflushed_ = false;   // records written that the disk has not been asked to keep yet
     std::string openProblem_;  // why levels.dat is not open for writing; empty when it is
+    // Cells of the shown level that show a change the file has not got yet (its write failed);
+    // the next write that arrives takes them along.
+    std::vector<std::pair<int, int>> unsaved_;
+    // A headline and words the status area keeps showing while nothing is wrong.
+    std::pair<std::string, std::string> notice_;
 
     // The stroke under way: its button, the kind it paints and where the pointer last was.
     bool stroking_ = false;
