@@ -1364,8 +1364,8 @@ LevelRecord with(LevelRecord rec, std::initializer_list<Brick> bricks) {
     return rec;
 }
 
-// The bricks of a file, level by level ("1: 4,18 k6 h1 40"), and the size when it is not whole
-// records: a failure then says which cells differ.
+// The bricks of a file, level by level ("1: 4,18 k6 h1 00000040"), and the size when it is not
+// whole records: a failure then says which cells differ.
 std::string bricksIn(const std::string& bytes) {
     std::string out;
     for (size_t at = 0; at + kRec <= bytes.size(); at += kRec) {
@@ -1374,13 +1374,18 @@ std::string bricksIn(const std::string& bytes) {
         out += std::to_string(at / kRec + 1) + ":";
         for (int c = 0; c < 13; ++c)
             for (int r = 0; r < 25; ++r) {
-                long long points = 0;
+                std::string digits;
+                bool any = false;
                 if (c < 12 && r < 20)
-                    for (int d = 0; d < 8; ++d) points = points * 10 + rec.brickScore[c][r][d];
-                if (rec.brickKind[c][r] || rec.brickHits[c][r] || points)
+                    for (int d = 0; d < 8; ++d) {
+                        const std::int32_t v = rec.brickScore[c][r][d];
+                        digits += (v >= 0 && v <= 9 ? "" : "[") + std::to_string(v) + (v >= 0 && v <= 9 ? "" : "]");
+                        any = any || v != 0;
+                    }
+                if (rec.brickKind[c][r] || rec.brickHits[c][r] || any)
                     out += " " + std::to_string(c) + "," + std::to_string(r) + " k" +
                            std::to_string(rec.brickKind[c][r]) + " h" + std::to_string(rec.brickHits[c][r]) + " " +
-                           std::to_string(points);
+                           digits;
             }
         out += "\n";
     }
@@ -1523,15 +1528,19 @@ TEST(EditorTwoCopies, TheEditorWritesUnderTheFilesLockAndGivesUpOnOneThatIsNever
     otherCopyFd = ::open((e.userDir() / "levels.dat").c_str(), O_RDWR | O_CLOEXEC);
     ASSERT_GE(otherCopyFd, 0);
     lockedAtWrite.clear();
-    const plat::DiskCalls saved = plat::diskCalls();
-    plat::diskCalls().pwrite = [](int fd, const void* data, std::size_t size, off_t at) -> ssize_t {
-        const bool free = ::flock(otherCopyFd, LOCK_EX | LOCK_NB) == 0;
-        if (free) ::flock(otherCopyFd, LOCK_UN);
-        lockedAtWrite.push_back(!free);
-        return ::pwrite(fd, data, size, at);
-    };
-    e.paint(3, 3);
-    plat::diskCalls() = saved;
+    {
+        struct Watch {
+            plat::DiskCalls saved = plat::diskCalls();
+            ~Watch() { plat::diskCalls() = saved; }
+        } watch;
+        plat::diskCalls().pwrite = [](int fd, const void* data, std::size_t size, off_t at) -> ssize_t {
+            const bool free = ::flock(otherCopyFd, LOCK_EX | LOCK_NB) == 0;
+            if (free) ::flock(otherCopyFd, LOCK_UN);
+            lockedAtWrite.push_back(!free);
+            return ::pwrite(fd, data, size, at);
+        };
+        e.paint(3, 3);
+    }
     EXPECT_EQ(lockedAtWrite, std::vector<bool>{true});
 
     // A program that holds the lock and never lets go: the editor does not wait for ever.
