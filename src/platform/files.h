@@ -95,6 +95,11 @@ enum class FileMatch { Same, Differ, Unreadable };
 // Whether two regular files hold the same bytes, read a block at a time.
 FileMatch sameContents(const std::string& a, const std::string& b);
 
+// The level reset keeps the player's levels as <file>.bak, then <file>.bak.1 up to this. More
+// backups than this beside one file means something is resetting in a loop; it stops there
+// rather than fill the disk.
+constexpr int kMaxLevelBackups = 1000;
+
 // A game killed mid-save leaves its temporary "<target>.new-<pid>" (or a backup's,
 // "<target>.bak….new-<pid>") beside the file. Removes those whose process is gone; returns how many.
 int removeStaleReplacements(const std::string& target);
