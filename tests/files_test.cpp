@@ -291,8 +291,10 @@ TEST(Leftovers, ALiveTemporaryOfACopyInAnotherPidNamespaceIsKept) {
     const std::string unshare =
         ::geteuid() == 0 ? "unshare --pid --fork" : "unshare --user --map-root-user --pid --fork";
     // The copy is given a pid that is free here, as one in a container would be.
-    const std::string probe = unshare + " sh -c 'echo 300 >/proc/sys/kernel/ns_last_pid' >/dev/null 2>&1";
-    if (std::system(probe.c_str()) != 0) GTEST_SKIP() << "cannot make a pid namespace here (" << unshare << ")";
+    const std::string probe =
+        unshare + " sh -c 'echo 300 >/proc/sys/kernel/ns_last_pid && command -v flock' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0)
+        GTEST_SKIP() << "cannot make a pid namespace with flock in it here (" << unshare << ")";
 
     Harness h;
     const pid_t pid = deadPid();
