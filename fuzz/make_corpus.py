@@ -60,3 +60,29 @@ for name in ("wall.wav", "brick01.wav"):
 tune = (data / "Sounds" / "Groovtun.mid").read_bytes()
 put("midi_length", "Groovtun.mid", tune)
 put("midi_length", "cut.mid", tune[:3000])
+
+# The high-score save's merge: a count of entries, the entries, the file's bytes as the save reads them.
+def merge_input(made, disk):
+    rows = b"".join(struct.pack("<8i", *glyphs(n)) + struct.pack("<8i", *[int(d) for d in s]) for n, s in made)
+    return bytes([len(made)]) + rows + disk
+
+
+put("highscore_merge", "one-into-saved.bin", merge_input([("CARLA   ", "00075000")], table))
+put("highscore_merge", "first-save.bin", merge_input([("ZORBLIX ", "00002500")], b""))
+put("highscore_merge", "two-into-short.bin", merge_input([("DAN     ", "00130000"), ("EVE     ", "00000010")], table[:100]))
+put("highscore_merge", "none-ranked.bin", merge_input([("FRED    ", "00000000")], table))
+put("highscore_merge", "three-into-damaged.bin",
+    merge_input([("GIL     ", "00120450"), ("HAL     ", "00098000"), ("IDA     ", "99999999")], bytes(damaged)))
+
+# The names beside the player's files at start-up: "<target's name>/<entry's name>", and a target
+# alone, for which the names the game makes are checked.
+for name, line in [
+        ("levels", "levels.dat/levels.dat.new-4242"), ("backup", "levels.dat/levels.dat.bak.new-4242"),
+        ("numbered-backup", "levels.dat/levels.dat.bak.17.new-31337"),
+        ("linked-levels-last-backup", "mine.dat/mine.dat.bak.1000.new-4194304"),
+        ("highscores", "highscores.dat/highscores.dat.new-1"), ("settings", "settings.ini/settings.ini.new-99991"),
+        ("settings-look-alike", "settings.ini/settings.ini.bakfoo.new-99991"),
+        ("levels-look-alike", "levels.dat/levels.dat.bak-mine.new-99997"),
+        ("leading-zero", "levels.dat/levels.dat.new-007"), ("the-file-itself", "levels.dat/levels.dat"),
+        ("target-alone", "levels.dat")]:
+    put("stale_name", name + ".txt", line.encode())

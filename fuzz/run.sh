@@ -10,12 +10,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 bin=${1:-$here/../build/asan/fuzz}
 [ $# -gt 0 ] && shift
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(levels:45 highscores:30 bitmap:20 wav_length:15 midi_length:15)
+[ ${#targets[@]} -gt 0 ] || targets=(levels:45 highscores:30 bitmap:20 wav_length:15 midi_length:15 stale_name:15 highscore_merge:15)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-printf '%-12s %7s %10s %9s %7s\n' target seconds inputs inputs/s 'rss MB'
+printf '%-16s %7s %10s %9s %7s\n' target seconds inputs inputs/s 'rss MB'
 for t in "${targets[@]}"; do
   name=${t%%:*}
   seconds=${t##*:}
@@ -29,6 +29,6 @@ for t in "${targets[@]}"; do
     exit 1
   fi
   stat() { sed -n "s/^stat::$1: *//p" "$log"; }
-  printf '%-12s %7s %10s %9s %7s\n' "$name" "$seconds" "$(stat number_of_executed_units)" \
+  printf '%-16s %7s %10s %9s %7s\n' "$name" "$seconds" "$(stat number_of_executed_units)" \
     "$(stat average_exec_per_sec)" "$(stat peak_rss_mb)"
 done

@@ -2,15 +2,23 @@
 // end, and a copy that fails on a full disk leaves nothing behind.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "fake_disk.h"
 #include "platform/files.h"
@@ -171,32 +179,254 @@ pid_t deadPid() {
     return child;
 }
 
-// Only the temporaries of the named file and its backups go, and only those of a process that is
-// gone: a running copy of the game may be writing its own right now.
-TEST(Leftovers, OnlyTemporariesOfAGoneProcessAreRemoved) {
+void setAge(const fs::path& p, std::chrono::hours age) {
+    const auto when = std::chrono::system_clock::now() - age;
+    const timespec times[2] = {{std::chrono::system_clock::to_time_t(when), 0},
+                               {std::chrono::system_clock::to_time_t(when), 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << p;
+}
+
+// A descriptor of `p` holding its exclusive lock, as a writer of the game does.
+int holdLock(const fs::path& p) {
+    const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(fd, 0) << p;
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0) << p;
+    return fd;
+}
+
+constexpr std::chrono::hours kOld{49}, kJustOverADay{25}, kJustUnderADay{23}, kYoung{0};
+
+// Only the exact names the game gives its temporaries go (a backup's only for the levels), and
+// only those that are provably stale: unlocked, since a writer holds its temporary's lock for as
+// long as it exists, and a day old, for a writer on another machine whose lock is not seen here.
+// The pid in the name proves nothing either way.
+TEST(Leftovers, OnlyTheGamesOwnUnlockedDayOldTemporariesAreRemoved) {
     Harness h;
-    const std::string dead = std::to_string(deadPid()), alive = std::to_string(::getpid());
+    // A pid of nobody here for each name: the pid in a name proves nothing either way.
+    const auto dead = [] { return std::to_string(deadPid()); };
+    const std::string alive = std::to_string(::getpid());
+    enum Kind { Plain, Locked, Dir, Fifo, Link };
     struct Case {
         std::string name;
+        std::chrono::hours age;
+        Kind kind;
         bool removed;
     };
     const Case cases[] = {
-        {"levels.dat.new-" + dead, true},
-        {"levels.dat.bak.new-" + dead, true},
-        {"levels.dat.bak.3.new-" + dead, true},
-        {"levels.dat.new-" + alive, false},
-        {"levels.dat", false},
-        {"levels.dat.new-", false},
-        {"levels.dat.new-12ab", false},
-        {"levels.dat.old.new-" + dead, false},
-        {"highscores.dat.new-" + dead, false},
-        {"levels.datx.new-" + dead, false},
+        {"levels.dat.new-" + dead(), kOld, Plain, true},
+        {"levels.dat.new-" + alive, kOld, Plain, true},
+        {"levels.dat.bak.new-" + dead(), kOld, Plain, true},
+        {"levels.dat.bak.3.new-" + dead(), kOld, Plain, true},
+        {"levels.dat.bak.1000.new-1", kOld, Plain, true},
+        {"levels.dat.new-4194304", kJustOverADay, Plain, true},
+        {"highscores.dat.new-" + dead(), kOld, Plain, true},
+        {"settings.ini.new-1", kOld, Plain, true},
+        // in use or too young
+        {"levels.dat.new-" + dead(), kJustUnderADay, Plain, false},
+        {"levels.dat.bak.new-" + dead(), kYoung, Plain, false},
+        {"levels.dat.new-" + dead(), kOld, Locked, false},
+        {"levels.dat.bak.2.new-" + dead(), kOld, Locked, false},
+        {"settings.ini.new-" + dead(), kOld, Locked, false},
+        // not a file
+        {"levels.dat.new-" + dead(), kOld, Dir, false},
+        {"levels.dat.new-" + dead(), kOld, Fifo, false},
+        {"levels.dat.new-" + dead(), kOld, Link, false},
+        // look-alikes
+        {"levels.dat", kOld, Plain, false},
+        {"levels.dat.bak-mine.new-" + dead(), kOld, Plain, false},
+        {"levels.dat.bakfoo.new-" + dead(), kOld, Plain, false},
+        {"levels.dat.bak.new-0", kOld, Plain, false},
+        {"levels.dat.bak..new-" + dead(), kOld, Plain, false},
+        {"levels.dat.bak.0.new-" + dead(), kOld, Plain, false},
+        {"levels.dat.bak.01.new-" + dead(), kOld, Plain, false},
+        {"levels.dat.bak.1001.new-" + dead(), kOld, Plain, false},
+        {"levels.dat.bak.1.2.new-" + dead(), kOld, Plain, false},
+        {"levels.dat.new-", kOld, Plain, false},
+        {"levels.dat.new-12ab", kOld, Plain, false},
+        {"levels.dat.new-0" + dead(), kOld, Plain, false},
+        {"levels.dat.new-+" + dead(), kOld, Plain, false},
+        {"levels.dat.new-4194305", kOld, Plain, false},
+        {"levels.dat.new-1.new-" + dead(), kOld, Plain, false},
+        {"levels.dat.old.new-" + dead(), kOld, Plain, false},
+        {"levels.datx.new-" + dead(), kOld, Plain, false},
+        {"Levels.dat.new-" + dead(), kOld, Plain, false},
+        {"settings.ini.bakfoo.new-" + dead(), kOld, Plain, false},
+        {"settings.ini.bak.new-" + dead(), kOld, Plain, false},
+        {"highscores.dat.bak.1.new-" + dead(), kOld, Plain, false},
+        {"notes.new-" + dead(), kOld, Plain, false},
     };
-    for (const Case& c : cases) h.writeUserFile(c.name, "x");
-    fs::create_directory(h.userDir() / ("levels.dat.new-" + dead + "0"));
-    EXPECT_EQ(plat::removeStaleReplacements((h.userDir() / "levels.dat").string()), 3);
-    for (const Case& c : cases) EXPECT_EQ(h.userFileExists(c.name), !c.removed) << c.name;
-    EXPECT_TRUE(fs::is_directory(h.userDir() / ("levels.dat.new-" + dead + "0")));
+    h.writeUserFile("elsewhere", "the link's target");
+    std::vector<int> locks;
+    for (const Case& c : cases) {
+        const fs::path p = h.userDir() / c.name;
+        switch (c.kind) {
+            case Plain:
+            case Locked: h.writeUserFile(c.name, "x"); break;
+            case Dir: fs::create_directory(p); break;
+            case Fifo: ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); break;
+            case Link: fs::create_symlink(h.userDir() / "elsewhere", p); break;
+        }
+        setAge(p, c.age);
+        if (c.kind == Locked) locks.push_back(holdLock(p));
+    }
+    setAge(h.userDir() / "elsewhere", kOld);
+    int removed = plat::removeStaleReplacements((h.userDir() / "levels.dat").string(), true);
+    removed += plat::removeStaleReplacements((h.userDir() / "highscores.dat").string(), false);
+    removed += plat::removeStaleReplacements((h.userDir() / "settings.ini").string(), false);
+    for (const int fd : locks) ::close(fd);
+    int expected = 0;
+    for (const Case& c : cases) {
+        expected += c.removed;
+        EXPECT_EQ(fs::exists(fs::symlink_status(h.userDir() / c.name)), !c.removed) << c.name;
+    }
+    EXPECT_EQ(removed, expected);
+    EXPECT_EQ(h.readUserFile("elsewhere"), "the link's target");
+}
+
+// A copy of the game in a container or a sandbox has pids of its own: the pid in its temporary's
+// name may be nobody's here, or someone else's. The temporary is aged, so that only its lock can
+// keep it.
+TEST(Leftovers, ALiveTemporaryOfACopyInAnotherPidNamespaceIsKept) {
+    // Root may make a pid namespace; anyone else may where user namespaces are allowed.
+    const std::string unshare =
+        ::geteuid() == 0 ? "unshare --pid --fork" : "unshare --user --map-root-user --pid --fork";
+    // The copy is given a pid that is free here, as one in a container would be.
+    const std::string probe =
+        unshare + " sh -c 'echo 300 >/proc/sys/kernel/ns_last_pid && command -v flock' >/dev/null 2>&1";
+    if (std::system(probe.c_str()) != 0)
+        GTEST_SKIP() << "cannot make a pid namespace with flock in it here (" << unshare << ")";
+
+    Harness h;
+    const pid_t pid = deadPid();
+    const fs::path temporary = h.userDir() / ("levels.dat.new-" + std::to_string(pid));
+    // Inside: pid 1 sets the next pid, and the copy forked from it makes its temporary named with
+    // its own pid, locks it, ages it and waits for its input (this test's pipe) to end.
+    const std::string at = h.userDir().string() + "/levels.dat.new-$$";
+    const std::string copy = "exec 9>" + at + " && flock -x 9 && touch -d \"" + std::to_string(kOld.count()) +
+                             " hours ago\" " + at + " && cat >/dev/null";
+    ASSERT_EQ(::setenv("ZORBLIX_TEST_COPY", copy.c_str(), 1), 0);
+    const std::string command = unshare + " sh -c 'exec 3<&0 && echo " + std::to_string(pid - 1) +
+                                " >/proc/sys/kernel/ns_last_pid && { sh -c \"$ZORBLIX_TEST_COPY\" <&3 & wait; }'";
+    std::FILE* input = ::popen(command.c_str(), "w");
+    ASSERT_NE(input, nullptr);
+    // Until the copy holds its lock on an aged file.
+    bool held = false;
+    for (int i = 0; i < 1000 && !held; ++i) {
+        struct stat st {};
+        const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && ::fstat(fd, &st) == 0 && std::time(nullptr) - st.st_mtime > 24 * 3600)
+            held = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+        if (fd >= 0) ::close(fd);
+        if (!held) ::usleep(10000);
+    }
+    const int removed = held ? plat::removeStaleReplacements((h.userDir() / "levels.dat").string(), true) : -1;
+    const bool kept = fs::exists(temporary);
+    const int status = ::pclose(input);
+    ASSERT_TRUE(held) << "the copy in its pid namespace never held " << temporary << " (" << command << ")";
+    EXPECT_EQ(removed, 0);
+    EXPECT_TRUE(kept);
+    EXPECT_EQ(status, 0);
+    // Once that copy is gone, its lock goes with it and the temporary is stale.
+    EXPECT_EQ(plat::removeStaleReplacements((h.userDir() / "levels.dat").string(), true), 1);
+    EXPECT_FALSE(fs::exists(temporary));
+}
+
+// The game's own writers hold their temporary's lock from its making until it is renamed: a
+// start-up of another copy meanwhile keeps it even when the clock says it is old.
+TEST(Leftovers, ATemporaryBeingWrittenIsKeptWhileItsWriterLives) {
+    struct Case {
+        const char* what;
+        std::function<bool(const std::string& target, std::string* error)> save;
+    };
+    const Case cases[] = {
+        {"a locked update",
+         [](const std::string& target, std::string* error) {
+             return plat::updateFileAtomicallyAt(
+                 target, 64, [](const std::string&) { return std::string("new"); }, error);
+         }},
+        {"a copy",
+         [](const std::string& target, std::string* error) {
+             return plat::copyFileAtomically((fs::path(target).parent_path() / "source").string(), target, 0644, error);
+         }},
+    };
+    // At the flush, the last step before the rename, another copy starts up.
+    static std::function<void()> atFlush;
+    const plat::DiskCalls saved = plat::diskCalls();
+    plat::diskCalls().fdatasync = [](int fd) {
+        atFlush();
+        return ::fdatasync(fd);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        h.writeUserFile("levels.dat", "old");
+        h.writeUserFile("source", "new");
+        const fs::path target = h.userDir() / "levels.dat";
+        const fs::path temporary = h.userDir() / ("levels.dat.new-" + std::to_string(::getpid()));
+        int removed = -1;
+        atFlush = [&] {
+            setAge(temporary, kOld);
+            removed = plat::removeStaleReplacements(target.string(), true);
+        };
+        std::string error;
+        EXPECT_TRUE(c.save(target.string(), &error)) << error;
+        EXPECT_EQ(removed, 0);
+        EXPECT_EQ(h.readUserFile("levels.dat"), "new");
+        EXPECT_FALSE(fs::exists(temporary));
+    }
+    plat::diskCalls() = saved;
+}
+
+// A file already at a writer's temporary name was left by a copy with the same pid: one that is
+// gone (its lock free: the file is taken over), or one still writing it in another pid namespace,
+// whose file is never touched (the save fails and says so). Whatever is not a file stays too.
+TEST(Leftovers, AWriterMeetingAFileAtItsTemporaryNameTakesItOverOnlyWhenUnlocked) {
+    enum Kind { Unlocked, Locked, Link, Dir };
+    struct Case {
+        const char* what;
+        Kind kind;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"left by a copy that is gone", Unlocked, true},
+        {"being written by a live copy", Locked, false},
+        {"a link", Link, false},
+        {"a directory", Dir, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        h.writeUserFile("highscores.dat", "old");
+        h.writeUserFile("elsewhere", "another file");
+        const std::string name = "highscores.dat.new-" + std::to_string(::getpid());
+        const fs::path temporary = h.userDir() / name;
+        int lock = -1;
+        switch (c.kind) {
+            case Unlocked: h.writeUserFile(name, "half a save"); break;
+            case Locked:
+                h.writeUserFile(name, "half a save");
+                lock = holdLock(temporary);
+                break;
+            case Link: fs::create_symlink(h.userDir() / "elsewhere", temporary); break;
+            case Dir: fs::create_directory(temporary); break;
+        }
+        std::string error;
+        const bool saved = plat::updateFileAtomicallyAt((h.userDir() / "highscores.dat").string(), 64,
+                                                        [](const std::string&) { return std::string("new"); }, &error);
+        if (lock >= 0) ::close(lock);
+        EXPECT_EQ(saved, c.saved) << error;
+        EXPECT_EQ(h.readUserFile("highscores.dat"), c.saved ? "new" : "old");
+        EXPECT_EQ(h.readUserFile("elsewhere"), "another file");
+        if (c.saved) {
+            EXPECT_FALSE(fs::exists(fs::symlink_status(temporary)));
+        } else {
+            EXPECT_EQ(error.rfind("cannot create " + temporary.string() + ": ", 0), 0u) << error;
+            EXPECT_TRUE(fs::exists(fs::symlink_status(temporary)));
+        }
+        if (c.kind == Locked) {
+            EXPECT_EQ(h.readUserFile(name), "half a save");
+        }
+    }
 }
 
 }  // namespace

@@ -107,6 +107,71 @@ TEST(ResetLevels, EveryEditedFileSurvivesRepeatedResets) {
     }
 }
 
+// A backup name that leads back to levels.dat itself (a link, relative or absolute, or a second
+// hard link) holds the player's bytes only until the reset replaces them; one that links anywhere
+// else may change under it. Neither is a kept copy: the levels go to a fresh name, and the link
+// and what it points to are left as they were.
+TEST(ResetLevels, ABackupNameThatIsALinkIsNeverTakenForAKeptCopy) {
+    enum class Link { Relative, Absolute, Hard, ElsewhereSameBytes };
+    struct Case {
+        const char* what;
+        const char* name;  // the backup name that is a link
+        Link link;
+    };
+    const Case cases[] = {
+        {".bak relative to levels.dat", "levels.dat.bak", Link::Relative},
+        {".bak absolute to levels.dat", "levels.dat.bak", Link::Absolute},
+        {".bak.1 relative to levels.dat", "levels.dat.bak.1", Link::Relative},
+        {".bak.1 absolute to levels.dat", "levels.dat.bak.1", Link::Absolute},
+        {".bak a hard link of levels.dat", "levels.dat.bak", Link::Hard},
+        {".bak.1 a link to a copy elsewhere", "levels.dat.bak.1", Link::ElsewhereSameBytes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        const fs::path file = h.userDir() / "levels.dat";
+        const std::string own = "the player's own levels";
+        h.writeUserFile("levels.dat", own);
+        if (std::string(c.name) != "levels.dat.bak") h.writeUserFile("levels.dat.bak", "an older backup");
+        const fs::path link = h.userDir() / c.name;
+        const fs::path elsewhere = h.userDir() / "elsewhere.dat";
+        switch (c.link) {
+            case Link::Relative: fs::create_symlink("levels.dat", link); break;
+            case Link::Absolute: fs::create_symlink(file, link); break;
+            case Link::Hard: fs::create_hard_link(file, link); break;
+            case Link::ElsewhereSameBytes:
+                h.writeUserFile("elsewhere.dat", own);
+                fs::create_symlink(elsewhere, link);
+                break;
+        }
+        const fs::path pointsTo = c.link == Link::Hard ? fs::path() : fs::read_symlink(link);
+
+        const Reset r = reset(file, kShipped);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(bytesOf(file), bytesOf(kShipped));
+        EXPECT_EQ(r.out.find("already kept"), std::string::npos) << r.out;
+        // The player's bytes in a file of their own (no link), named in what the reset said.
+        bool kept = false;
+        for (const auto& e : fs::directory_iterator(h.userDir())) {
+            if (e.is_symlink() || e.path() == file || e.path() == link || e.path() == elsewhere) continue;
+            if (bytesOf(e.path()) != own) continue;
+            kept = true;
+            EXPECT_NE(r.out.find("kept your levels as " + e.path().string() + "\n"), std::string::npos) << r.out;
+        }
+        EXPECT_TRUE(kept) << "the player's levels are lost:\n" << r.out;
+        if (c.link != Link::Hard) {
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::read_symlink(link), pointsTo);
+        }
+        if (c.link == Link::ElsewhereSameBytes) {
+            EXPECT_EQ(bytesOf(elsewhere), own);
+        }
+        if (std::string(c.name) != "levels.dat.bak") {
+            EXPECT_EQ(h.readUserFile("levels.dat.bak"), "an older backup");
+        }
+    }
+}
+
 TEST(ResetLevels, AFileThatAlreadyHoldsTheShippedLevelsIsLeftAlone) {
     Harness h;
     h.writeUserFile("levels.dat", bytesOf(kShipped));

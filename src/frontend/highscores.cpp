@@ -1,4 +1,4 @@
-// The high-score table: reading highscores.dat and drawing the list in the title panel.
+// The high-score table: reading highscores.dat, ranking new entries into it, the panel's list.
 #include "frontend/highscores.h"
 
 #include <algorithm>
@@ -7,6 +7,7 @@
 #include "core/bitmap_text.h"
 #include "core/window_parts.h"
 #include "platform/files.h"
+#include "playfield/scoring.h"
 
 HighScoreRecord tableFromFile(const std::string& bytes) {
     HighScoreRecord t{};
@@ -17,6 +18,32 @@ HighScoreRecord tableFromFile(const std::string& bytes) {
     }
     std::memcpy(&t, bytes.data(), std::min(bytes.size(), sizeof t));
     return t;
+}
+
+int rankOf(const HighScoreRecord& t, const std::int32_t* score) {
+    int rank = 1;
+    while (rank <= 8 && compareScores(t.scores[rank - 1], score) >= 0) ++rank;
+    return rank;
+}
+
+void insertEntry(HighScoreRecord& t, int rank, const std::int32_t* name, const std::int32_t* score) {
+    for (int e = 8; e > rank; --e) {
+        std::copy_n(t.names[e - 2], 8, t.names[e - 1]);
+        std::copy_n(t.scores[e - 2], 8, t.scores[e - 1]);
+    }
+    std::copy_n(name, 8, t.names[rank - 1]);
+    std::copy_n(score, 8, t.scores[rank - 1]);
+}
+
+HighScoreRecord mergeHighScores(const std::string& onDisk, std::span<const HighScoreEntry> entries, int* rank) {
+    HighScoreRecord table = tableFromFile(onDisk);
+    *rank = 0;
+    for (const HighScoreEntry& e : entries) {
+        *rank = rankOf(table, e.score);
+        if (*rank <= 8) insertEntry(table, *rank, e.name, e.score);
+        else *rank = 0;
+    }
+    return table;
 }
 
 void readHighScores() {

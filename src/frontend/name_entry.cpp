@@ -13,7 +13,6 @@
 #include "frontend/title.h"
 #include "platform/app.h"
 #include "platform/files.h"
-#include "playfield/scoring.h"
 
 namespace {
 
@@ -30,24 +29,6 @@ constexpr std::uint64_t kDeafMs = 700;
 
 std::int32_t* entryName(int e) { return gs.highScoreTable.names[e - 1]; }
 std::int32_t* entryScore(int e) { return gs.highScoreTable.scores[e - 1]; }
-
-// Where a score ranks: above the first entry with a smaller score (an equal score stays above
-// the new one); 9 when it is not above entry 8.
-int rankOf(const HighScoreRecord& t, const std::int32_t* score) {
-    int rank = 1;
-    while (rank <= 8 && compareScores(t.scores[rank - 1], score) >= 0) ++rank;
-    return rank;
-}
-
-// Moves the entries from `rank` on one place down, the last dropping out, and puts the new one there.
-void insertEntry(HighScoreRecord& t, int rank, const std::int32_t* name, const std::int32_t* score) {
-    for (int e = 8; e > rank; --e) {
-        std::copy_n(t.names[e - 2], 8, t.names[e - 1]);
-        std::copy_n(t.scores[e - 2], 8, t.scores[e - 1]);
-    }
-    std::copy_n(name, 8, t.names[rank - 1]);
-    std::copy_n(score, 8, t.scores[rank - 1]);
-}
 
 void drawAtNamePlace(std::span<const std::int32_t> g) { paintstring(g, gs.nameX, gs.nameY, gs.fieldArea, true); }
 
@@ -151,12 +132,7 @@ bool saveHighScores() {
     HighScoreRecord table{};
     int rank = 0;
     auto rankIn = [&](const std::string& current) {
-        table = tableFromFile(current);
-        for (const HighScoreEntry& e : gs.unsavedEntries) {
-            rank = rankOf(table, e.score);
-            if (rank <= 8) insertEntry(table, rank, e.name, e.score);
-            else rank = 0;
-        }
+        table = mergeHighScores(current, gs.unsavedEntries, &rank);
         return std::string(reinterpret_cast<const char*>(&table), sizeof table);
     };
     std::string err;

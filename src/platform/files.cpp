@@ -5,13 +5,13 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,7 +111,9 @@ std::string followSymlinks(std::string path) {
 namespace {
 
 // A new file beside `target` that takes its name only once it is complete and on the disk.
-// Until then it is removed again whatever goes wrong, so no failure leaves it behind.
+// Until then it is removed again whatever goes wrong, so no failure leaves it behind. Its writer
+// holds an exclusive lock on it for as long as the name exists: a later start of the game, in
+// whatever pid namespace, removes only a temporary whose lock is free.
 class Replacement {
 public:
     explicit Replacement(const std::string& target)
@@ -119,6 +121,7 @@ public:
     ~Replacement() {
         if (fd_ >= 0) ::close(fd_);
         if (created_) ::unlink(path_.c_str());
+        if (lock_ >= 0) ::close(lock_);  // only once the name is gone
     }
     Replacement(const Replacement&) = delete;
     Replacement& operator=(const Replacement&) = delete;
@@ -126,9 +129,30 @@ public:
     const std::string& path() const { return path_; }
 
     bool create() {
-        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-        created_ = fd_ >= 0;
-        return created_;
+        for (int turn = 0; turn < 3; ++turn) {
+            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd_ < 0) {
+                if (errno != EEXIST || !removeUnused()) return false;
+                continue;
+            }
+            created_ = true;
+            // The lock lives on a second descriptor of the same open file, so that the first can
+            // be closed (and its errors heard) before the rename. A file system without locks
+            // leaves only the age of a temporary to protect it.
+            lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+            if (lock_ < 0) return false;
+            int rc;
+            while ((rc = ::flock(lock_, LOCK_EX)) != 0 && errno == EINTR) {}
+            if (rc != 0 || isStillNamed(lock_)) return true;
+            // Taken away between the create and the lock by a copy with the same pid in another
+            // pid namespace; another try makes a file of its own.
+            ::close(lock_);
+            ::close(fd_);
+            lock_ = fd_ = -1;
+            created_ = false;
+        }
+        errno = EEXIST;
+        return false;
     }
     bool write(const void* data, std::size_t size) {
         if (!writeAt(fd_, data, size, size_)) return false;
@@ -145,12 +169,36 @@ public:
     bool replaceTarget() {
         if (::rename(path_.c_str(), target_.c_str()) != 0) return false;
         created_ = false;
+        ::close(lock_);
+        lock_ = -1;
         return true;
     }
 
 private:
+    bool isStillNamed(int fd) const {
+        struct stat held {
+        }, named{};
+        return ::fstat(fd, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+               held.st_ino == named.st_ino;
+    }
+    // A file already has this name: left by a copy with this pid that is gone, or being written
+    // by one in another pid namespace. It is removed only when nobody holds its lock; anything but
+    // a regular file (a link, a directory) is left alone and the save fails.
+    bool removeUnused() const {
+        struct stat st {};
+        if (::lstat(path_.c_str(), &st) != 0) return errno == ENOENT;  // gone meanwhile
+        if (!S_ISREG(st.st_mode)) {
+            errno = EEXIST;
+            return false;
+        }
+        const Descriptor old(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (old.get() < 0 || ::flock(old.get(), LOCK_EX | LOCK_NB) != 0) return false;
+        return !isStillNamed(old.get()) || ::unlink(path_.c_str()) == 0 || errno == ENOENT;
+    }
+
     std::string target_, path_;
     int fd_ = -1;
+    int lock_ = -1;
     bool created_ = false;
     off_t size_ = 0;
 };
@@ -550,28 +598,59 @@ FileMatch sameContents(const std::string& a, const std::string& b) {
     return FileMatch::Same;
 }
 
-int removeStaleReplacements(const std::string& target) {
+namespace {
+
+// Linux never gives a pid above this (PID_MAX_LIMIT on 64-bit machines).
+constexpr long kMaxPid = 4194304;
+
+// A decimal number as std::to_string writes it (no sign, no leading zero), from 1 to `max`.
+bool isNumberUpTo(std::string_view s, long max) {
+    if (s.empty() || s.size() > 7 || s[0] == '0') return false;
+    long n = 0;
+    for (const char c : s) {
+        if (c < '0' || c > '9') return false;
+        n = n * 10 + (c - '0');
+    }
+    return n <= max;
+}
+
+}  // namespace
+
+bool isReplacementName(std::string_view target, std::string_view entry, bool withBackups) {
+    constexpr std::string_view kNew = ".new-", kBak = ".bak";
+    if (target.empty() || !entry.starts_with(target)) return false;
+    const std::string_view rest = entry.substr(target.size());
+    const std::size_t at = rest.rfind(kNew);
+    if (at == std::string_view::npos || !isNumberUpTo(rest.substr(at + kNew.size()), kMaxPid)) return false;
+    // Between the target's name and ".new-": nothing, or which of its backups.
+    const std::string_view backup = rest.substr(0, at);
+    if (backup.empty()) return true;
+    if (!withBackups || !backup.starts_with(kBak)) return false;
+    const std::string_view number = backup.substr(kBak.size());
+    return number.empty() || (number[0] == '.' && isNumberUpTo(number.substr(1), kMaxLevelBackups));
+}
+
+int removeStaleReplacements(const std::string& target, bool withBackups) {
     const fs::path file(target);
     const std::string base = file.filename().string();
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
+    // A writer on another machine sharing the directory may hold a lock this one cannot see; no
+    // save takes anything like a day.
+    const std::time_t dayAgo = std::time(nullptr) - 24 * 60 * 60;
     int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
-        const auto at = name.rfind(".new-");
-        if (name.compare(0, base.size(), base) != 0 || at == std::string::npos || at < base.size()) continue;
-        // The file's own temporary, or one of its backups' (<file>.bak.1.new-<pid>).
-        const std::string between = name.substr(base.size(), at - base.size());
-        if (!between.empty() && between.rfind(".bak", 0) != 0) continue;
-        const std::string digits = name.substr(at + 5);
-        if (digits.empty()) continue;
-        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos) continue;
-        const pid_t pid = static_cast<pid_t>(std::stol(digits));
-        // Only a copy that is gone left it: a running one may be writing it right now.
-        if (pid <= 0 || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-        struct stat st {};
-        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
-        if (::unlink(it->path().c_str()) == 0) ++removed;
+        if (!isReplacementName(base, it->path().filename().string(), withBackups)) continue;
+        const std::string path = it->path().string();
+        struct stat held {
+        }, named{};
+        if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) continue;  // nothing else is opened
+        const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+        if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
+        if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_mtime > dayAgo) continue;
+        // Removed under its lock, and only while the name still is this file.
+        if (::lstat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) continue;
+        if (::unlink(path.c_str()) == 0) ++removed;
     }
     return removed;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include <sys/types.h>
 
@@ -114,9 +115,25 @@ enum class FileMatch { Same, Differ, Unreadable };
 // Whether two regular files hold the same bytes, read a block at a time.
 FileMatch sameContents(const std::string& a, const std::string& b);
 
-// A game killed mid-save leaves its temporary "<target>.new-<pid>" (or a backup's,
-// "<target>.bak….new-<pid>") beside the file. Removes those whose process is gone; returns how many.
-int removeStaleReplacements(const std::string& target);
+// The level reset keeps the player's levels as <file>.bak, then <file>.bak.1 up to this. More
+// backups than this beside one file means something is resetting in a loop; it stops there
+// rather than fill the disk.
+constexpr int kMaxLevelBackups = 1000;
+
+// Every temporary file the game makes is "<target>.new-<pid>" beside its target, and the writer
+// holds an exclusive flock on it for as long as it exists. Whether `entry` (a directory entry's
+// name) is one of those for the target named `target` (a file name, no directory), or, with
+// `withBackups`, for one of its backups (<target>.bak, <target>.bak.<n>). The pid is kept in the
+// name so that people can tell them apart, but it proves nothing: the process may run in another
+// pid namespace or on another machine.
+bool isReplacementName(std::string_view target, std::string_view entry, bool withBackups);
+
+// A game killed mid-save leaves its temporary beside the file. Removes those of `target` (and of
+// its backups, with `withBackups`) that are provably stale: nobody holds their lock, which a live
+// writer on this machine always does whatever its pid namespace, and they are at least a day old,
+// for a writer on another machine sharing the directory, whose lock may not be seen here.
+// Returns how many went.
+int removeStaleReplacements(const std::string& target, bool withBackups);
 
 // The calls by which the file layer's writes reach the disk. Tests replace them to play a full
 // disk or to watch the writes; the defaults are the system's own.

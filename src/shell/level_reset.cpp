@@ -1,9 +1,12 @@
 // --reset-levels: the shipped levels in place of the player's, with a backup first.
 #include "shell/level_reset.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <optional>
 #include <system_error>
+
+#include <sys/stat.h>
 
 #include "platform/files.h"
 
@@ -11,20 +14,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// More backups than this beside one file means something is resetting in a loop; stop there
-// rather than fill the disk.
-constexpr int kMaxBackups = 1000;
-
 // Where the player's levels go: the first of <file>.bak, <file>.bak.1, … that is free or already
-// holds these very bytes. Every earlier backup stays as it is.
+// holds these very bytes. Every earlier backup stays as it is. A name is trusted to be a kept copy
+// only when it is a plain file of its own: a link (or a second name of the file itself) holds the
+// player's bytes only until the reset replaces them, or until someone changes what it points to.
 std::optional<std::string> backupFor(const std::string& file, bool* alreadyThere) {
-    std::error_code ec;
-    for (int n = 0; n <= kMaxBackups; ++n) {
+    struct stat own {};
+    if (::stat(file.c_str(), &own) != 0) return std::nullopt;
+    for (int n = 0; n <= plat::kMaxLevelBackups; ++n) {
         const std::string name = file + ".bak" + (n == 0 ? "" : "." + std::to_string(n));
-        if (!fs::exists(fs::symlink_status(name, ec))) {
+        struct stat st {};
+        if (::lstat(name.c_str(), &st) != 0) {
+            if (errno != ENOENT) continue;  // something we cannot see stands there: never overwritten
             *alreadyThere = false;
             return name;
         }
+        if (!S_ISREG(st.st_mode) || (st.st_dev == own.st_dev && st.st_ino == own.st_ino)) continue;
         if (plat::sameContents(file, name) == plat::FileMatch::Same) {
             *alreadyThere = true;
             return name;

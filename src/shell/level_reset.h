@@ -5,6 +5,7 @@
 
 // --reset-levels: puts the shipped levels in place of `target` (where it points, for a symlink),
 // keeping the old file beside it as <file>.bak, or <file>.bak.1, .2 … when earlier backups hold
-// other levels; no backup is ever overwritten. Asks nothing; says what it did and where on
-// `out`, or why nothing changed on `err`. Returns the exit code.
+// other levels or are links (never taken for a kept copy); no backup is ever overwritten. Asks
+// nothing; says what it did and where on `out`, or why nothing changed on `err`. Returns the exit
+// code.
 int resetLevels(const std::string& target, const std::string& shipped, std::FILE* out, std::FILE* err);

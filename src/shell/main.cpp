@@ -21,11 +21,12 @@
 namespace {
 
 // A game killed while saving leaves a temporary file beside what it saved; the next start clears
-// those whose process is gone.
+// those that nobody is writing any more. Only the levels have backups (--reset-levels).
 void removeLeftovers() {
-    std::vector<std::string> files = {plat::levelsFile(), plat::resolvePath("highscores.dat")};
+    plat::removeStaleReplacements(plat::followSymlinks(plat::levelsFile()), true);
+    std::vector<std::string> files = {plat::resolvePath("highscores.dat")};
     if (!plat::configDir().empty()) files.push_back(plat::configDir() + "/settings.ini");
-    for (const std::string& file : files) plat::removeStaleReplacements(plat::followSymlinks(file));
+    for (const std::string& file : files) plat::removeStaleReplacements(plat::followSymlinks(file), false);
 }
 
 }  // namespace

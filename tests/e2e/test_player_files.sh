@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The player's files as the program finds and keeps them, with no window needed (the files are set
 # up before the window opens): a relative XDG directory is ignored, --reset-levels run again and
-# again loses no level file, and a killed save's temporary file goes at the next start.
+# again loses no level file, and a killed save's temporary file goes at the next start (only that).
 source "$(dirname "$0")/lib.sh"
 
 unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
@@ -19,17 +19,24 @@ ends_within 5 "starting with no display"
 cmp -s "$USER_DIR/levels.dat" "$DATA/levels.dat" || fail "levels.dat not seeded in $USER_DIR"
 [ ! -e reldata ] && [ ! -e "$USER_DIR/reldata" ] || fail "a relative XDG_DATA_HOME was used"
 
-# A temporary file of a save whose process is gone is removed at start; a running one's stays.
+# A day-old temporary of the game's own that nobody holds locked is removed at start; a young one,
+# a locked one (a live save, in whatever pid namespace) and any other name stay.
 sh -c 'exit 0' &
 dead=$!
 wait "$dead"
-for f in levels.dat.new-$dead highscores.dat.new-$dead levels.dat.bak.new-$dead levels.dat.new-$$ notes.new-$dead; do
+for f in levels.dat.new-$dead highscores.dat.new-$dead levels.dat.bak.new-$dead levels.dat.new-$$ notes.new-$dead \
+  levels.dat.bak-mine.new-$dead levels.dat.new-1; do
   echo junk >"$USER_DIR/$f"
+  [ "$f" = levels.dat.new-$$ ] || touch -d '2 days ago' "$USER_DIR/$f"
 done
+exec 8<"$USER_DIR/levels.dat.new-1"
+flock -x 8
 start_game
 ends_within 5 "starting with no display"
+exec 8<&-
 left=$(cd "$USER_DIR" && ls -- *.new-* | sort | tr '\n' ' ')
-[ "$left" = "levels.dat.new-$$ notes.new-$dead " ] || fail "after a start these temporaries are left: $left"
+want=$(printf '%s\n' levels.dat.bak-mine.new-$dead levels.dat.new-$$ levels.dat.new-1 notes.new-$dead | sort | tr '\n' ' ')
+[ "$left" = "$want" ] || fail "after a start these temporaries are left: $left (wanted $want)"
 
 # Three resets with edits between them: every edited file is kept, under a name the run printed.
 for edit in "edit one" "" "edit two"; do
