@@ -3,12 +3,16 @@
 
 Usage: fuzz/make_corpus.py build/debug/data
 
-Real files where the game ships them (levels, pictures, sounds, the tune), a few cut short;
-the high-score tables as the game saves them. Kept small: the fuzzer mutates them.
+Real files where the game ships them (levels, pictures, sounds, the tune, the intro's first
+pictures), a few cut short; the high-score tables as the game saves them; small videos made with
+FFmpeg (when it is installed) and the damaged ones of the tests. Kept small: the fuzzer mutates them.
 """
 import pathlib
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 
 LEVEL = 10280  # bytes in one levels.dat record
 
@@ -86,3 +90,63 @@ for name, line in [
         ("leading-zero", "levels.dat/levels.dat.new-007"), ("the-file-itself", "levels.dat/levels.dat"),
         ("target-alone", "levels.dat")]:
     put("stale_name", name + ".txt", line.encode())
+
+
+def riff_chunks(data, at, end):
+    """(offset, tag, size) of each chunk from at to end."""
+    while at + 8 <= end:
+        tag, size = data[at:at + 4], struct.unpack_from("<I", data, at + 4)[0]
+        yield at, tag, size
+        at += 8 + size + (size & 1)
+
+
+def movi_of(avi):
+    return next(at for at, tag, size in riff_chunks(avi, 12, len(avi)) if tag == b"LIST" and avi[at + 8:at + 12] == b"movi")
+
+
+def cut_after_pictures(avi, n):
+    """The file up to the end of its first n picture chunks, as a copy cut off there would be."""
+    movi = movi_of(avi)
+    ends = [at + 8 + size + (size & 1) for at, tag, size in riff_chunks(avi, movi + 12, len(avi))]
+    return avi[: ends[n - 1]]
+
+
+intro = (data / "graphics" / "introduction.avi").read_bytes()
+put("video", "intro-first-two.avi", cut_after_pictures(intro, 2))
+repro = pathlib.Path(__file__).resolve().parent.parent / "tests" / "fixtures" / "video"
+for f in sorted(repro.glob("*.avi")):
+    put("video", f.name, f.read_bytes())
+
+# Small videos as FFmpeg writes them: 32-bit ZMBV (the game's own reader), with a sound track
+# interleaved, and 8-bit ZMBV (FFmpeg's, past the guard).
+ffmpeg = shutil.which("ffmpeg")
+if ffmpeg:
+    made = {}
+    sound = ["-f", "lavfi", "-i", "sine=frequency=440:sample_rate=8000:duration=0.6"]
+    for name, inputs, args in (
+        ("zmbv32.avi", [], ["-pix_fmt", "bgr0"]),
+        ("zmbv32-sound.avi", sound, ["-pix_fmt", "bgr0", "-c:a", "pcm_u8", "-shortest"]),
+        ("zmbv8.avi", [], ["-pix_fmt", "pal8"]),
+    ):
+        with tempfile.TemporaryDirectory() as tmp:
+            made_at = pathlib.Path(tmp) / name
+            subprocess.run([ffmpeg, "-v", "error", "-f", "lavfi", "-i", "testsrc=size=40x24:rate=10:duration=0.6",
+                            *inputs, "-c:v", "zmbv", *args, "-fflags", "+bitexact", "-flags", "+bitexact",
+                            str(made_at)], check=True)
+            made[name] = made_at.read_bytes()
+        put("video", name, made[name])
+    small = made["zmbv32.avi"]
+    # Damaged: cut inside its third picture, and bytes changed all through the pictures after its second.
+    movi = movi_of(small)
+    put("video", "zmbv32-cut.avi", small[: (len(cut_after_pictures(small, 2)) + len(cut_after_pictures(small, 3))) // 2])
+    flipped = bytearray(small)
+    for i in range(len(cut_after_pictures(small, 2)), len(flipped), 53):
+        flipped[i] ^= 0x5A
+    put("video", "zmbv32-flipped.avi", bytes(flipped))
+    # Its pictures each in a 'rec ' list, as some writers group a picture with its sound.
+    body = b"".join(
+        b"LIST" + struct.pack("<I", 4 + 8 + size + (size & 1)) + b"rec " + small[at:at + 8 + size + (size & 1)]
+        for at, tag, size in riff_chunks(small, movi + 12, movi + 8 + struct.unpack_from("<I", small, movi + 4)[0])
+        if tag == b"00dc")
+    grouped = small[:movi] + b"LIST" + struct.pack("<I", 4 + len(body)) + b"movi" + body
+    put("video", "zmbv32-rec.avi", b"RIFF" + struct.pack("<I", len(grouped) - 8) + grouped[8:])

@@ -57,8 +57,8 @@ bool open(std::string& error) {
     void* const fmt = handles[3];
 #define ZORBLIX_FF(lib, name) resolve(lib, #name, table.name, error)
     return ZORBLIX_FF(util, av_strerror) && ZORBLIX_FF(util, av_log_set_level) && ZORBLIX_FF(util, av_frame_alloc) &&
-           ZORBLIX_FF(util, av_frame_free) && ZORBLIX_FF(util, av_frame_unref) &&
-           ZORBLIX_FF(scale, sws_getCachedContext) && ZORBLIX_FF(scale, sws_scale) &&
+           ZORBLIX_FF(util, av_frame_free) && ZORBLIX_FF(util, av_frame_unref) && ZORBLIX_FF(util, av_dict_set) &&
+           ZORBLIX_FF(util, av_dict_free) && ZORBLIX_FF(scale, sws_getCachedContext) && ZORBLIX_FF(scale, sws_scale) &&
            ZORBLIX_FF(scale, sws_freeContext) && ZORBLIX_FF(codec, avcodec_alloc_context3) &&
            ZORBLIX_FF(codec, avcodec_free_context) && ZORBLIX_FF(codec, avcodec_parameters_to_context) &&
            ZORBLIX_FF(codec, avcodec_open2) && ZORBLIX_FF(codec, avcodec_send_packet) &&

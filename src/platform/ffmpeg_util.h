@@ -3,8 +3,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ffmpeg_api.h"
+#include "platform/video_reader.h"
 
 namespace plat::ff {
 
@@ -14,7 +16,27 @@ inline std::string errorText(int code) {
     return buf;
 }
 
-// An opened input with its stream information read.
+// Options handed to FFmpeg; what it leaves of them is freed here.
+class Options {
+public:
+    Options() = default;
+    ~Options() { api().av_dict_free(&dict_); }
+    Options(const Options&) = delete;
+    Options& operator=(const Options&) = delete;
+    Options& set(const char* key, long long value) {
+        api().av_dict_set(&dict_, key, std::to_string(value).c_str(), 0);
+        return *this;
+    }
+    AVDictionary** get() { return &dict_; }
+
+private:
+    AVDictionary* dict_ = nullptr;
+};
+
+// An opened input with its stream information read. FFmpeg reads a file the game cannot read
+// itself within limits: a few seconds and a megabyte of probing, a handful of streams, and no
+// picture past the game's limit even while probing (its decoders would otherwise allocate
+// whatever size a stream declares).
 class FormatContext {
 public:
     FormatContext() = default;
@@ -29,12 +51,19 @@ public:
             if (error) *error = "cannot open " + path + ": FFmpeg is not loaded";
             return false;
         }
-        int rc = f->avformat_open_input(&ctx_, path.c_str(), nullptr, nullptr);
+        Options format;
+        format.set("probesize", 1 << 20).set("analyzeduration", 2 * AV_TIME_BASE).set("max_streams", kMaxVideoStreams);
+        int rc = f->avformat_open_input(&ctx_, path.c_str(), nullptr, format.get());
         if (rc < 0) {
             if (error) *error = "cannot open " + path + ": " + errorText(rc);
             return false;
         }
-        rc = f->avformat_find_stream_info(ctx_, nullptr);
+        // One set of options for each stream's decoder; FFmpeg leaves in each what it did not use.
+        std::vector<AVDictionary*> perStream(ctx_->nb_streams, nullptr);
+        const std::string maxPixels = std::to_string(kMaxVideoPixels);
+        for (AVDictionary*& d : perStream) f->av_dict_set(&d, "max_pixels", maxPixels.c_str(), 0);
+        rc = f->avformat_find_stream_info(ctx_, perStream.data());
+        for (AVDictionary*& d : perStream) f->av_dict_free(&d);
         if (rc < 0) {
             if (error) *error = "cannot read the streams of " + path + ": " + errorText(rc);
             close();

@@ -19,6 +19,7 @@
 #include "platform/media_length.h"
 #include "platform/sdl_ptrs.h"
 #include "platform/tune_render.h"
+#include "platform/video_reader.h"
 
 namespace plat::sdl {
 
@@ -529,6 +530,8 @@ std::unique_ptr<MediaDevice> openMidi(const std::shared_ptr<AudioSession>& sessi
 }
 
 std::unique_ptr<MediaDevice> openVideo(const std::string& path, std::string* error) {
+    // A video unfit to play is refused here, once, rather than at every game and demo start.
+    if (!videoFileFit(path, error)) return nullptr;
     const int ms = videoDurationMs(path);
     if (ms < 0) {
         if (error) *error = "not a readable video: " + path;

@@ -1,24 +1,235 @@
 // Video pictures: ZMBV in AVI decoded here with zlib, anything else through FFmpeg.
 #include "platform/video_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <new>
 
 #include "platform/ffmpeg_util.h"
+#include "platform/files.h"
 
 namespace plat {
 
 namespace {
 
-// The largest picture side either reader takes; the game's windows are far smaller.
-constexpr int kMaxSide = 4096;
+// The most an AVI's header list takes: its stream headers, formats and index stubs are a few KB.
+constexpr std::uint32_t kMaxHeaderList = 1 << 20;
+// The chunks of an AVI's top level: a header list, the pictures, an index, some padding or notes.
+constexpr int kMaxTopChunks = 256;
 
 std::uint32_t le32(const std::uint8_t* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+
+// A regular file, read through a window of its bytes, so that chunk headers a few bytes apart do
+// not cost a system call each. Nothing past its real size is ever read.
+class FileBytes {
+public:
+    FileBytes() = default;
+    ~FileBytes() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileBytes(const FileBytes&) = delete;
+    FileBytes& operator=(const FileBytes&) = delete;
+
+    bool open(const std::string& path, std::string* why) {
+        fd_ = openRegularFile(path, O_RDONLY, why);
+        if (fd_ < 0) return false;
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            *why = std::strerror(errno);
+            return false;
+        }
+        size_ = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+    std::uint64_t size() const { return size_; }
+
+    // All `n` bytes at `at`; false when the file ends before them or cannot be read.
+    bool read(std::uint64_t at, std::uint8_t* to, std::size_t n) {
+        if (at > size_ || n > size_ - at) return false;
+        if (n > kWindow) return readFully(at, to, n) == n;
+        if (at < windowAt_ || at + n > windowAt_ + windowLen_) {
+            window_.resize(kWindow);
+            windowAt_ = at;
+            windowLen_ =
+                readFully(at, window_.data(), static_cast<std::size_t>(std::min<std::uint64_t>(kWindow, size_ - at)));
+            if (windowLen_ < n) return false;
+        }
+        std::memcpy(to, window_.data() + (at - windowAt_), n);
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kWindow = 64 * 1024;
+
+    std::size_t readFully(std::uint64_t at, std::uint8_t* to, std::size_t n) const {
+        std::size_t got = 0;
+        while (got < n) {
+            const ssize_t r = ::pread(fd_, to + got, n - got, static_cast<off_t>(at + got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) break;
+            got += static_cast<std::size_t>(r);
+        }
+        return got;
+    }
+
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::vector<std::uint8_t> window_;
+    std::uint64_t windowAt_ = 0;
+    std::size_t windowLen_ = 0;
+};
+
+// What the headers of an AVI say about its first video stream, and where its pictures are.
+struct AviLayout {
+    double frameMs = 0;  // 0: not given
+    int stream = -1;     // the first video stream's number, as its chunks are named
+    char codec[4] = {};
+    int width = 0, height = 0;
+    std::uint64_t moviStart = 0, moviEnd = 0;  // 0: no picture list
+};
+
+enum class AviRead { NotAvi, Read, Refused };
+
+std::string pictureProblem(std::int64_t w, std::int64_t h) {
+    if (w >= 1 && h >= 1 && w <= kMaxVideoSide && h <= kMaxVideoSide && w * h <= kMaxVideoPixels) return {};
+    return "pictures of " + std::to_string(w) + " x " + std::to_string(h) + ", outside what the game shows (1 to " +
+           std::to_string(kMaxVideoSide) + " pixels a side, at most " + std::to_string(kMaxVideoPixels) + " in all)";
+}
+std::string framesProblem(std::uint32_t frames) {
+    if (frames <= kMaxVideoFrames) return {};
+    return "a video of " + std::to_string(frames) + " pictures, more than the " + std::to_string(kMaxVideoFrames) +
+           " the game plays";
+}
+std::string damaged(const char* what) { return std::string("a damaged video (") + what + ")"; }
+
+// The chunks of a stream list: a video stream's length and picture.
+bool readStream(const std::uint8_t* s, std::size_t n, int number, AviLayout* out, std::string* problem) {
+    bool video = false, format = false;
+    for (std::size_t at = 0; at + 8 <= n;) {
+        const std::uint32_t size = le32(s + at + 4);
+        const std::uint8_t* body = s + at + 8;
+        if (size > n - at - 8) {
+            *problem = damaged("a chunk of a stream list runs past the end of its list");
+            return false;
+        }
+        if (std::memcmp(s + at, "strh", 4) == 0 && size >= 4) {
+            video = std::memcmp(body, "vids", 4) == 0;
+            if (video && size >= 36) *problem = framesProblem(le32(body + 32));
+        } else if (std::memcmp(s + at, "strf", 4) == 0 && video && size >= 20) {
+            const std::int64_t w = static_cast<std::int32_t>(le32(body + 4));
+            // Negative: stored top down.
+            const std::int64_t h = std::abs(static_cast<std::int64_t>(static_cast<std::int32_t>(le32(body + 8))));
+            *problem = pictureProblem(w, h);
+            if (problem->empty() && out->stream < 0) {
+                out->stream = number;
+                std::memcpy(out->codec, body + 16, 4);
+                out->width = static_cast<int>(w);
+                out->height = static_cast<int>(h);
+            }
+            format = true;
+        }
+        if (!problem->empty()) return false;
+        at += 8 + static_cast<std::size_t>(size) + (size & 1);
+    }
+    if (video && !format) {
+        *problem = damaged("a video stream with no format");
+        return false;
+    }
+    return true;
+}
+
+// The header list: the main header and one list per stream.
+bool readHeaderList(const std::uint8_t* h, std::size_t n, AviLayout* out, std::string* problem) {
+    bool mainHeader = false;
+    int streams = 0;
+    for (std::size_t at = 0; at + 8 <= n;) {
+        const std::uint32_t size = le32(h + at + 4);
+        const std::uint8_t* body = h + at + 8;
+        if (size > n - at - 8) {
+            *problem = damaged("a chunk of its header list runs past the end of its list");
+            return false;
+        }
+        if (std::memcmp(h + at, "avih", 4) == 0 && !mainHeader) {
+            if (size < 40) {
+                *problem = damaged("its main header is cut short");
+                return false;
+            }
+            mainHeader = true;
+            const std::uint32_t us = le32(body);
+            if (us > 0 && us < 10000000) out->frameMs = us / 1000.0;
+            *problem = framesProblem(le32(body + 16));
+            // Some writers leave the main header's picture size out.
+            const std::uint32_t w = le32(body + 32), ht = le32(body + 36);
+            if (problem->empty() && (w || ht)) *problem = pictureProblem(w, ht);
+            if (!problem->empty()) return false;
+        } else if (std::memcmp(h + at, "LIST", 4) == 0 && size >= 4 && std::memcmp(body, "strl", 4) == 0) {
+            if (++streams > kMaxVideoStreams) {
+                *problem = "a video of more than " + std::to_string(kMaxVideoStreams) + " streams";
+                return false;
+            }
+            if (!readStream(body + 4, size - 4, streams - 1, out, problem)) return false;
+        }
+        at += 8 + static_cast<std::size_t>(size) + (size & 1);
+    }
+    if (!mainHeader) *problem = damaged("no main header");
+    else if (out->stream < 0) *problem = "no video stream in the file";
+    return problem->empty();
+}
+
+// Reads the headers of an AVI file (refusing any that is damaged or past the limits) and finds its
+// pictures; NotAvi for any other file.
+AviRead readAvi(FileBytes& f, AviLayout* out, std::string* problem) {
+    std::uint8_t head[12];
+    if (!f.read(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "AVI ", 4) != 0)
+        return AviRead::NotAvi;
+    // A file cut off keeps the size its writer meant it to have; it holds what it holds.
+    const std::uint64_t end = std::min<std::uint64_t>(8 + static_cast<std::uint64_t>(le32(head + 4)), f.size());
+    bool header = false;
+    std::uint64_t at = 12;
+    for (int n = 0; at + 12 <= end && n < kMaxTopChunks && !out->moviStart; ++n) {
+        std::uint8_t c[12];
+        if (!f.read(at, c, 12)) break;
+        const std::uint32_t size = le32(c + 4);
+        const std::uint64_t chunkEnd = at + 8 + size;
+        if (std::memcmp(c, "LIST", 4) == 0 && size >= 4 && std::memcmp(c + 8, "hdrl", 4) == 0 && !header) {
+            if (chunkEnd > end) {
+                *problem = damaged(chunkEnd > f.size() ? "its header list runs past the end of the file"
+                                                       : "its header list runs past the end of its RIFF form");
+                return AviRead::Refused;
+            }
+            if (size > kMaxHeaderList) {
+                *problem = damaged(("a header list of " + std::to_string(size) + " bytes").c_str());
+                return AviRead::Refused;
+            }
+            std::vector<std::uint8_t> list(size - 4);  // within the file, and small
+            if (!f.read(at + 12, list.data(), list.size())) {
+                *problem = damaged("its header list cannot be read");
+                return AviRead::Refused;
+            }
+            if (!readHeaderList(list.data(), list.size(), out, problem)) return AviRead::Refused;
+            header = true;
+        } else if (std::memcmp(c, "LIST", 4) == 0 && size >= 4 && std::memcmp(c + 8, "movi", 4) == 0) {
+            if (!header) break;
+            out->moviStart = at + 12;
+            out->moviEnd = std::min(chunkEnd, end);
+        }
+        at = chunkEnd + (size & 1);
+    }
+    if (!header) {
+        *problem = damaged("no header list before its pictures");
+        return AviRead::Refused;
+    }
+    return AviRead::Read;
 }
 
 // Scales a picture of 0x00BBGGRR pixels to outW x outH, bilinear (a plain copy at the same size).
@@ -67,47 +278,48 @@ public:
         if (zOpen_) inflateEnd(&z_);
     }
 
-    // False when the file is not an AVI whose first video stream is 32-bit ZMBV starting with a
-    // whole picture; `*error` says so only for a damaged file of that kind.
-    bool open(const std::string& path, std::string* error) {
-        in_.open(path, std::ios::binary);
-        std::uint8_t head[12];
-        if (!read(head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "AVI ", 4) != 0) return false;
-        const std::uint64_t end = 8 + static_cast<std::uint64_t>(le32(head + 4));
-        std::uint64_t at = 12;
-        bool header = false;
-        while (at + 8 <= end && !(header && moviStart_)) {
-            std::uint8_t c[12];
-            if (!seekRead(at, c, 8)) break;
-            const std::uint32_t size = le32(c + 4);
-            if (std::memcmp(c, "LIST", 4) == 0 && size >= 4 && seekRead(at + 8, c + 8, 4)) {
-                if (std::memcmp(c + 8, "hdrl", 4) == 0 && size <= 65536) {
-                    std::vector<std::uint8_t> h(size - 4);
-                    if (!seekRead(at + 12, h.data(), h.size())) return false;
-                    header = readHeaders(h.data(), h.size());
-                    if (!header) return false;
-                } else if (std::memcmp(c + 8, "movi", 4) == 0) {
-                    moviStart_ = at + 12;
-                    moviEnd_ = std::min<std::uint64_t>(at + 8 + size, end);
-                }
-            }
-            at += 8 + static_cast<std::uint64_t>(size) + (size & 1);
+    enum class Opened { Yes, NotMine, Refused };
+
+    // NotMine when the file is not an AVI whose first video stream is 32-bit ZMBV starting with a
+    // whole picture (FFmpeg may read it); Refused, with `*error`, for a damaged or oversized AVI.
+    Opened open(const std::string& path, std::string* error) {
+        std::string why;
+        if (!file_.open(path, &why)) {
+            *error = "cannot open " + path + ": " + why;
+            return Opened::Refused;
         }
-        if (!header || !moviStart_) return false;
-        pos_ = moviStart_;
-        const std::size_t px = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_);
-        cur_.assign(px, 0);
-        prev_.assign(px, 0);
+        AviLayout avi;
+        switch (readAvi(file_, &avi, &why)) {
+            case AviRead::NotAvi: return Opened::NotMine;
+            case AviRead::Refused: *error = why + ": " + path; return Opened::Refused;
+            case AviRead::Read: break;
+        }
+        if (std::memcmp(avi.codec, "ZMBV", 4) != 0) return Opened::NotMine;
+        if (!avi.moviStart) {
+            *error = damaged("no pictures") + ": " + path;
+            return Opened::Refused;
+        }
+        width_ = avi.width;
+        height_ = avi.height;
+        if (avi.frameMs > 0) frameMs_ = avi.frameMs;
+        stream_ = avi.stream;
+        pos_ = avi.moviStart;
+        moviEnd_ = avi.moviEnd;
+        if (!nextChunk()) {
+            *error =
+                damaged(broken_ ? ("its first picture " + std::string(damage_)).c_str() : "no pictures") + ": " + path;
+            return Opened::Refused;
+        }
         // The first picture must be a whole one in the one format read here; anything else is FFmpeg's.
-        if (!nextChunk() || chunk_.size() < 7 || !(chunk_[0] & 1) || chunk_[1] != 0 || chunk_[2] != 1 || chunk_[4] != 8)
-            return false;
+        if (chunk_.size() < 7 || !(chunk_[0] & 1) || chunk_[1] != 0 || chunk_[2] != 1 || chunk_[4] != 8)
+            return Opened::NotMine;
         if (inflateInit(&z_) != Z_OK) {
-            if (error) *error = "cannot decode " + path + ": out of memory";
-            return false;
+            *error = "cannot decode " + path + ": out of memory";
+            return Opened::Refused;
         }
         zOpen_ = true;
         pending_ = true;
-        return true;
+        return Opened::Yes;
     }
 
     bool next(std::vector<std::uint32_t>& out, int outW, int outH, double* ms) override {
@@ -120,67 +332,23 @@ public:
         }
         *ms = frames_ * frameMs_;
         ++frames_;
-        scaleInto(cur_.data(), width_, height_, out, outW, outH);
+        scaleInto(cur_.get(), width_, height_, out, outW, outH);
         return true;
     }
 
 private:
-    bool read(std::uint8_t* to, std::size_t n) {
-        return static_cast<bool>(in_.read(reinterpret_cast<char*>(to), static_cast<std::streamsize>(n)));
-    }
-    bool seekRead(std::uint64_t at, std::uint8_t* to, std::size_t n) {
-        in_.clear();
-        in_.seekg(static_cast<std::streamoff>(at));
-        return read(to, n);
-    }
+    std::size_t pixels() const { return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_); }
 
-    // The main header's frame time and the first video stream's format.
-    bool readHeaders(const std::uint8_t* h, std::size_t n) {
-        bool video = false;
-        for (std::size_t at = 0; at + 8 <= n;) {
-            const std::uint32_t size = le32(h + at + 4);
-            const std::uint8_t* body = h + at + 8;
-            if (size > n - at - 8) return false;
-            if (std::memcmp(h + at, "avih", 4) == 0 && size >= 4) {
-                const std::uint32_t us = le32(body);
-                if (us > 0 && us < 10000000) frameMs_ = us / 1000.0;
-            } else if (std::memcmp(h + at, "LIST", 4) == 0 && size >= 4 && std::memcmp(body, "strl", 4) == 0) {
-                if (!video && readStream(body + 4, size - 4)) video = true;
-                else if (!video) ++stream_;
-            }
-            at += 8 + static_cast<std::size_t>(size) + (size & 1);
-        }
-        return video;
-    }
-    // True for a video stream in ZMBV of a sensible size.
-    bool readStream(const std::uint8_t* s, std::size_t n) {
-        bool vids = false;
-        for (std::size_t at = 0; at + 8 <= n;) {
-            const std::uint32_t size = le32(s + at + 4);
-            const std::uint8_t* body = s + at + 8;
-            if (size > n - at - 8) return false;
-            if (std::memcmp(s + at, "strh", 4) == 0 && size >= 4) vids = std::memcmp(body, "vids", 4) == 0;
-            if (std::memcmp(s + at, "strf", 4) == 0 && size >= 20 && vids) {
-                const auto w = static_cast<std::int32_t>(le32(body + 4));
-                const auto hh = static_cast<std::int32_t>(le32(body + 8));
-                const int h = hh < 0 ? -hh : hh;
-                if (std::memcmp(body + 16, "ZMBV", 4) != 0 || w <= 0 || w > kMaxSide || h <= 0 || h > kMaxSide)
-                    return false;
-                width_ = w;
-                height_ = h;
-                return true;
-            }
-            at += 8 + static_cast<std::size_t>(size) + (size & 1);
-        }
-        return false;
-    }
-
-    // The next picture's chunk of the stream into chunk_; false at the end of the pictures.
+    // The next picture's chunk of the stream into chunk_; false at the end of the pictures, or
+    // (damage_ and broken_ set) at one that cannot be a picture of this video.
     bool nextChunk() {
         const char digits[2] = {static_cast<char>('0' + stream_ / 10 % 10), static_cast<char>('0' + stream_ % 10)};
+        // The most a picture can take: a motion vector a pixel and every pixel, stored or
+        // compressed (zlib adds a little to what it cannot compress), and the header.
+        const std::uint64_t most = pixels() * 7 + 65536;
         while (pos_ + 8 <= moviEnd_) {
             std::uint8_t c[8];
-            if (!seekRead(pos_, c, 8)) return false;
+            if (!file_.read(pos_, c, 8)) return false;
             const std::uint32_t size = le32(c + 4);
             if (std::memcmp(c, "LIST", 4) == 0) {  // a 'rec ' list: its chunks follow
                 pos_ += 12;
@@ -189,12 +357,16 @@ private:
             const std::uint64_t body = pos_ + 8;
             pos_ = body + size + (size & 1);
             if (std::memcmp(c, digits, 2) != 0 || (c[2] != 'd') || (c[3] != 'c' && c[3] != 'b')) continue;
-            if (body + size > moviEnd_) {
+            if (body + size > moviEnd_ || size > most) {
+                damage_ = body + size > file_.size() ? "runs past the end of the file"
+                          : size > most              ? "is larger than a picture of its size can be"
+                                                     : "runs past the end of its list";
                 broken_ = true;
                 return false;
             }
             chunk_.resize(size);
-            if (size > 0 && !seekRead(body, chunk_.data(), size)) {
+            if (size > 0 && !file_.read(body, chunk_.data(), size)) {
+                damage_ = "cannot be read";
                 broken_ = true;
                 return false;
             }
@@ -206,16 +378,24 @@ private:
     bool inflateInto(const std::uint8_t* src, std::size_t n, std::size_t* got) {
         z_.next_in = const_cast<Bytef*>(src);
         z_.avail_in = static_cast<uInt>(n);
-        z_.next_out = decomp_.data();
-        z_.avail_out = static_cast<uInt>(decomp_.size());
+        z_.next_out = decomp_.get();
+        z_.avail_out = static_cast<uInt>(decompSize_);
         const int rc = inflate(&z_, Z_SYNC_FLUSH);
-        *got = decomp_.size() - z_.avail_out;
+        *got = decompSize_ - z_.avail_out;
         return rc == Z_OK || rc == Z_STREAM_END || (rc == Z_BUF_ERROR && n == 0);
     }
 
     // One picture from chunk_ into cur_, the one before it kept in prev_.
     bool decode() {
-        if (chunk_.empty()) return true;  // a dropped picture: the last one again
+        if (chunk_.empty()) return static_cast<bool>(cur_);  // a dropped picture: the last one again
+        const std::size_t px = pixels();
+        if (!cur_) {
+            // Left uninitialised: the first picture is a whole one and writes every pixel, and so
+            // does every picture after it, so a damaged file costs no more than it holds.
+            cur_.reset(new (std::nothrow) std::uint32_t[px]);
+            prev_.reset(new (std::nothrow) std::uint32_t[px]);
+            if (!cur_ || !prev_) return false;
+        }
         std::swap(cur_, prev_);
         const std::uint8_t flags = chunk_[0];
         std::size_t at = 1;
@@ -231,7 +411,12 @@ private:
             const std::size_t bx = static_cast<std::size_t>((width_ + bw_ - 1) / bw_);
             const std::size_t by = static_cast<std::size_t>((height_ + bh_ - 1) / bh_);
             mvBytes_ = (bx * by * 2 + 3) & ~static_cast<std::size_t>(3);
-            decomp_.resize(mvBytes_ + cur_.size() * 4);
+            const std::size_t need = mvBytes_ + px * 4;
+            if (decompSize_ != need) {
+                decomp_.reset(new (std::nothrow) std::uint8_t[need]);  // only what the picture fills is touched
+                decompSize_ = decomp_ ? need : 0;
+                if (!decomp_) return false;
+            }
             keyed_ = true;
         } else if (!keyed_) {
             return false;
@@ -240,24 +425,24 @@ private:
         const std::size_t n = chunk_.size() - at;
         std::size_t len = 0;
         if (comp_ == 0) {
-            len = std::min(n, decomp_.size());
-            std::copy(data, data + len, decomp_.begin());
+            len = std::min(n, decompSize_);
+            std::copy(data, data + len, decomp_.get());
         } else if (!inflateInto(data, n, &len)) {
             return false;
         }
         if (flags & 1) {
-            if (len < cur_.size() * 4) return false;
-            for (std::size_t i = 0; i < cur_.size(); ++i) cur_[i] = swapRB(le32(&decomp_[i * 4]));
+            if (len < px * 4) return false;
+            for (std::size_t i = 0; i < px; ++i) cur_[i] = swapRB(le32(&decomp_[i * 4]));
             return true;
         }
         if (len == 0) {  // nothing changed
-            cur_ = prev_;
+            std::copy(prev_.get(), prev_.get() + px, cur_.get());
             return true;
         }
         if (len < mvBytes_) return false;
-        const auto* mv = reinterpret_cast<const std::int8_t*>(decomp_.data());
-        const std::uint8_t* x = decomp_.data() + mvBytes_;
-        const std::uint8_t* xEnd = decomp_.data() + len;
+        const auto* mv = reinterpret_cast<const std::int8_t*>(decomp_.get());
+        const std::uint8_t* x = decomp_.get() + mvBytes_;
+        const std::uint8_t* xEnd = decomp_.get() + len;
         std::size_t block = 0;
         for (int y = 0; y < height_; y += bh_) {
             const int bh2 = std::min(bh_, height_ - y);
@@ -290,18 +475,20 @@ private:
     // ZMBV's 32-bit pixels are blue, green, red, unused in memory; the canvas has red low.
     static std::uint32_t swapRB(std::uint32_t v) { return (v & 0xFF00u) | (v >> 16 & 0xFFu) | (v & 0xFFu) << 16; }
 
-    std::ifstream in_;
+    FileBytes file_;
     int stream_ = 0;  // the video stream's number, as its chunks are named
-    std::uint64_t moviStart_ = 0, moviEnd_ = 0, pos_ = 0;
+    std::uint64_t moviEnd_ = 0, pos_ = 0;
     std::vector<std::uint8_t> chunk_;
-    bool pending_ = false;  // chunk_ holds the first picture, read by open()
+    const char* damage_ = "";  // what was wrong with the chunk that broke the video
+    bool pending_ = false;     // chunk_ holds the first picture, read by open()
     z_stream z_{};
     bool zOpen_ = false;
     bool keyed_ = false;
     int comp_ = 1, bw_ = 16, bh_ = 16;
     std::size_t mvBytes_ = 0;
-    std::vector<std::uint8_t> decomp_;
-    std::vector<std::uint32_t> cur_, prev_;
+    std::unique_ptr<std::uint8_t[]> decomp_;
+    std::size_t decompSize_ = 0;
+    std::unique_ptr<std::uint32_t[]> cur_, prev_;
     long long frames_ = 0;
 };
 
@@ -317,9 +504,24 @@ public:
             return false;
         }
         AVStream* st = input_.get()->streams[stream_];
+        // A container the game cannot read itself may declare any picture. FFmpeg's probe drops
+        // one past its limit, but a stream whose header it took as complete is never decoded
+        // while probing, and keeps its claim.
+        const std::string problem = st->codecpar->width || st->codecpar->height
+                                        ? pictureProblem(st->codecpar->width, st->codecpar->height)
+                                        : std::string();
+        if (!problem.empty()) {
+            if (error) *error = problem + ": " + path;
+            return false;
+        }
         dec_.reset(f.avcodec_alloc_context3(codec));
-        if (!dec_ || f.avcodec_parameters_to_context(dec_.get(), st->codecpar) < 0 ||
-            f.avcodec_open2(dec_.get(), codec, nullptr) < 0) {
+        if (!dec_ || f.avcodec_parameters_to_context(dec_.get(), st->codecpar) < 0) {
+            if (error) *error = "cannot decode the video in " + path;
+            return false;
+        }
+        // The decoder refuses any picture past this, whatever the packets later say.
+        dec_->max_pixels = kMaxVideoPixels;
+        if (f.avcodec_open2(dec_.get(), codec, nullptr) < 0) {
             if (error) *error = "cannot decode the video in " + path;
             return false;
         }
@@ -408,14 +610,30 @@ private:
     bool ended_ = false;
 };
 
+// The game's own reader for the file; NotMine leaves it to FFmpeg.
+ZmbvReader::Opened openZmbv(const std::string& path, std::unique_ptr<ZmbvReader>* reader, std::string* why) {
+    auto r = std::make_unique<ZmbvReader>();
+    const ZmbvReader::Opened opened = r->open(path, why);
+    if (opened == ZmbvReader::Opened::Yes) *reader = std::move(r);
+    return opened;
+}
+
 }  // namespace
 
+bool videoFileFit(const std::string& path, std::string* why) {
+    std::unique_ptr<ZmbvReader> reader;
+    std::string problem;
+    if (openZmbv(path, &reader, &problem) != ZmbvReader::Opened::Refused) return true;
+    if (why) *why = problem;
+    return false;
+}
+
 std::unique_ptr<VideoReader> openZmbvReader(const std::string& path, std::string* error) {
-    auto r = std::make_unique<ZmbvReader>();
+    std::unique_ptr<ZmbvReader> reader;
     std::string why;
-    if (r->open(path, &why)) return r;
-    if (error) *error = why.empty() ? "not a ZMBV video: " + path : why;
-    return nullptr;
+    if (openZmbv(path, &reader, &why) == ZmbvReader::Opened::NotMine) why = "not a ZMBV video: " + path;
+    if (!reader && error) *error = why;
+    return reader;
 }
 
 std::unique_ptr<VideoReader> openFfmpegReader(const std::string& path, std::string* error) {
@@ -431,8 +649,16 @@ std::unique_ptr<VideoReader> openFfmpegReader(const std::string& path, std::stri
 }
 
 std::unique_ptr<VideoReader> openVideoReader(const std::string& path, std::string* error) {
+    std::unique_ptr<ZmbvReader> reader;
     std::string why;
-    if (auto r = openZmbvReader(path, &why)) return r;
+    switch (openZmbv(path, &reader, &why)) {
+        case ZmbvReader::Opened::Yes: return reader;
+        // A damaged AVI is no one's: FFmpeg would guess at what its headers meant.
+        case ZmbvReader::Opened::Refused:
+            if (error) *error = why;
+            return nullptr;
+        case ZmbvReader::Opened::NotMine: break;
+    }
     return openFfmpegReader(path, error);
 }
 

@@ -10,6 +10,15 @@
 
 namespace plat {
 
+// What a video may declare, in either reader. The game's windows are far smaller than these
+// pictures; a header past them is damaged or hostile, and a decoder would allocate whatever it
+// declares before reading a single picture.
+constexpr int kMaxVideoSide = 4096;
+constexpr int kMaxVideoPixels = 4096 * 2160;
+// An hour at 60 pictures a second: far more than any intro.
+constexpr std::uint32_t kMaxVideoFrames = 60 * 60 * 60;
+constexpr int kMaxVideoStreams = 16;
+
 class VideoReader {
 public:
     virtual ~VideoReader() = default;
@@ -29,14 +38,23 @@ protected:
     double frameMs_ = 40.0;
 };
 
+// Whether the video at `path` may be played at all, decided before anything is allocated for it:
+// an AVI's headers are read here, each size checked against the list that holds it and the file's
+// real size, and its pictures and their number against the limits above; a ZMBV video's first
+// picture must be in the file. Any other container is left to FFmpeg, which is given the same
+// limits. False with `*why` ("pictures of ...: <path>") otherwise. Never loads FFmpeg.
+bool videoFileFit(const std::string& path, std::string* why);
+
 // The reader for the video at `path`: ZMBV in AVI by the game itself, anything else by FFmpeg
 // (loaded now; when it cannot be, it has said so once on stderr and null is returned with
-// `*error` empty). Null with `*error` set when the file cannot be opened or decoded.
+// `*error` empty). Null with `*error` set when the file cannot be opened or decoded, or is not
+// fit to play (videoFileFit); FFmpeg never sees such a file.
 std::unique_ptr<VideoReader> openVideoReader(const std::string& path, std::string* error);
 
 // The ZMBV reader alone (null with `*error` set for any other file), for tests.
 std::unique_ptr<VideoReader> openZmbvReader(const std::string& path, std::string* error);
-// The FFmpeg reader alone, for tests.
+// The FFmpeg reader alone, with FFmpeg's own limits but without the game's look at the file first,
+// for tests.
 std::unique_ptr<VideoReader> openFfmpegReader(const std::string& path, std::string* error);
 
 }  // namespace plat
