@@ -350,13 +350,12 @@ bool createEmptyFile(const std::string& designName) {
     return true;
 }
 
-bool updateFileAtomically(const std::string& designName, std::size_t limit,
-                          const std::function<std::string(const std::string& current)>& change, std::string* error) {
+bool updateFileAtomically(const std::string& designName, std::size_t limit, const FileChange& change,
+                          std::string* error) {
     return updateFileAtomicallyAt(resolvePath(designName), limit, change, error);
 }
 
-bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
-                            const std::function<std::string(const std::string& current)>& change, std::string* error) {
+bool updateFileAtomicallyAt(const std::string& path, std::size_t limit, const FileChange& change, std::string* error) {
     const std::string target = followSymlinks(path);
     auto bad = [&](const char* what, const std::string& path) {
         if (error) *error = std::string(what) + " " + path + ": " + std::strerror(errno);
@@ -389,11 +388,13 @@ bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
         const ssize_t got = readAt(fd.get(), current.data(), current.size(), 0);
         if (got < 0) return bad("cannot read", target);
         current.resize(static_cast<size_t>(got));
-        const std::string next = change(current);
+        const std::optional<std::string> next = change(current);
+        if (!next) return false;
 
         Replacement r(target);
         if (!r.create()) return bad("cannot create", r.path());
-        if (!r.write(next.data(), next.size()) || !r.finish(held.st_mode & 07777)) return bad("cannot write", r.path());
+        if (!r.write(next->data(), next->size()) || !r.finish(held.st_mode & 07777))
+            return bad("cannot write", r.path());
         if (!r.replaceTarget()) return bad("cannot replace", target);
         return true;  // the lock goes with the old file's descriptor
     }

@@ -2,6 +2,7 @@
 // Files of fixed-size records (levels.dat, highscores.dat), failures as results.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <sys/types.h>
@@ -76,12 +77,13 @@ bool createEmptyFile(const std::string& designName);
 // side by side take turns: `change` gets the first `limit` bytes the file holds at that moment
 // (empty for a missing or empty file) and returns the new contents. They replace the file
 // atomically; a symlink is followed and its target replaced, and the file keeps its mode. A file
-// that exists but cannot be read is never overwritten: false, with the reason.
-bool updateFileAtomically(const std::string& designName, std::size_t limit,
-                          const std::function<std::string(const std::string& current)>& change, std::string* error);
+// that exists but cannot be read is never overwritten: false, with the reason. A change that
+// returns nothing leaves the file as it is: false, with `error` left for the change to fill.
+using FileChange = std::function<std::optional<std::string>(const std::string& current)>;
+bool updateFileAtomically(const std::string& designName, std::size_t limit, const FileChange& change,
+                          std::string* error);
 // The same for a file outside the user directory.
-bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
-                            const std::function<std::string(const std::string& current)>& change, std::string* error);
+bool updateFileAtomicallyAt(const std::string& path, std::size_t limit, const FileChange& change, std::string* error);
 
 // Copies a regular file to `target` through a temporary file beside it, renamed into place only
 // when complete; a copy that fails leaves nothing behind.
