@@ -316,6 +316,15 @@ FileState readFileStartAt(const std::string& path, std::size_t limit, std::strin
     return state;
 }
 
+FileState regularFileState(const std::string& path, std::string* why) {
+    std::string reason;
+    const Descriptor fd(openRegularFile(path, O_RDONLY, &reason));
+    if (fd.get() >= 0) return FileState::Read;
+    const FileState state = errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    if (why) *why = reason;
+    return state;
+}
+
 FileState readWholeFileAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why) {
     bytes->clear();
     std::string reason;

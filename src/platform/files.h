@@ -61,6 +61,10 @@ enum class FileState { Read, Missing, Unreadable };
 // or -1 with errno set and `why` saying what went wrong in words.
 int openRegularFile(const std::string& path, int flags, std::string* why);
 
+// Whether a regular file (or a symlink to one) stands at `path` that can be opened for reading,
+// found out without waiting; for the files a library opens itself by name. `why` gets the reason.
+FileState regularFileState(const std::string& path, std::string* why);
+
 // A whole regular file of at most `limit` bytes, its size taken from the file before anything is
 // allocated; a larger one is Unreadable ("too large"). `why` gets the reason alone, without the path.
 FileState readWholeFileAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why);
