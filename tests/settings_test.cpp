@@ -219,6 +219,9 @@ TEST(RememberedSettings, WhatIsBadIsIgnoredWithALineAndTheRestUsed) {
         {"a value of 60,000 digits",
          [](const Harness& h) { putSettings(h, "music=off\nfps=" + std::string(60000, '7') + "\n"); }, true, false,
          "ignoring fps=" + std::string(40, '7') + "\u2026 in "},
+        {"a value of one letter and 60,000 bytes that would go on with it",
+         [](const Harness& h) { putSettings(h, "music=off\nfps=\xc3" + std::string(60000, '\x80') + "\n"); }, true,
+         false, "ignoring fps=\xc3\x80\x80\x80"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -55,9 +55,9 @@ std::string shown(const std::string& v) {
     std::string out;
     std::size_t characters = 0, i = 0;
     for (; i < v.size() && characters < kShown; ++characters) {
-        // One character: a byte and the UTF-8 continuation bytes after it.
+        // One character: a byte and the UTF-8 continuation bytes after it, at most three.
         std::size_t end = i + 1;
-        while (end < v.size() && (static_cast<unsigned char>(v[end]) & 0xC0) == 0x80) ++end;
+        while (end < v.size() && end < i + 4 && (static_cast<unsigned char>(v[end]) & 0xC0) == 0x80) ++end;
         const auto c = static_cast<unsigned char>(v[i]);
         if (c < 0x20 || c == 0x7f) out += '?';
         else out.append(v, i, end - i);
