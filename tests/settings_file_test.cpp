@@ -232,6 +232,8 @@ TEST(ConfigDir, FollowsTheBaseDirectoryRules) {
         {"./reldata", "/home/p", "/home/p/.config/zorblix", "/home/p/.local/share/zorblix"},
         {"/x/base", nullptr, "/x/base/zorblix", "/x/base/zorblix"},
         {"/x//base/./", nullptr, "/x/base/zorblix", "/x/base/zorblix"},
+        {"//", nullptr, "/zorblix", "/zorblix"},
+        {nullptr, "///", "/.config/zorblix", "/.local/share/zorblix"},
         {"relative/base", "relative/home", "", ""},
         {nullptr, nullptr, "", ""},
         {nullptr, "", "", ""},
