@@ -97,3 +97,4 @@ other = ("0300000078560000efcd000001000000,Zorblix Other Pad,a:b1,b:b2,leftx:a0~
 put("pad_mappings", "two-pads.txt", ("# my controllers\n" + pad + other).encode())
 put("pad_mappings", "crlf.txt", (pad + other).replace("\n", "\r\n").encode())
 put("pad_mappings", "damaged.txt", (pad[:60] + "\n" + "x" * 40 + ",,\n" + pad.replace("a:b0", "a:q9")).encode())
+put("pad_mappings", "past-the-limit.txt", b"\xff" + pad.encode())  # a first byte of 0xFF: a file just too large
