@@ -150,3 +150,41 @@ if ffmpeg:
         if tag == b"00dc")
     grouped = small[:movi] + b"LIST" + struct.pack("<I", 4 + len(body)) + b"movi" + body
     put("video", "zmbv32-rec.avi", b"RIFF" + struct.pack("<I", len(grouped) - 8) + grouped[8:])
+
+# settings.ini: the first byte picks the key (its low three bits), the value (the next three) and
+# whether the file is padded past the 64 KiB the game reads (the top two); the rest is the file.
+header = (b"# Zorblix settings. The game saves sound, music and fullscreen as you switch them.\n"
+          b"# scale=1, 2, 3, 4 or auto sets the window's size; motion=classic shows pictures only at the\n"
+          b"# game's own frames, fps=N at most N a second; the command line wins over this file for its run.\n")
+put("settings", "saved.ini", bytes([0 | 1 << 3]) + header + b"sound=off\nmusic=off\n")
+put("settings", "hand-edited.ini",
+    bytes([3 | 3 << 3]) + b"# my settings\n  scale = 2  \nmotion=classic\nfps=60\n\nnonsense\ncolour=blue\n")
+put("settings", "bom-crlf.ini", bytes([2 | 0 << 3]) + b"\xef\xbb\xbfmusic=off\r\nfullscreen=on\r\n")
+put("settings", "bad-values.ini", bytes([5 | 6 << 3]) + b"fps=1000\nscale=9\nmotion=jerky\nsound=maybe\nfps=" + b"7" * 80)
+put("settings", "too-large.ini", bytes([1 | 1 << 3 | 0xC0]) + b"music=on\n")
+
+# The command line: the arguments, each ended by a zero byte.
+for name, args in (("window-scale", ["--window", "--scale", "2"]),
+                   ("levels-reset", ["--levels", "set/mine.dat", "--reset-levels"]),
+                   ("fullscreen-classic", ["--fullscreen", "--classic-motion"]),
+                   ("equals", ["--scale=4", "--levels=/srv/levels.dat"]),
+                   ("unknown", ["--sound=off"])):
+    put("command_line", name, b"".join(a.encode() + b"\0" for a in args))
+
+# The XDG directories: a byte saying which of the two variables is set (1: the XDG one, 2: HOME),
+# then the XDG value, a zero byte and HOME's.
+put("xdg_dirs", "both", b"\x03/home/p/.local/share\0/home/p")
+put("xdg_dirs", "home-only", b"\x02\0/home/p")
+put("xdg_dirs", "relative", b"\x03relative/base\0/home/p")
+put("xdg_dirs", "dots", b"\x01/x//base/./../y/")
+
+# Controller mappings in SDL_GameControllerDB's format, of made-up controllers.
+pad = ("0300000034120000cdab000001000000,Zorblix Test Pad,a:b0,b:b1,back:b6,dpdown:h0.4,dpleft:h0.8,"
+       "dpright:h0.2,dpup:h0.1,leftshoulder:b4,leftx:a0,lefty:a1,rightshoulder:b5,start:b7,x:b2,y:b3,"
+       "platform:Linux,\n")
+other = ("0300000078560000efcd000001000000,Zorblix Other Pad,a:b1,b:b2,leftx:a0~,lefty:+a1,righttrigger:-a5,"
+         "start:b9,platform:Windows,\n")
+put("pad_mappings", "two-pads.txt", ("# my controllers\n" + pad + other).encode())
+put("pad_mappings", "crlf.txt", (pad + other).replace("\n", "\r\n").encode())
+put("pad_mappings", "damaged.txt", (pad[:60] + "\n" + "x" * 40 + ",,\n" + pad.replace("a:b0", "a:q9")).encode())
+put("pad_mappings", "past-the-limit.txt", b"\xff" + pad.encode())  # a first byte of 0xFF: a file just too large

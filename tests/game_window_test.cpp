@@ -1,8 +1,11 @@
 // Start-up: the display mode, the start values, the first screen, and bad files at start.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "harness.h"
 #include "platform/paths.h"
@@ -269,6 +272,66 @@ TEST(StartScreen, BrokenPictureIsReportedLikeAMissingOne) {
         h.start(1024, 768);
         ASSERT_EQ(h.backend().messages.size(), 1u);
         EXPECT_NE(h.backend().messages[0].find(fs::path(broken).filename().string()), std::string::npos);
+        EXPECT_EQ(h.application().exitCode(), 1);
+    }
+}
+
+// What may stand where a picture should: none of them is ever waited on (a FIFO would block an
+// ordinary open until a writer came), and each is reported like a missing picture.
+struct NotAPicture {
+    const char* what;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+};
+
+const NotAPicture kNotPictures[] = {
+    {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+    {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+    {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+};
+
+TEST(StartScreen, APictureThatIsNoFileStopsTheStartWithItsName) {
+    for (const char* picture :
+         {"graphics/1024x768/brick4.bmp", "graphics/1024x768/background2.bmp", "graphics/1024x768/charset.bmp",
+          "graphics/1024x768/bigcharset.bmp", "graphics/1024x768/cursorup.bmp"}) {
+        for (const NotAPicture& n : kNotPictures) {
+            SCOPED_TRACE(std::string(picture) + " as " + n.what);
+            Harness h;
+            const fs::path dir = h.userDir() / "data";
+            dataDirWithout(dir, picture);
+            n.make(dir / picture);
+            h.setDataDir(dir);
+            h.start(1024, 768);
+            ASSERT_EQ(h.backend().messages.size(), 1u);
+            const std::string& said = h.backend().messages[0];
+            EXPECT_NE(said.find("Cannot open file"), std::string::npos) << said;
+            EXPECT_NE(said.find(fs::path(picture).filename().string()), std::string::npos) << said;
+            EXPECT_NE(said.find(n.why), std::string::npos) << said;
+            EXPECT_TRUE(h.application().terminated());
+            EXPECT_EQ(h.application().exitCode(), 1);
+        }
+    }
+}
+
+// Backgrounds are read again from their files when play turns to them: one replaced meanwhile ends
+// the game as at start-up, at once.
+TEST(StartScreen, ABackgroundTurnedIntoNoFileDuringPlayEndsTheGameAtOnce) {
+    for (const NotAPicture& n : kNotPictures) {
+        SCOPED_TRACE(n.what);
+        Harness h;
+        const fs::path dir = h.userDir() / "data";
+        dataDirWithout(dir, "");
+        h.setDataDir(dir);
+        h.start(1024, 768);
+        ASSERT_TRUE(h.backend().messages.empty());
+        const fs::path file = dir / "graphics/1024x768/background3.bmp";
+        fs::remove(file);
+        n.make(file);
+        EXPECT_TRUE(gs.backgroundBitmap[3].empty());
+        ASSERT_EQ(h.backend().messages.size(), 1u);
+        EXPECT_NE(h.backend().messages[0].find("background3.bmp"), std::string::npos);
+        EXPECT_NE(h.backend().messages[0].find(n.why), std::string::npos) << h.backend().messages[0];
+        EXPECT_TRUE(h.application().terminated());
         EXPECT_EQ(h.application().exitCode(), 1);
     }
 }

@@ -4,11 +4,14 @@
 
 #include "bytes.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -16,6 +19,7 @@
 #include "harness.h"
 #include "platform/ffmpeg_api.h"
 #include "platform/ffmpeg_length.h"
+#include "platform/headless.h"
 #include "platform/sdl_media.h"
 #include "platform/video_reader.h"
 
@@ -397,6 +401,50 @@ TEST(MediaFiles, ReadFromDisk) {
     const std::string junk = dir.write("intro.avi", Bytes(300, 0x5A));
     EXPECT_EQ(plat::videoDurationMs(junk), -1);
     EXPECT_EQ(plat::videoDurationMs(junk + ".missing"), -1);
+}
+
+// Whatever stands at a sound's, the tune's or the video's name, it is looked at without waiting:
+// no reader blocks on a FIFO or reads a device, and nothing of the kind reaches a decoder.
+TEST(MediaFiles, WhatIsNoFileHasNoLengthAndOpensNoDevice) {
+    namespace fs = std::filesystem;
+    TempDir dir;
+    struct Kind {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        const char* why;
+    };
+    const Kind kinds[] = {
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
+        {"a directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+        {"a link to /dev/zero", [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+    };
+    const auto audio = plat::sdl::openAudio();
+    plat::HeadlessBackend headless(plat::Size{1024, 768});
+    for (const Kind& k : kinds) {
+        for (const char* name : {"brick.wav", "tune.mid", "intro.avi"}) {
+            SCOPED_TRACE(std::string(name) + " as " + k.what);
+            const fs::path path = fs::path(dir.write("probe", {})).parent_path() / name;
+            fs::remove_all(path);
+            k.make(path);
+            EXPECT_EQ(plat::wavDurationMs(path.string()), -1);
+            EXPECT_EQ(plat::midiDurationMs(path.string()), -1);
+            EXPECT_EQ(plat::aviFileDurationMs(path.string()), -1);
+            EXPECT_EQ(plat::videoDurationMs(path.string()), -1);
+            std::string why;
+            EXPECT_EQ(plat::loopableTuneMs(path.string(), &why), -1);
+            EXPECT_NE(why.find(k.why), std::string::npos) << why;
+            for (const auto type :
+                 {plat::DeviceType::WaveAudio, plat::DeviceType::Sequencer, plat::DeviceType::AVIVideo}) {
+                std::string error;
+                EXPECT_EQ(plat::sdl::openMediaDevice(audio, type, path.string(), &error), nullptr);
+                EXPECT_NE(error.find(k.why), std::string::npos) << error;
+                EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+                error.clear();
+                EXPECT_EQ(headless.openMedia(type, path.string(), &error), nullptr);
+                EXPECT_NE(error.find(k.why), std::string::npos) << error;
+            }
+        }
+    }
 }
 
 // ---- AVI headers, and FFmpeg only for other containers ----

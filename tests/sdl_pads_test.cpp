@@ -1,8 +1,15 @@
 // A controller's stick as steering: rest in the middle, the slowest pace just past it, full at
 // the stop; and controller events as the keys the windows understand.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/sdl_pads.h"
@@ -55,6 +62,95 @@ TEST(Pads, ButtonsAndPushesComeAsKeysAndAnUnknownControllerAsNothing) {
     ev.cdevice.which = 12345;
     EXPECT_FALSE(pads.keyOf(ev, k));
     EXPECT_EQ(pads.lean(), 0);
+}
+
+// One mapping line of SDL_GameControllerDB's format for controller number n, as long as the
+// community database's lines are.
+std::string mapping(int n) {
+    char guid[33];
+    std::snprintf(guid, sizeof guid, "03000000%08x000000000000%04x", n, n & 0xffff);
+    return std::string(guid) +
+           ",Test Pad,a:b0,b:b1,back:b6,dpdown:h0.4,dpleft:h0.8,dpright:h0.2,dpup:h0.1,guide:b8,leftshoulder:b4,"
+           "leftstick:b9,lefttrigger:a2,leftx:a0,lefty:a1,rightshoulder:b5,rightstick:b10,righttrigger:a5,rightx:a3,"
+           "righty:a4,start:b7,x:b2,y:b3,platform:Linux,\n";
+}
+
+bool knows(int n) {
+    SDL_JoystickGUID guid = SDL_JoystickGetGUIDFromString(mapping(n).substr(0, 32).c_str());
+    char* m = SDL_GameControllerMappingForGUID(guid);
+    SDL_free(m);
+    return m != nullptr;
+}
+
+// The player's mapping file is read by the game, and at most a mebibyte of it: a larger file or
+// anything but a regular file is refused at once, in one line, before SDL sees a byte of it, and
+// the controllers work on without it.
+TEST(PadMappings, OnlyARegularFileOfAtMostAMebibyteReachesSdl) {
+    namespace fs = std::filesystem;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) GTEST_SKIP() << SDL_GetError();
+    const fs::path dir = fs::temp_directory_path() / ("zorblix-pads-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const fs::path file = dir / "gamecontrollerdb.txt";
+    auto write = [&](const std::string& text) { std::ofstream(file, std::ios::binary) << text; };
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* told;  // nullptr: nothing said
+        bool read;
+    };
+    int next = 1;  // each case maps controllers of its own, from this one on
+    const Case cases[] = {
+        {"a few mappings", [&] { write(mapping(next) + mapping(next + 1)); }, nullptr, true},
+        {"none at all", [] {}, nullptr, false},
+        {"a file at the limit",
+         [&] {
+             std::string text;
+             for (int n = next; text.size() + mapping(n).size() <= plat::kMaxMappingFile; ++n) text += mapping(n);
+             write(text);
+         },
+         nullptr, true},
+        {"a file past the limit",
+         [&] {
+             std::string text;
+             for (int n = next; text.size() <= plat::kMaxMappingFile; ++n) text += mapping(n);
+             write(text);
+         },
+         "too large", false},
+        {"a sparse file of 2 GB",
+         [&] {
+             write(mapping(next));
+             fs::resize_file(file, 2'000'000'000);
+         },
+         "too large", false},
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "not a regular file", false},
+        {"a directory", [&] { fs::create_directory(file); }, "Is a directory", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(file);
+        c.make();
+        ::testing::internal::CaptureStderr();
+        plat::Pads pads(file.string());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (c.told) {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_NE(err.find(c.told), std::string::npos) << err;
+            EXPECT_NE(err.find(file.string()), std::string::npos) << err;
+        } else {
+            EXPECT_EQ(err, "");
+        }
+        EXPECT_EQ(knows(next), c.read);
+        // The controllers work on.
+        SDL_Event ev{};
+        ev.type = SDL_CONTROLLERBUTTONDOWN;
+        ev.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+        plat::KeyPress k;
+        EXPECT_TRUE(pads.keyOf(ev, k));
+        next += 10000;
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 // A controller plugged in and out, through SDL's virtual joystick: no device needed.

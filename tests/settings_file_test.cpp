@@ -123,30 +123,40 @@ struct NoSettingsFile {
     const char* name;
     std::function<void(const fs::path&)> make;
     const char* reason;
-    bool replacedOnSave;  // false: a save fails and leaves it as it was
 };
 
 const NoSettingsFile kNoSettingsFiles[] = {
     {"HugeFile", [](const fs::path& p) { putFile(p, "# " + std::string(70 * 1024, 'x') + "\nsound=off\n"); },
-     "larger than 64 KiB", true},
-    {"Directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory", false},
-    {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file", false},
+     "too large"},
+    {"Directory", [](const fs::path& p) { fs::create_directory(p); }, "Is a directory"},
+    {"Fifo", [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "not a regular file"},
     {"Unreadable",
      [](const fs::path& p) {
          putFile(p, "sound=off\n");
          fs::permissions(p, fs::perms::none);
      },
-     "Permission denied", false},
+     "Permission denied"},
 };
 
 class NotASettingsFile : public testing::TestWithParam<NoSettingsFile> {};
 
-TEST_P(NotASettingsFile, IsIgnoredWithItsReasonAndNeverHalfKept) {
+// What the game cannot read whole is still the player's: a save then fails with the reason and
+// leaves it as it was, byte for byte.
+TEST_P(NotASettingsFile, IsIgnoredWithItsReasonAndNeverReplaced) {
     const FileModesApply modes;
     TempDir dir;
     const fs::path file = dir / "settings.ini";
     GetParam().make(file);
     const fs::file_type was = fs::symlink_status(file).type();
+    // Read past its mode, which is put back: the save must meet the file as it was made.
+    auto contents = [&] {
+        const fs::perms mode = fs::status(file).permissions();
+        fs::permissions(file, fs::perms::owner_read, fs::perm_options::add);
+        const std::string b = fileBytes(file);
+        fs::permissions(file, mode);
+        return b;
+    };
+    const std::string bytes = was == fs::file_type::regular ? contents() : "";
     SettingsText s = SettingsText::parse("sound=on\n");
     std::string reason;
     EXPECT_EQ(plat::readSettingsFile(file.string(), &s, &reason), SettingsState::Ignored);
@@ -154,14 +164,14 @@ TEST_P(NotASettingsFile, IsIgnoredWithItsReasonAndNeverHalfKept) {
     EXPECT_EQ(s.get("sound"), std::nullopt);
 
     std::string error;
-    const bool saved = plat::saveSetting(file.string(), "music", "off", kHeader, &error);
-    EXPECT_EQ(saved, GetParam().replacedOnSave) << error;
-    if (saved) {
-        EXPECT_EQ(fileBytes(file), kHeader + "music=off\n");
-    } else {
-        EXPECT_FALSE(error.empty());
-        EXPECT_EQ(fs::symlink_status(file).type(), was);
+    EXPECT_FALSE(plat::saveSetting(file.string(), "music", "off", kHeader, &error));
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    EXPECT_NE(error.find(file.string()), std::string::npos) << error;
+    EXPECT_EQ(fs::symlink_status(file).type(), was);
+    if (was == fs::file_type::regular) {
+        EXPECT_EQ(contents(), bytes);
     }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, NotASettingsFile, testing::ValuesIn(kNoSettingsFiles),
@@ -222,6 +232,8 @@ TEST(ConfigDir, FollowsTheBaseDirectoryRules) {
         {"./reldata", "/home/p", "/home/p/.config/zorblix", "/home/p/.local/share/zorblix"},
         {"/x/base", nullptr, "/x/base/zorblix", "/x/base/zorblix"},
         {"/x//base/./", nullptr, "/x/base/zorblix", "/x/base/zorblix"},
+        {"//", nullptr, "/zorblix", "/zorblix"},
+        {nullptr, "///", "/.config/zorblix", "/.local/share/zorblix"},
         {"relative/base", "relative/home", "", ""},
         {nullptr, nullptr, "", ""},
         {nullptr, "", "", ""},

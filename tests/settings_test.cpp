@@ -143,12 +143,56 @@ TEST(RememberedSwitches, AnUnwritableConfigDirectoryCostsOneLineAndTheGameGoesOn
     fs::permissions(h.configDir(), fs::perms::owner_all);
 }
 
+// A settings.ini the game cannot read whole is the player's still: the game plays with its
+// defaults, and every switch turned says in one line that it was not saved and leaves every byte.
+TEST(RememberedSwitches, AFileTooLargeToReadIsKeptByteForByte) {
+    Harness h;
+    const std::string text = "scale=1\nmotion=classic\nmusic=off\n# " + std::string(70 * 1024, 'x') + "\n";
+    putSettings(h, text);
+    ::testing::internal::CaptureStderr();
+    h.startOnMenu();
+    const std::string started = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(countLines(started), 1) << started;
+    EXPECT_TRUE(gs.musicOn);
+    struct Press {
+        const char* key;
+        std::function<void()> press;
+    };
+    const Press presses[] = {
+        {"S",
+         [&] {
+             h.form().keyDown(plat::KeyPress{plat::Key::Character, 'S', false});
+         }},
+        {"M",
+         [&] {
+             h.form().keyDown(plat::KeyPress{plat::Key::Character, 'M', false});
+         }},
+        // What the backend does once F11 has switched the window.
+        {"F11", [] { rememberSetting("fullscreen", true); }},
+    };
+    for (const Press& p : presses) {
+        SCOPED_TRACE(p.key);
+        ::testing::internal::CaptureStderr();
+        p.press();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(err), 1) << err;
+        EXPECT_NE(err.find("settings not saved"), std::string::npos) << err;
+        EXPECT_NE(err.find(settingsFile(h).string()), std::string::npos) << err;
+        EXPECT_EQ(savedText(h), text);
+        EXPECT_EQ(std::distance(fs::directory_iterator(h.configDir()), fs::directory_iterator()), 1);
+    }
+    // The switches still work for this run.
+    EXPECT_FALSE(gs.soundOn);
+    EXPECT_FALSE(gs.musicOn);
+    EXPECT_FALSE(h.application().terminated());
+}
+
 TEST(RememberedSettings, WhatIsBadIsIgnoredWithALineAndTheRestUsed) {
     struct Case {
         const char* what;
         std::function<void(const Harness&)> make;
         bool soundOn, musicOn;
-        const char* told;  // "": nothing on stderr
+        std::string told;  // "": nothing on stderr
     };
     const Case cases[] = {
         {"a bad value", [](const Harness& h) { putSettings(h, "sound=off\nmusic=loud\n"); }, false, true,
@@ -171,6 +215,13 @@ TEST(RememberedSettings, WhatIsBadIsIgnoredWithALineAndTheRestUsed) {
          "ignoring 1 line of "},
         {"a directory in its place", [](const Harness& h) { fs::create_directories(settingsFile(h)); }, true, true,
          ": Is a directory"},
+        // The player sees enough of a value to find it, not a screenful.
+        {"a value of 60,000 digits",
+         [](const Harness& h) { putSettings(h, "music=off\nfps=" + std::string(60000, '7') + "\n"); }, true, false,
+         "ignoring fps=" + std::string(40, '7') + "\u2026 in "},
+        {"a value of one letter and 60,000 bytes that would go on with it",
+         [](const Harness& h) { putSettings(h, "music=off\nfps=\xc3" + std::string(60000, '\x80') + "\n"); }, true,
+         false, "ignoring fps=\xc3\x80\x80\x80"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -182,8 +233,9 @@ TEST(RememberedSettings, WhatIsBadIsIgnoredWithALineAndTheRestUsed) {
         EXPECT_EQ(gs.soundOn, c.soundOn);
         EXPECT_EQ(gs.musicOn, c.musicOn);
         EXPECT_EQ(h.form().musicPlayer.playing(), c.musicOn);
-        if (*c.told) {
+        if (!c.told.empty()) {
             EXPECT_EQ(countLines(err), 1) << err;
+            EXPECT_LT(err.size(), 300u);
             EXPECT_NE(err.find(c.told), std::string::npos) << err;
             EXPECT_NE(err.find(settingsFile(h).string()), std::string::npos) << err;
         } else {
@@ -261,19 +313,24 @@ TEST(RememberedSettings, MotionComesFromTheCommandLineThenTheFile) {
 }
 
 TEST(RememberedSettings, ABadCommandLineIsRefusedWithOneLine) {
-    for (const std::vector<std::string>& c : std::vector<std::vector<std::string>>{{"--scale"},
-                                                                                   {"--scale", "5"},
-                                                                                   {"--scale=auto"},
-                                                                                   {"--scale", "0"},
-                                                                                   {"--sound=off"},
-                                                                                   {"--levels"},
-                                                                                   {"--levels="},
-                                                                                   {"--reset-levels=yes"}}) {
-        SCOPED_TRACE(c.back());
+    for (const std::vector<std::string>& c :
+         std::vector<std::vector<std::string>>{{"--scale"},
+                                               {"--scale", "5"},
+                                               {"--scale=auto"},
+                                               {"--scale", "0"},
+                                               {"--sound=off"},
+                                               {"--levels"},
+                                               {"--levels="},
+                                               {"--reset-levels=yes"},
+                                               {"--" + std::string(60000, 'x')},
+                                               {"--scale", std::string(60000, '9')}}) {
+        SCOPED_TRACE(c.back().substr(0, 20));
         CommandLine commandLine;
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(parse(c, commandLine));
-        EXPECT_EQ(countLines(::testing::internal::GetCapturedStderr()), 1);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(countLines(err), 1);
+        EXPECT_LT(err.size(), 120u);  // what was typed is cut, not echoed whole
     }
 }
 

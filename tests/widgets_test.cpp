@@ -1,7 +1,12 @@
 // The standard controls: text drawing, labels, push buttons and up-down arrows, on a bare form.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -113,24 +118,51 @@ TEST(Text, SizeFollowsTheTextAndTheFontSize) {
     EXPECT_EQ(empty.height, s16.height);  // an empty caption still has a line's height
 }
 
+// A font that is missing, or no file at all (it is opened without waiting, so a FIFO cannot hold
+// the game up), leaves the controls without text and is told once.
 TEST(Text, AMissingFontDrawsNothingAndSaysSoOnce) {
-    FontPath missing("/nonexistent/zorblix-font.ttf");
-    Bitmap b(100, 40);
-    b.fillRect(Rect{0, 0, 100, 40}, kWhite);
-    plat::Form form;
-    form.setClientSize(100, 40);
-    plat::Label label(form);
-    testing::internal::CaptureStderr();
-    plat::drawText(b, "Zorblix", 0, 0, 16, rgb(0, 0, 0));
-    plat::drawText(b, "Zorblix", 0, 0, 20, rgb(0, 0, 0));
-    label.setCaption("Zorblix");
-    const Bitmap shown = rendered(form);
-    const std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(boxOf(b, Rect{0, 0, 100, 40}, [](Color c) { return c != kWhite; }), Rect{});
-    EXPECT_EQ(boxOf(shown, Rect{0, 0, 100, 40}, [](Color c) { return c != kSteel; }), Rect{});
-    EXPECT_EQ(plat::textSize("Zorblix", 16).width, 0);
-    EXPECT_NE(err.find("/nonexistent/zorblix-font.ttf"), std::string::npos) << err;
-    EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("zorblix-fonts-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    struct Case {
+        const char* what;
+        std::string path;
+        std::function<void(const fs::path&)> make;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"missing", "/nonexistent/zorblix-font.ttf", [](const fs::path&) {}, "No such file"},
+        {"a FIFO", (dir / "fifo.ttf").string(), [](const fs::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+         "not a regular file"},
+        {"a directory", (dir / "dir.ttf").string(), [](const fs::path& p) { fs::create_directory(p); },
+         "Is a directory"},
+        {"a link to /dev/zero", (dir / "zero.ttf").string(),
+         [](const fs::path& p) { fs::create_symlink("/dev/zero", p); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make(c.path);
+        FontPath bad(c.path);
+        Bitmap b(100, 40);
+        b.fillRect(Rect{0, 0, 100, 40}, kWhite);
+        plat::Form form;
+        form.setClientSize(100, 40);
+        plat::Label label(form);
+        testing::internal::CaptureStderr();
+        plat::drawText(b, "Zorblix", 0, 0, 16, rgb(0, 0, 0));
+        plat::drawText(b, "Zorblix", 0, 0, 20, rgb(0, 0, 0));
+        label.setCaption("Zorblix");
+        const Bitmap shown = rendered(form);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(boxOf(b, Rect{0, 0, 100, 40}, [](Color c) { return c != kWhite; }), Rect{});
+        EXPECT_EQ(boxOf(shown, Rect{0, 0, 100, 40}, [](Color c) { return c != kSteel; }), Rect{});
+        EXPECT_EQ(plat::textSize("Zorblix", 16).width, 0);
+        EXPECT_NE(err.find(c.path), std::string::npos) << err;
+        EXPECT_NE(err.find(c.why), std::string::npos) << err;
+        EXPECT_EQ(err.find('\n'), err.size() - 1) << err;  // one line
+    }
+    std::error_code ec;
+    fs::remove_all(dir, ec);
 }
 
 TEST(LabelControl, AutoSizeFitsTheTextAndCentringCentresTheInk) {

@@ -48,9 +48,28 @@ std::optional<int> scaleValue(const std::string& v) {
     return std::nullopt;
 }
 
+// What the player wrote, as a message shows it: enough to find it again, never a screenful, and
+// no control character that would steer the terminal.
+std::string shown(const std::string& v) {
+    constexpr std::size_t kShown = 40;
+    std::string out;
+    std::size_t characters = 0, i = 0;
+    for (; i < v.size() && characters < kShown; ++characters) {
+        // One character: a byte and the UTF-8 continuation bytes after it, at most three.
+        std::size_t end = i + 1;
+        while (end < v.size() && end < i + 4 && (static_cast<unsigned char>(v[end]) & 0xC0) == 0x80) ++end;
+        const auto c = static_cast<unsigned char>(v[i]);
+        if (c < 0x20 || c == 0x7f) out += '?';
+        else out.append(v, i, end - i);
+        i = end;
+    }
+    if (i < v.size()) out += "\u2026";
+    return out;
+}
+
 }  // namespace
 
-bool parseCommandLine(int argc, char** argv, CommandLine& out) {
+bool parseCommandLine(int argc, char** argv, CommandLine& out, std::FILE* messages) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--fullscreen") {
@@ -61,7 +80,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out) {
             const std::string value = arg == "--scale" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(8);
             const std::optional<int> scale = scaleValue(value);
             if (!scale || *scale == 0) {
-                std::fprintf(stderr, "zorblix: --scale takes 1, 2, 3 or 4, not '%s'\n", value.c_str());
+                std::fprintf(messages, "zorblix: --scale takes 1, 2, 3 or 4, not '%s'\n", shown(value).c_str());
                 return false;
             }
             out.scale = scale;
@@ -69,7 +88,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out) {
         } else if (arg == "--levels" || arg.rfind("--levels=", 0) == 0) {
             const std::string value = arg == "--levels" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(9);
             if (value.empty()) {
-                std::fprintf(stderr, "zorblix: --levels needs a file name\n");
+                std::fprintf(messages, "zorblix: --levels needs a file name\n");
                 return false;
             }
             // The game works from the player's data directory: a relative name means the one
@@ -77,7 +96,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out) {
             std::error_code ec;
             out.levelsFile = std::filesystem::absolute(value, ec).lexically_normal().string();
             if (ec) {
-                std::fprintf(stderr, "zorblix: --levels %s: %s\n", value.c_str(), ec.message().c_str());
+                std::fprintf(messages, "zorblix: --levels %s: %s\n", shown(value).c_str(), ec.message().c_str());
                 return false;
             }
         } else if (arg == "--classic-motion") {
@@ -85,7 +104,7 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out) {
         } else if (arg == "--reset-levels") {
             out.resetLevels = true;
         } else {
-            std::fprintf(stderr, "zorblix: unknown option '%s' (try --help)\n", arg.c_str());
+            std::fprintf(messages, "zorblix: unknown option '%s' (try --help)\n", shown(arg).c_str());
             return false;
         }
     }
@@ -99,7 +118,7 @@ plat::DisplayOptions displayOptions(const Settings& commandLine, const Settings&
     return d;
 }
 
-void loadSettings() {
+void loadSettings(std::FILE* messages) {
     g_saved = Settings{};
     const std::string path = settingsPath();
     if (path.empty()) return;
@@ -107,7 +126,7 @@ void loadSettings() {
     std::string reason;
     std::vector<int> badLines;
     if (plat::readSettingsFile(path, &file, &reason, &badLines) == plat::SettingsState::Ignored) {
-        std::fprintf(stderr, "zorblix: ignoring %s: %s\n", path.c_str(), reason.c_str());
+        std::fprintf(messages, "zorblix: ignoring %s: %s\n", path.c_str(), reason.c_str());
         return;
     }
     // One line however damaged the file: the first few numbers are enough to find the rest.
@@ -115,16 +134,18 @@ void loadSettings() {
         std::string where;
         for (size_t i = 0; i < badLines.size() && i < 5; ++i) where += (i ? ", " : "") + std::to_string(badLines[i]);
         if (badLines.size() > 5) where += ", …";
-        std::fprintf(stderr, "zorblix: ignoring %zu line%s of %s that %s not key=value (line%s %s)\n", badLines.size(),
-                     badLines.size() == 1 ? "" : "s", path.c_str(), badLines.size() == 1 ? "is" : "are",
-                     badLines.size() == 1 ? "" : "s", where.c_str());
+        std::fprintf(messages, "zorblix: ignoring %zu line%s of %s that %s not key=value (line%s %s)\n",
+                     badLines.size(), badLines.size() == 1 ? "" : "s", path.c_str(),
+                     badLines.size() == 1 ? "is" : "are", badLines.size() == 1 ? "" : "s", where.c_str());
     }
     // One bad value costs only its own key.
     auto take = [&](const char* key, auto& slot, auto convert, const char* expected) {
         const std::optional<std::string> v = file.get(key);
         if (!v) return;
         if (const auto value = convert(*v)) slot = value;
-        else std::fprintf(stderr, "zorblix: ignoring %s=%s in %s: not %s\n", key, v->c_str(), path.c_str(), expected);
+        else
+            std::fprintf(messages, "zorblix: ignoring %s=%s in %s: not %s\n", key, shown(*v).c_str(), path.c_str(),
+                         expected);
     };
     take("sound", g_saved.sound, onOff, "on or off");
     take("music", g_saved.music, onOff, "on or off");

@@ -1,5 +1,6 @@
 #pragma once
 // The player's remembered settings (settings.ini) and the command line.
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -30,14 +31,14 @@ struct CommandLine : Settings {
 };
 
 // Reads --fullscreen, --window, --scale N, --classic-motion, --levels FILE and --reset-levels;
-// false (with a line on stderr) for anything else.
-bool parseCommandLine(int argc, char** argv, CommandLine& out);
+// false (with one line on `messages`) for anything else.
+bool parseCommandLine(int argc, char** argv, CommandLine& out, std::FILE* messages = stderr);
 
 // The command line wins for this run; the settings file fills in what it leaves open.
 plat::DisplayOptions displayOptions(const Settings& commandLine, const Settings& saved);
 
-// settings.ini in plat::configDir(): read at start-up, each problem one line on stderr.
-void loadSettings();
+// settings.ini in plat::configDir(): read at start-up, each problem one line on `messages`.
+void loadSettings(std::FILE* messages = stderr);
 const Settings& savedSettings();
 
 // Saves a switch the player turned. A file that cannot be written is one line on stderr.

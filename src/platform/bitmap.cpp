@@ -2,14 +2,13 @@
 #include "platform/bitmap.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
 #include <memory>
 #include <string>
 
 #include "platform/bmp_file.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 
 namespace plat {
@@ -135,18 +134,12 @@ bool Bitmap::loadFromPath(const std::string& path, std::string* error) {
         if (error) *error = "Cannot open file \"" + path + "\": " + why;
         return false;
     };
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return fail(std::strerror(errno));
-    const std::streamoff size = in.tellg();
     // The largest picture allowed, at 32 bits a pixel, with room for any header and colour table.
-    constexpr std::streamoff kMaxFile = kMaxPictureSide * kMaxPictureSide * 4 + 65536;
-    if (size < 0 || size > kMaxFile) return fail("too large for a picture");
-    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-    in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) return fail("cannot be read");
+    constexpr auto kMaxFile = static_cast<std::size_t>(kMaxPictureSide * kMaxPictureSide * 4 + 65536);
+    std::string bytes, why;
+    if (readWholeFileAt(path, kMaxFile, &bytes, &why) != FileState::Read) return fail(why);
     DecodedPicture picture;
-    std::string why;
-    if (!decodeBmp(bytes.data(), bytes.size(), &picture, &why)) return fail(why);
+    if (!decodeBmp(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), &picture, &why)) return fail(why);
     px_.swap(picture.pixels);
     w_ = picture.width;
     h_ = picture.height;

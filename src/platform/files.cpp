@@ -471,6 +471,15 @@ FileState readFileStartAt(const std::string& path, std::size_t limit, std::strin
     return state;
 }
 
+FileState regularFileState(const std::string& path, std::string* why) {
+    std::string reason;
+    const Descriptor fd(openRegularFile(path, O_RDONLY, &reason));
+    if (fd.get() >= 0) return FileState::Read;
+    const FileState state = errno == ENOENT ? FileState::Missing : FileState::Unreadable;
+    if (why) *why = reason;
+    return state;
+}
+
 FileState readWholeFileAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why) {
     bytes->clear();
     std::string reason;
@@ -505,13 +514,12 @@ bool createEmptyFile(const std::string& designName) {
     return true;
 }
 
-bool updateFileAtomically(const std::string& designName, std::size_t limit,
-                          const std::function<std::string(const std::string& current)>& change, std::string* error) {
+bool updateFileAtomically(const std::string& designName, std::size_t limit, const FileChange& change,
+                          std::string* error) {
     return updateFileAtomicallyAt(resolvePath(designName), limit, change, error);
 }
 
-bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
-                            const std::function<std::string(const std::string& current)>& change, std::string* error) {
+bool updateFileAtomicallyAt(const std::string& path, std::size_t limit, const FileChange& change, std::string* error) {
     const std::string target = followSymlinks(path);
     auto bad = [&](const char* what, const std::string& path) {
         if (error) *error = std::string(what) + " " + path + ": " + std::strerror(errno);
@@ -544,11 +552,13 @@ bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
         const ssize_t got = readAt(fd.get(), current.data(), current.size(), 0);
         if (got < 0) return bad("cannot read", target);
         current.resize(static_cast<size_t>(got));
-        const std::string next = change(current);
+        const std::optional<std::string> next = change(current);
+        if (!next) return false;
 
         Replacement r(target);
         if (!r.create()) return bad("cannot create", r.path());
-        if (!r.write(next.data(), next.size()) || !r.finish(held.st_mode & 07777)) return bad("cannot write", r.path());
+        if (!r.write(next->data(), next->size()) || !r.finish(held.st_mode & 07777))
+            return bad("cannot write", r.path());
         if (!r.replaceTarget()) return bad("cannot replace", target);
         return true;  // the lock goes with the old file's descriptor
     }

@@ -2,6 +2,7 @@
 // Files of fixed-size records (levels.dat, highscores.dat), failures as results.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -80,6 +81,10 @@ enum class FileState { Read, Missing, Unreadable };
 // or -1 with errno set and `why` saying what went wrong in words.
 int openRegularFile(const std::string& path, int flags, std::string* why);
 
+// Whether a regular file (or a symlink to one) stands at `path` that can be opened for reading,
+// found out without waiting; for the files a library opens itself by name. `why` gets the reason.
+FileState regularFileState(const std::string& path, std::string* why);
+
 // A whole regular file of at most `limit` bytes, its size taken from the file before anything is
 // allocated; a larger one is Unreadable ("too large"). `why` gets the reason alone, without the path.
 FileState readWholeFileAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why);
@@ -96,12 +101,13 @@ bool createEmptyFile(const std::string& designName);
 // side by side take turns: `change` gets the first `limit` bytes the file holds at that moment
 // (empty for a missing or empty file) and returns the new contents. They replace the file
 // atomically; a symlink is followed and its target replaced, and the file keeps its mode. A file
-// that exists but cannot be read is never overwritten: false, with the reason.
-bool updateFileAtomically(const std::string& designName, std::size_t limit,
-                          const std::function<std::string(const std::string& current)>& change, std::string* error);
+// that exists but cannot be read is never overwritten: false, with the reason. A change that
+// returns nothing leaves the file as it is: false, with `error` left for the change to fill.
+using FileChange = std::function<std::optional<std::string>(const std::string& current)>;
+bool updateFileAtomically(const std::string& designName, std::size_t limit, const FileChange& change,
+                          std::string* error);
 // The same for a file outside the user directory.
-bool updateFileAtomicallyAt(const std::string& path, std::size_t limit,
-                            const std::function<std::string(const std::string& current)>& change, std::string* error);
+bool updateFileAtomicallyAt(const std::string& path, std::size_t limit, const FileChange& change, std::string* error);
 
 // Copies a regular file to `target` through a temporary file beside it, renamed into place only
 // when complete; a copy that fails leaves nothing behind.

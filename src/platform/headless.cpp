@@ -1,9 +1,7 @@
 // The headless backend: a virtual clock, injected input and a log of media calls, for tests.
 #include "platform/headless.h"
 
-#include <filesystem>
-#include <system_error>
-
+#include "platform/files.h"
 #include "platform/media_length.h"
 
 namespace plat {
@@ -47,9 +45,8 @@ void HeadlessBackend::waitEvents(std::uint64_t until) {
 }
 
 std::unique_ptr<MediaDevice> HeadlessBackend::openMedia(DeviceType, const std::string& path, std::string* error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        if (error) *error = "no such file " + path;
+    if (std::string why; regularFileState(path, &why) != FileState::Read) {
+        if (error) *error = "cannot open " + path + ": " + why;
         return nullptr;
     }
     int ms = -1;

@@ -4,30 +4,22 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include "platform/files.h"
+
 namespace plat {
 
 namespace {
 
-// Larger files are not the game's media; refusing them keeps a bad path from eating memory.
-constexpr std::size_t kMaxMediaFile = 64u * 1024u * 1024u;
-
-bool readWholeFile(const std::string& path, std::vector<std::uint8_t>& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::uint64_t>(size) > kMaxMediaFile) return false;
-    in.seekg(0, std::ios::beg);
-    out.resize(static_cast<std::size_t>(size));
-    if (size > 0 && !in.read(reinterpret_cast<char*>(out.data()), size)) return false;
-    return true;
+bool readWholeFile(const std::string& path, std::string& out, std::string* why = nullptr) {
+    return readWholeFileAt(path, kMaxMediaFile, &out, why) == FileState::Read;
 }
+
+const std::uint8_t* bytesOf(const std::string& s) { return reinterpret_cast<const std::uint8_t*>(s.data()); }
 
 // Bounds-checked reader over a byte range; every read past the end fails instead of reading.
 class Reader {
@@ -152,9 +144,9 @@ std::uint64_t scanTrack(Reader r, std::vector<TempoChange>& tempos, bool& ended)
 }  // namespace
 
 int wavDurationMs(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
+    std::string bytes;
     if (!readWholeFile(path, bytes)) return -1;
-    Reader r(bytes.data(), bytes.size());
+    Reader r(bytesOf(bytes), bytes.size());
     std::uint32_t riffSize;
     if (!r.tag("RIFF") || !r.skip(4) || !r.le32(riffSize) || !r.tag("WAVE") || !r.skip(4)) return -1;
 
@@ -313,16 +305,19 @@ std::string tuneLength(std::int64_t ms) {
 int midiDurationMsFromBytes(const std::uint8_t* data, std::size_t size) { return readMidi(data, size).ms; }
 
 int midiDurationMs(const std::string& path) {
-    std::vector<std::uint8_t> bytes;
+    std::string bytes;
     if (!readWholeFile(path, bytes)) return -1;
-    return midiDurationMsFromBytes(bytes.data(), bytes.size());
+    return midiDurationMsFromBytes(bytesOf(bytes), bytes.size());
 }
 
 int loopableTuneMs(const std::string& path, std::string* why) {
-    std::vector<std::uint8_t> bytes;
-    const MidiContents tune = readWholeFile(path, bytes) ? readMidi(bytes.data(), bytes.size()) : MidiContents{};
+    std::string bytes, unread;
+    const bool read = readWholeFile(path, bytes, &unread);
+    const MidiContents tune = read ? readMidi(bytesOf(bytes), bytes.size()) : MidiContents{};
     std::string problem;
-    if (tune.ms < 0) {
+    if (!read) {
+        problem = "cannot be read (" + unread + ")";
+    } else if (tune.ms < 0) {
         problem = "not a readable MIDI file, or one cut off";
     } else if (tune.damaged) {
         problem = "a damaged MIDI file (a track breaks off before its end)";
@@ -380,12 +375,9 @@ int clampMs(double ms) {
 
 int aviFileDurationMs(const std::string& path) {
     constexpr std::size_t kHeaderRead = 64 * 1024;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return -1;
-    std::vector<std::uint8_t> head(kHeaderRead);
-    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    return aviHeaderDurationMs(head.data(), head.size());
+    std::string head, why;
+    if (readFileStartAt(path, kHeaderRead, &head, &why) != FileState::Read) return -1;
+    return aviHeaderDurationMs(bytesOf(head), head.size());
 }
 
 }  // namespace plat

@@ -6,6 +6,9 @@
 
 namespace plat {
 
+// Larger files are not the game's media; refusing them keeps a bad path from eating memory.
+constexpr std::size_t kMaxMediaFile = 64u * 1024u * 1024u;
+
 // Playing lengths of the game's media files in milliseconds, read from the files themselves so
 // that every backend times a track the same way. Each returns -1 for a file that cannot be
 // read or is not of its kind; damaged files never crash or hang them.

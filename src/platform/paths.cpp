@@ -1,6 +1,7 @@
 // Where the data, the player files and the settings live, and the design names mapped to paths.
 #include "platform/paths.h"
 
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -28,8 +29,10 @@ namespace {
 // A relative path in an XDG variable is invalid and ignored, as the base directory rules ask: the
 // game changes into its user directory, and a relative one would then point somewhere else.
 std::string baseDirFor(const char* xdg, const char* home, const char* underHome) {
-    if (xdg && xdg[0] == '/') return (fs::path(xdg) / "zorblix").lexically_normal().string();
-    if (home && home[0] == '/') return (fs::path(home) / underHome / "zorblix").lexically_normal().string();
+    // A path beginning "//" is the root directory here too, but its normal form keeps both slashes.
+    auto rooted = [](const char* s) { return fs::path(s + std::strspn(s, "/") - 1); };
+    if (xdg && xdg[0] == '/') return (rooted(xdg) / "zorblix").lexically_normal().string();
+    if (home && home[0] == '/') return (rooted(home) / underHome / "zorblix").lexically_normal().string();
     return {};
 }
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "platform/display_loss.h"
 #include "platform/ffmpeg_api.h"
+#include "platform/files.h"
 #include "platform/paths.h"
 #include "platform/scaling.h"
 #include "platform/sdl_media.h"
@@ -32,13 +33,14 @@ namespace {
 // The windows' icon. Without it they show the desktop's default one; the game plays on.
 SurfacePtr loadWindowIcon() {
     const std::string path = dataDir() + "/icon.bmp";
-    // Opened apart from the loading, or a missing file is reported as an invalid parameter.
-    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
-    if (!file) {
-        std::fprintf(stderr, "zorblix: no window icon (%s)\n", SDL_GetError());
+    // Read by the game, not by SDL, which would wait for ever on a FIFO at the name.
+    constexpr std::size_t kMaxIconFile = 4 * 1024 * 1024;
+    std::string bytes, why;
+    if (readWholeFileAt(path, kMaxIconFile, &bytes, &why) != FileState::Read) {
+        std::fprintf(stderr, "zorblix: no window icon (cannot open %s: %s)\n", path.c_str(), why.c_str());
         return nullptr;
     }
-    SurfacePtr icon(SDL_LoadBMP_RW(file, 1));
+    SurfacePtr icon(SDL_LoadBMP_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
     if (!icon) std::fprintf(stderr, "zorblix: no window icon in %s (%s)\n", path.c_str(), SDL_GetError());
     return icon;
 }

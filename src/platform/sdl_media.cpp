@@ -11,11 +11,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "platform/ffmpeg_length.h"
+#include "platform/files.h"
 #include "platform/media_length.h"
 #include "platform/sdl_ptrs.h"
 #include "platform/tune_render.h"
@@ -63,8 +63,7 @@ public:
         }
         std::string font;
         for (const char* candidate : kSoundFonts) {
-            std::error_code ec;
-            if (std::filesystem::is_regular_file(candidate, ec)) {
+            if (regularFileState(candidate, nullptr) == FileState::Read) {
                 font = candidate;
                 break;
             }
@@ -509,7 +508,13 @@ std::unique_ptr<MediaDevice> openWave(const std::shared_ptr<AudioSession>& sessi
         }
         return std::make_unique<WaveDevice>(session, nullptr, ms);
     }
-    ChunkPtr chunk(Mix_LoadWAV(path.c_str()));
+    // Read here, not by SDL: what stands at the name may have changed since it was looked at.
+    std::string bytes, why;
+    if (readWholeFileAt(path, kMaxMediaFile, &bytes, &why) != FileState::Read) {
+        if (error) *error = "cannot open " + path + ": " + why;
+        return nullptr;
+    }
+    ChunkPtr chunk(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
     if (!chunk) {
         if (error) *error = "cannot load " + path + ": " + Mix_GetError();
         return nullptr;
@@ -550,9 +555,8 @@ void setEffectDelay(AudioSession& session, int ms) { session.effectDelayMs = ms;
 
 std::unique_ptr<MediaDevice> openMediaDevice(const std::shared_ptr<AudioSession>& session, DeviceType type,
                                              const std::string& path, std::string* error) {
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(path, ec)) {
-        if (error) *error = "no such file " + path;
+    if (std::string why; regularFileState(path, &why) != FileState::Read) {
+        if (error) *error = "cannot open " + path + ": " + why;
         return nullptr;
     }
     const std::string ext = lowerExtension(path);

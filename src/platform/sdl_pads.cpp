@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <string>
+
+#include "platform/files.h"
 
 namespace plat {
 
@@ -26,13 +28,28 @@ int stickLean(int axis) {
     return a < 0 ? -lean : lean;
 }
 
+int addMappingFile(const std::string& path, std::string* why) {
+    // Read here and handed over as bytes: SDL would read any file whole however large it is, wait
+    // on a FIFO for a writer, and parse every line before the window shows.
+    std::string bytes;
+    switch (readWholeFileAt(path, kMaxMappingFile, &bytes, why)) {
+        case FileState::Missing: return 0;
+        case FileState::Unreadable: return -1;
+        case FileState::Read: break;
+    }
+    if (bytes.empty()) return 0;
+    const int added =
+        SDL_GameControllerAddMappingsFromRW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+    if (added < 0 && why) *why = SDL_GetError();
+    return added;
+}
+
 Pads::Pads(const std::string& mappingFile) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) return;
     ready_ = true;
-    std::error_code ec;
-    if (!mappingFile.empty() && std::filesystem::is_regular_file(mappingFile, ec) &&
-        SDL_GameControllerAddMappingsFromFile(mappingFile.c_str()) < 0)
-        std::fprintf(stderr, "zorblix: controller mappings in %s not read: %s\n", mappingFile.c_str(), SDL_GetError());
+    std::string why;
+    if (!mappingFile.empty() && addMappingFile(mappingFile, &why) < 0)
+        std::fprintf(stderr, "zorblix: controller mappings in %s not read: %s\n", mappingFile.c_str(), why.c_str());
     // The controllers already plugged in arrive as device-added events.
 }
 

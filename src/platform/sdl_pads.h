@@ -3,11 +3,17 @@
 // buttons and d-pad turned into key presses, their stick and d-pad read for steering.
 #include <SDL.h>
 
+#include <cstddef>
+#include <string>
 #include <vector>
 
 #include "platform/forms.h"
 
 namespace plat {
+
+// The most of the player's mapping file the game reads: the community's database of every
+// controller on every system is about half of it.
+constexpr std::size_t kMaxMappingFile = 1024 * 1024;
 
 class Pads {
 public:
@@ -35,6 +41,11 @@ private:
     std::vector<Pad> pads_;
     bool ready_ = false;
 };
+
+// Hands SDL the controller mappings in the file at `path`: how many it took (0 for a missing or
+// empty file), or -1 with `why` for a file that is too large or no regular file (SDL never sees
+// it) or one SDL could not take.
+int addMappingFile(const std::string& path, std::string* why);
 
 // The stick's position (-32768 .. 32767) as a lean: 0 inside the dead zone, then from the
 // slowest to 1000 at the stop.

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include <sys/stat.h>
 
@@ -24,13 +25,6 @@ std::string trim(const std::string& s) {
 }
 
 constexpr char kBom[] = "\xEF\xBB\xBF";
-
-// Why these bytes are no settings file, or "" when they may be one. Damage within lines costs
-// only those lines (they are kept as they are, and skipped).
-std::string damage(const std::string& bytes) {
-    if (bytes.size() > kMaxSize) return "larger than " + std::to_string(kMaxSize / 1024) + " KiB";
-    return {};
-}
 
 bool hasControlCharacter(const std::string& line) {
     for (const char ch : line) {
@@ -117,37 +111,53 @@ SettingsState readSettingsFile(const std::string& path, SettingsText* settings, 
                                std::vector<int>* badLines) {
     *settings = SettingsText{};
     std::string bytes, why;
-    switch (readFileStartAt(path, kMaxSize + 1, &bytes, &why)) {
+    switch (readWholeFileAt(path, kMaxSize, &bytes, &why)) {
         case FileState::Missing: return SettingsState::Missing;
         case FileState::Unreadable:
             if (reason) *reason = why;
             return SettingsState::Ignored;
         case FileState::Read: break;
     }
-    why = damage(bytes);
-    if (!why.empty()) {
-        if (reason) *reason = why;
-        return SettingsState::Ignored;
-    }
+    // Damage within lines costs only those lines: they are kept as they are, and skipped.
     *settings = SettingsText::parse(bytes, badLines);
     return SettingsState::Read;
 }
 
 bool saveSetting(const std::string& path, const std::string& key, const std::string& value, const std::string& header,
                  std::string* error) {
+    // A file the game cannot read whole is the player's still (a settings file grown by hand, or
+    // something else under its name): saving one key would lose the rest.
+    auto refuse = [&](const std::string& why) {
+        if (error) *error = "cannot read " + path + ": " + why + "; it is left as it is";
+        return false;
+    };
     SettingsText now;
-    if (readSettingsFile(path, &now, nullptr) == SettingsState::Read && now.get(key) == value) return true;
+    std::string why;
+    switch (readSettingsFile(path, &now, &why)) {
+        case SettingsState::Read:
+            if (now.get(key) == value) return true;
+            break;
+        case SettingsState::Missing: break;
+        case SettingsState::Ignored: return refuse(why);
+    }
     if (!makeDirectories(std::filesystem::path(path).parent_path(), error)) return false;
-    return updateFileAtomicallyAt(
+    bool tooLarge = false;
+    const bool saved = updateFileAtomicallyAt(
         path, kMaxSize + 1,
-        [&](const std::string& current) {
-            // Read again under the lock: another copy of the game may have saved meanwhile.
-            const bool fresh = current.empty() || !damage(current).empty();
-            SettingsText s = SettingsText::parse(fresh ? header : current);
+        [&](const std::string& current) -> std::optional<std::string> {
+            // Read again under the lock: another copy of the game, or the player, may have
+            // written it meanwhile.
+            if (current.size() > kMaxSize) {
+                tooLarge = true;
+                return std::nullopt;
+            }
+            SettingsText s = SettingsText::parse(current.empty() ? header : current);
             s.set(key, value);
             return s.text();
         },
         error);
+    if (tooLarge) return refuse("too large (more than " + std::to_string(kMaxSize) + " bytes)");
+    return saved;
 }
 
 }  // namespace plat

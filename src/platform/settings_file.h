@@ -38,8 +38,9 @@ SettingsState readSettingsFile(const std::string& path, SettingsText* settings, 
                                std::vector<int>* badLines = nullptr);
 
 // Sets one key in the file, creating the file and its directory when needed, under a lock and
-// through an atomic replace. Nothing is written when the file already says so. A file too large
-// to be a settings file is replaced by a new one beginning with `header`.
+// through an atomic replace; a new file begins with `header`. Nothing is written when the file
+// already says so. A file that cannot be read whole (too large, unreadable, not a regular file)
+// is never replaced: false, with the reason.
 bool saveSetting(const std::string& path, const std::string& key, const std::string& value, const std::string& header,
                  std::string* error);
 

@@ -1,13 +1,19 @@
 // The dialog and editor controls drawn in the game's look, and text with SDL_ttf.
 #include "platform/widgets.h"
 
-#include "platform/sdl_ptrs.h"
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
+
+#include "platform/files.h"
+#include "platform/sdl_ptrs.h"
 
 namespace plat {
 
@@ -57,9 +63,10 @@ public:
             ttfStarted_ = true;
         }
         const std::string& path = path_[index(face)];
-        FontPtr font(TTF_OpenFont(path.c_str(), px));
+        std::string why;
+        FontPtr font(open(path, px, &why));
         if (!font) {
-            tell("cannot open the font " + path + ": " + TTF_GetError() + "; controls show no text");
+            tell("cannot open the font " + path + ": " + why + "; controls show no text");
             return nullptr;
         }
         if (fonts_.size() >= kMaxSizes) fonts_.clear();
@@ -70,6 +77,28 @@ public:
 
 private:
     static constexpr size_t kMaxSizes = 16;
+
+    // Opened without waiting and only as a regular file (a FIFO at the name would hold the game
+    // up), then read by FreeType as it needs the glyphs.
+    static TTF_Font* open(const std::string& path, int px, std::string* why) {
+        const int fd = openRegularFile(path, O_RDONLY, why);
+        if (fd < 0) return nullptr;
+        std::FILE* file = ::fdopen(fd, "rb");
+        if (!file) {
+            *why = std::strerror(errno);
+            ::close(fd);
+            return nullptr;
+        }
+        SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+        if (!stream) {
+            *why = SDL_GetError();
+            std::fclose(file);
+            return nullptr;
+        }
+        TTF_Font* font = TTF_OpenFontRW(stream, 1, px);  // the stream is closed with the font, or now
+        if (!font) *why = TTF_GetError();
+        return font;
+    }
     static int index(Face face) { return face == Face::Bold ? 0 : 1; }
 
     // Once is enough: every paint would repeat it.
