@@ -24,6 +24,8 @@ int onXError(Display* display, XErrorEvent* e) {
     // sent just as that window is destroyed (while quitting) fails harmlessly and must not end
     // the game with Xlib's default handler.
     if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
+    // The keyboard asked for a window that was unmapped meanwhile: it simply stays where it was.
+    if (e->error_code == BadMatch && e->request_code == X_SetInputFocus) return 0;
     // Any other error means the display no longer holds what the game asked about, as good as
     // always a window another program destroyed. Xlib's handler would print a page and run the
     // exit handlers, whose SDL teardown then fails again against the same windows: this ends the

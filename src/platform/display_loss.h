@@ -10,7 +10,8 @@ namespace plat {
 void endAtOnceWhenDisplayIsLost();
 
 // X errors. SDL (2.26) can send its wake-up event to a window that is being destroyed; X then
-// reports a BadWindow, which is ignored. Any other error (a window of ours destroyed by another
+// reports a BadWindow, which is ignored, as is a keyboard focus asked for a window unmapped
+// meanwhile. Any other error (a window of ours destroyed by another
 // program) ends the game as a lost display does: one line on stderr and exit code 1, where Xlib's
 // default handler printed a page and ran the exit handlers. Call before SDL starts its X11
 // driver: SDL chains to the handler it finds and puts that one back as it closes its connections

@@ -11,6 +11,7 @@
 
 #include "platform/bitmap.h"
 #include "platform/sdl_ptrs.h"
+#include "platform/sdl_x11.h"
 #include "platform/widgets.h"
 
 namespace plat::sdl {
@@ -114,6 +115,7 @@ bool showMessageBox(const std::string& title, const std::string& text, SDL_Windo
     }
     if (parent) SDL_SetWindowModalFor(window.get(), parent);
     SDL_RaiseWindow(window.get());
+    x11::takeFocusUnmanaged(window.get());
     const Uint32 id = SDL_GetWindowID(window.get());
     Bitmap picture;
     bool pressed = false;
