@@ -313,7 +313,7 @@ public:
         } else if (form.visible() && rec->dimmed) {
             rec->dimmed = false;
             rec->full = true;
-            SDL_RaiseWindow(rec->window.get());  // the keyboard comes back from the window that stood in
+            giveKeyboard(*rec);  // back from the window that stood in
         } else if (form.visible() && !rec->shown) {
             WindowRec* under = form.standsInFor ? recOf(*form.standsInFor) : nullptr;
             // Kept above the window it stands in for by the window manager, on its desktop too.
@@ -443,6 +443,8 @@ private:
     // The picture of a form hidden behind the one standing in for it, dimmed.
     void presentDimmed(Form& f, WindowRec& rec);
     void mapWindow(WindowRec& rec);
+    // Raises a shown window and hands it the keyboard, even where no window manager does.
+    void giveKeyboard(WindowRec& rec);
     // A visible form stands in for `f`.
     Form* standingIn(const Form& f) const;
     // The player came back to a dimmed window: the form standing in for it comes to the front.
@@ -553,6 +555,7 @@ WindowRec* SdlBackend::createWindow(Form& form) {
     rec->texH = h;
     rec->id = SDL_GetWindowID(rec->window.get());
     rec->shown = !rec->standsIn;
+    if (rec->shown) x11::takeFocusUnmanaged(rec->window.get());
     coverScreen(*rec);
     updateLayout(*rec);
     form.backendData = rec.get();
@@ -688,9 +691,14 @@ void SdlBackend::mapWindow(WindowRec& rec) {
     rec.waiting = false;
     x11::forgetDesktop(rec.window.get());
     SDL_ShowWindow(rec.window.get());
-    SDL_RaiseWindow(rec.window.get());
+    giveKeyboard(rec);
     rec.shown = true;
     rec.full = true;
+}
+
+void SdlBackend::giveKeyboard(WindowRec& rec) {
+    SDL_RaiseWindow(rec.window.get());
+    x11::takeFocusUnmanaged(rec.window.get());
 }
 
 Form* SdlBackend::standingIn(const Form& f) const {
@@ -706,7 +714,7 @@ void SdlBackend::bringStandInForward(const Form& f) {
     if (!rec.shown) {
         mapWindow(rec);
     } else {
-        SDL_RaiseWindow(rec.window.get());
+        giveKeyboard(rec);
         SDL_SetWindowInputFocus(rec.window.get());
     }
 }
