@@ -1,6 +1,8 @@
 #pragma once
 // Ending cleanly when the connection to the display is lost.
 
+struct SDL_Window;
+
 namespace plat {
 
 // When the X server goes away, Xlib calls exit(), and the exit handlers would then tear SDL down
@@ -8,6 +10,11 @@ namespace plat {
 // one line on stderr and exit code 1. The player's files are always written whole at their own
 // moments, so nothing is left to save.
 void endAtOnceWhenDisplayIsLost();
+
+// SDL's Wayland driver takes a broken connection to the compositor for a request to quit. Called
+// on that request: when the connection of `window` (a Wayland one) is broken, the game ends as it
+// does when the X server goes away, with the same line and exit code 1. Returns otherwise.
+void endIfCompositorLost(SDL_Window* window);
 
 // X errors. SDL (2.26) can send its wake-up event to a window that is being destroyed; X then
 // reports a BadWindow, which is ignored, as is a keyboard focus asked for a window unmapped
