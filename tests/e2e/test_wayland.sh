@@ -146,51 +146,73 @@ shows_title() {
   cp "$WORK/now.png" "${ZORBLIX_SHOTS:-$WORK}/wayland-$name.png" 2>/dev/null || true
 }
 
-# --- Scale 1; then the compositor is killed under the game.
-in_xvfb 1400x1000
-start_weston --width=1300 --height=900
-shows_title scale1 1
-kill -KILL "$WESTON_PID"
-wait "$WESTON_PID" 2>/dev/null || true
-ends_within 5 "the compositor went away"
-[ "$GAME_CODE" = 1 ] || fail "exit code $GAME_CODE after the compositor went away, want 1: $(cat "$WORK/stderr")"
-[ "$(own_lines)" = 1 ] && grep -q '^zorblix: lost the connection to the display$' "$WORK/stderr" ||
-  fail "stderr does not say once that the display was lost: $(cat "$WORK/stderr")"
-stop_weston
+# Scale 1; then the compositor is killed under the game.
+case_scale1() {
+  in_xvfb 1400x1000
+  start_weston --width=1300 --height=900
+  shows_title scale1 1
+  kill -KILL "$WESTON_PID"
+  wait "$WESTON_PID" 2>/dev/null || true
+  ends_within 5 "the compositor went away"
+  [ "$GAME_CODE" = 1 ] || fail "exit code $GAME_CODE after the compositor went away, want 1: $(cat "$WORK/stderr")"
+  [ "$(own_lines)" = 1 ] && grep -q '^zorblix: lost the connection to the display$' "$WORK/stderr" ||
+    fail "stderr does not say once that the display was lost: $(cat "$WORK/stderr")"
+  stop_weston
+}
 
-# --- A screen under 640 x 480 (640 x 360 at scale 2): the game's message box, answered by Return.
-start_weston --width=640 --height=360 --scale=2
-start_wayland_game
-box_colour() {
+# A screen under 640 x 480 (640 x 360 at scale 2): the game's message box, answered by Return.
+box_shown() {
   screenshot "$WORK/now.png"
   # The box's background, rgb(38, 42, 52), over much of the screen.
-  [ "$(convert "$WORK/now.png" -fill white -opaque 'rgb(38,42,52)' -fill black +opaque white -format '%[fx:int(mean*w*h)]' info:)" -gt 20000 ]
+  [ "$(convert "$WORK/now.png" -fill white -opaque 'rgb(38,42,52)' -fill black +opaque white \
+    -format '%[fx:int(mean*w*h)]' info:)" -gt 20000 ]
 }
-within 30 "the message box on a 640x360 screen" box_colour
-cp "$WORK/now.png" "${ZORBLIX_SHOTS:-$WORK}/wayland-too-small.png" 2>/dev/null || true
-xdotool mousemove 600 400 key Return  # over weston's window, which passes the key on
-ends_within 10 "Return in the message box"
-[ "$GAME_CODE" = 0 ] || fail "exit code $GAME_CODE after the message box, want 0: $(cat "$WORK/stderr")"
-[ "$(own_lines)" = 1 ] && grep -q 'Screen size must be at least 640 x 480 pixels' "$WORK/stderr" ||
-  fail "stderr does not hold just the message: $(cat "$WORK/stderr")"
-stop_weston
-stop_xvfb
+case_small() {
+  in_xvfb 1400x1000
+  start_weston --width=640 --height=360 --scale=2
+  start_wayland_game
+  within 30 "the message box on a 640x360 screen" box_shown
+  cp "$WORK/now.png" "${ZORBLIX_SHOTS:-$WORK}/wayland-too-small.png" 2>/dev/null || true
+  xdotool key Return  # weston's window, under the pointer, passes it on to the box
+  ends_within 10 "Return in the message box"
+  [ "$GAME_CODE" = 0 ] || fail "exit code $GAME_CODE after the message box, want 0: $(cat "$WORK/stderr")"
+  [ "$(own_lines)" = 1 ] && grep -q 'Screen size must be at least 640 x 480 pixels' "$WORK/stderr" ||
+    fail "stderr does not hold just the message: $(cat "$WORK/stderr")"
+  stop_weston
+}
 
-# --- A HiDPI output: the window's surface is in points, the compositor doubles it. A TERM then
-# quits the game as ever.
-in_xvfb 2200x1700
-start_weston --width=1050 --height=800 --scale=2
-shows_title hidpi 2
-kill -TERM "$GAME_PID"
-ends_within 10 "a TERM"
-[ "$GAME_CODE" = 0 ] || fail "exit code $GAME_CODE after a TERM, want 0: $(cat "$WORK/stderr")"
-[ "$(own_lines)" = 0 ] || fail "lines on stderr after a TERM: $(cat "$WORK/stderr")"
+# A HiDPI output: the window's surface is in points, the compositor doubles it. A TERM then quits
+# the game as ever.
+case_hidpi() {
+  in_xvfb 2200x1700
+  start_weston --width=1050 --height=800 --scale=2
+  shows_title hidpi 2
+  kill -TERM "$GAME_PID"
+  ends_within 10 "a TERM"
+  [ "$GAME_CODE" = 0 ] || fail "exit code $GAME_CODE after a TERM, want 0: $(cat "$WORK/stderr")"
+  [ "$(own_lines)" = 0 ] || fail "lines on stderr after a TERM: $(cat "$WORK/stderr")"
+  stop_weston
+}
 
-# --- No surface for the window (the player's SDL_FRAMEBUFFER_ACCELERATION=0 forbids the only kind
+# No surface for the window (the player's SDL_FRAMEBUFFER_ACCELERATION=0 forbids the only kind
 # SDL's Wayland driver has): one line, exit code 1, no game left playing unseen.
-SDL_FRAMEBUFFER_ACCELERATION=0 start_wayland_game
-ends_within 10 "the window got no surface"
-[ "$GAME_CODE" = 1 ] || fail "exit code $GAME_CODE with no window surface, want 1: $(cat "$WORK/stderr")"
-[ "$(own_lines)" = 1 ] && grep -q '^zorblix: cannot draw in the window: it has no surface' "$WORK/stderr" ||
-  fail "stderr does not say once that the window has no surface: $(cat "$WORK/stderr")"
+case_nosurface() {
+  in_xvfb 1400x1000
+  start_weston --width=1300 --height=900
+  SDL_FRAMEBUFFER_ACCELERATION=0 start_wayland_game
+  ends_within 10 "the window got no surface"
+  [ "$GAME_CODE" = 1 ] || fail "exit code $GAME_CODE with no window surface, want 1: $(cat "$WORK/stderr")"
+  [ "$(own_lines)" = 1 ] && grep -q '^zorblix: cannot draw in the window: it has no surface' "$WORK/stderr" ||
+    fail "stderr does not say once that the window has no surface: $(cat "$WORK/stderr")"
+  stop_weston
+}
+
+# test_wayland.sh GAME [scale1 small hidpi nosurface]: all cases unless some are named.
+shift
+for c in "${@:-scale1 small hidpi nosurface}"; do
+  for one in $c; do
+    "case_$one"
+    echo "$one: passed"
+  done
+done
 echo PASS
