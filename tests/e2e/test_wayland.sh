@@ -123,7 +123,7 @@ PY
 title_drawn() {
   rm -f "$DUMP/Zorblix.bmp"
   kill -USR1 "$GAME_PID"
-  wait_for "the game's copy of its picture" 10 dumped
+  wait_for "the game's copy of its picture" 30 dumped  # a video holds it back
   local start
   start=$(pixel "$DUMP/Zorblix.bmp" $((768 + 13 + 4)) $((650 + 4)))
   [ "$start" = "$(bmp_pixel 1024x768/button11.bmp 4 4)" ] || [ "$start" = "$(bmp_pixel 1024x768/button12.bmp 4 4)" ] ||
