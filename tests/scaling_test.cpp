@@ -231,3 +231,40 @@ TEST(DirtyRects, FarPiecesStayApartNearOnesMergeAndTheListStaysShort) {
 }
 
 }  // namespace
+
+// A window's surface need not be the size asked for (a Wayland compositor scaling a HiDPI output
+// keeps it in points; a manager may give a window less): the picture lies inside it whatever its
+// size, and copies into it never write past it.
+TEST(Scaling, AWindowLaysItsPictureOutInsideItsOwnSurface) {
+    const Size logical{7, 5};
+    std::vector<plat::Color> picture;
+    for (int y = 0; y < logical.height; ++y)
+        for (int x = 0; x < logical.width; ++x) picture.push_back(colourOf(x, y));
+    struct Case {
+        Size surface;
+        Rect picture;
+        int scale;
+    } cases[] = {
+        {{7, 5}, {0, 0, 7, 5}, 1},     {{14, 10}, {0, 0, 14, 10}, 2},
+        {{20, 13}, {3, 1, 17, 11}, 2},  // larger than a whole scale: centred
+        {{6, 5}, {0, 0, 6, 4}, 0},      // narrower than the picture: fitted, keeping its shape
+        {{7, 3}, {1, 0, 5, 3}, 0},      // lower
+        {{3, 2}, {0, 0, 2, 2}, 0},
+    };
+    constexpr std::uint32_t kUntouched = 0xDEADBEEF;
+    for (const Case& c : cases) {
+        const Layout l = plat::windowLayout(logical, c.surface);
+        EXPECT_EQ(l.window.width, c.surface.width);
+        EXPECT_EQ(l.window.height, c.surface.height);
+        EXPECT_EQ(l.picture, c.picture) << c.surface.width << "x" << c.surface.height;
+        EXPECT_EQ(l.scale, c.scale) << c.surface.width << "x" << c.surface.height;
+        // The surface's pixels and, past its last one, what lies beyond.
+        const size_t n = static_cast<size_t>(c.surface.width) * c.surface.height;
+        std::vector<std::uint32_t> surface(n + 64, kUntouched);
+        plat::scaleInto(l, picture.data(), Rect{0, 0, logical.width, logical.height}, surface.data(),
+                        c.surface.width * 4, false);
+        for (size_t i = n; i < surface.size(); ++i)
+            ASSERT_EQ(surface[i], kUntouched)
+                << c.surface.width << "x" << c.surface.height << " wrote past the surface";
+    }
+}

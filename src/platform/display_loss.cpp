@@ -1,8 +1,12 @@
-// The X connection's last-chance handler (kept in its own file: Xlib's macros clash with ours).
+// The display connection's last-chance handlers, X11 and Wayland (kept in their own file: Xlib's
+// macros clash with ours).
 #include "platform/display_loss.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xproto.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -11,7 +15,7 @@ namespace plat {
 
 namespace {
 
-int onDisplayLost(Display*) {
+[[noreturn]] void endNow() {
     // Only async-signal-safe calls: the process may be anywhere, with locks held.
     static const char kLine[] = "zorblix: lost the connection to the display\n";
     const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
@@ -19,11 +23,15 @@ int onDisplayLost(Display*) {
     ::_exit(1);
 }
 
+int onDisplayLost(Display*) { endNow(); }
+
 int onXError(Display* display, XErrorEvent* e) {
     // SDL wakes its event wait from other threads by sending an event to one of our windows; one
     // sent just as that window is destroyed (while quitting) fails harmlessly and must not end
     // the game with Xlib's default handler.
     if (e->error_code == BadWindow && e->request_code == X_SendEvent) return 0;
+    // The keyboard asked for a window that was unmapped meanwhile: it simply stays where it was.
+    if (e->error_code == BadMatch && e->request_code == X_SetInputFocus) return 0;
     // Any other error means the display no longer holds what the game asked about, as good as
     // always a window another program destroyed. Xlib's handler would print a page and run the
     // exit handlers, whose SDL teardown then fails again against the same windows: this ends the
@@ -41,6 +49,20 @@ int onXError(Display* display, XErrorEvent* e) {
 }  // namespace
 
 void endAtOnceWhenDisplayIsLost() { XSetIOErrorHandler(onDisplayLost); }
+
+void endIfCompositorLost(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WAYLAND) return;
+    // The library SDL talks to the compositor through: already loaded, or there is no connection.
+    void* library = ::dlopen("libwayland-client.so.0", RTLD_NOW | RTLD_NOLOAD);
+    if (!library) return;
+    using GetError = int (*)(struct wl_display*);
+    const auto getError = reinterpret_cast<GetError>(::dlsym(library, "wl_display_get_error"));
+    const bool lost = getError && getError(info.info.wl.display) != 0;
+    ::dlclose(library);
+    if (lost) endNow();
+}
 
 void handleXErrors() { XSetErrorHandler(onXError); }
 

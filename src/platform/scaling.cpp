@@ -54,6 +54,15 @@ Layout windowedLayout(Size logical, int scale) {
     return l;
 }
 
+Layout windowLayout(Size logical, Size pixels) {
+    if (pixels.width < logical.width || pixels.height < logical.height) return fullscreenLayout(logical, pixels);
+    Layout l = windowedLayout(logical, windowedScale(logical, pixels));
+    const int ox = (pixels.width - l.window.width) / 2, oy = (pixels.height - l.window.height) / 2;
+    l.picture = Rect{l.picture.left + ox, l.picture.top + oy, l.picture.right + ox, l.picture.bottom + oy};
+    l.window = pixels;
+    return l;
+}
+
 Layout fullscreenLayout(Size logical, Size screen) {
     Layout l;
     l.logical = logical;

@@ -30,6 +30,10 @@ int refitScale(Size logical, Size screen, int wanted);
 Rect keptOnScreen(const Rect& window, Size screen);
 // A window exactly the picture's size times `scale`.
 Layout windowedLayout(Size logical, int scale);
+// A window whose surface is `pixels` in size, whatever size was asked for it: the largest whole
+// scale that the surface holds, centred; a surface smaller than the picture (a compositor or
+// window manager that gave the window less) shows it fitted, as on a screen.
+Layout windowLayout(Size logical, Size pixels);
 // A screen-filling window: the largest whole-number scale that fits, centred on black; where
 // that would leave more than a third of the screen empty, the largest fit that keeps the aspect.
 Layout fullscreenLayout(Size logical, Size screen);

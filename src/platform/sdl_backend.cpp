@@ -88,8 +88,6 @@ std::string noWindowReason() {
     return reason;
 }
 
-Rect shifted(const Rect& r, int dx, int dy) { return Rect{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy}; }
-
 SDL_Rect toSdl(const Rect& r) { return SDL_Rect{r.left, r.top, r.width(), r.height()}; }
 
 // One form's window and what is needed to show its picture. The picture is scaled into the
@@ -189,9 +187,6 @@ void toFormPoint(const WindowRec& rec, int x, int y, int& fx, int& fy) {
 class SdlBackend : public Backend {
 public:
     explicit SdlBackend(const DisplayOptions& options) : options_(options), fullscreen_(options.fullscreen) {
-        // Pictures are copied into the window by the CPU: a GL texture would load a whole GL
-        // stack (and its memory) to do the same copy.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         // A click that activates a window is also a click in the game.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
@@ -212,9 +207,13 @@ public:
             SDL_Quit();
             throw std::runtime_error("cannot open a window: " + noWindowReason());
         }
-        if (driver == "x11") {
-            endAtOnceWhenDisplayIsLost();
-        }
+        // Pictures are copied into the window by the CPU: a GL texture would load a whole GL stack
+        // (and its memory) to do the same copy. Only where SDL has window surfaces of its own,
+        // though: elsewhere (Wayland, KMS) its only surface is made from a texture, and the hint
+        // would leave a window none at all.
+        if (driver == "x11" || driver == "dummy" || driver == "offscreen")
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        if (driver == "x11") endAtOnceWhenDisplayIsLost();
         if (const char* dir = std::getenv("ZORBLIX_CANVAS_DUMP")) {
             dumpDir_ = dir;
             std::signal(SIGUSR1, askForDump);
@@ -315,7 +314,7 @@ public:
         } else if (form.visible() && rec->dimmed) {
             rec->dimmed = false;
             rec->full = true;
-            SDL_RaiseWindow(rec->window.get());  // the keyboard comes back from the window that stood in
+            giveKeyboard(*rec);  // back from the window that stood in
         } else if (form.visible() && !rec->shown) {
             WindowRec* under = form.standsInFor ? recOf(*form.standsInFor) : nullptr;
             // Kept above the window it stands in for by the window manager, on its desktop too.
@@ -359,7 +358,7 @@ public:
         WindowRec* rec = createWindow(form);
         if (!rec) return;
         rec->early = true;
-        if (SDL_Surface* s = SDL_GetWindowSurface(rec->window.get())) {
+        if (SDL_Surface* s = surfaceOf(*rec)) {
             SDL_FillRect(s, nullptr, 0);
             SDL_UpdateWindowSurface(rec->window.get());
         }
@@ -441,10 +440,13 @@ private:
     // Works out how the form's picture lies in the window's real pixels (after a resize, a
     // fullscreen switch or a new client size); the next present shows it all.
     void updateLayout(WindowRec& rec);
+    void updateLayout(WindowRec& rec, Size pixels);
     void presentForm(Form& f, WindowRec& rec);
     // The picture of a form hidden behind the one standing in for it, dimmed.
     void presentDimmed(Form& f, WindowRec& rec);
     void mapWindow(WindowRec& rec);
+    // Raises a shown window and hands it the keyboard, even where no window manager does.
+    void giveKeyboard(WindowRec& rec);
     // A visible form stands in for `f`.
     Form* standingIn(const Form& f) const;
     // The player came back to a dimmed window: the form standing in for it comes to the front.
@@ -473,8 +475,13 @@ private:
     // Sets the window's title when it differs from the one it has.
     void setTitle(WindowRec& rec, const std::string& title);
     SDL_Window* parentWindow() const;
+    // One of the game's windows, if it has any.
+    SDL_Window* anyWindow() const;
     void markAllFull();
     void fail(const std::string& what);
+    // The pixels the window shows, or none: then the game ends, with one line, rather than play
+    // on unseen.
+    SDL_Surface* surfaceOf(WindowRec& rec);
 
     // Pumps events until `due`, answering only what must not wait: closing, quitting, exposure.
     // Returns false when the program is to end, or when the player skips the video `showing`.
@@ -508,6 +515,15 @@ private:
 void SdlBackend::fail(const std::string& what) {
     std::fprintf(stderr, "zorblix: %s (%s)\n", what.c_str(), SDL_GetError());
     if (hasApp()) app().terminate(1);
+}
+
+SDL_Surface* SdlBackend::surfaceOf(WindowRec& rec) {
+    SDL_Surface* s = SDL_GetWindowSurface(rec.window.get());
+    if (s || (hasApp() && app().terminated())) return s;
+    std::fprintf(stderr, "zorblix: cannot draw in the window: it has no surface (%s)\n",
+                 sdl::noSurfaceReason().c_str());
+    if (hasApp()) app().terminate(1);
+    return nullptr;
 }
 
 int SdlBackend::chooseScale() {
@@ -555,6 +571,7 @@ WindowRec* SdlBackend::createWindow(Form& form) {
     rec->texH = h;
     rec->id = SDL_GetWindowID(rec->window.get());
     rec->shown = !rec->standsIn;
+    if (rec->shown) x11::takeFocusUnmanaged(rec->window.get());
     coverScreen(*rec);
     updateLayout(*rec);
     form.backendData = rec.get();
@@ -563,21 +580,17 @@ WindowRec* SdlBackend::createWindow(Form& form) {
 }
 
 void SdlBackend::updateLayout(WindowRec& rec) {
+    Size pixels;
+    SDL_GetWindowSizeInPixels(rec.window.get(), &pixels.width, &pixels.height);
+    updateLayout(rec, pixels);
+}
+
+void SdlBackend::updateLayout(WindowRec& rec, Size pixels) {
     SDL_GetWindowSize(rec.window.get(), &rec.points.width, &rec.points.height);
-    int pw = 0, ph = 0;
-    SDL_GetWindowSizeInPixels(rec.window.get(), &pw, &ph);
     const Size logical{rec.texW, rec.texH};
-    if (fullscreen_ && !rec.standsIn) {
-        rec.layout = fullscreenLayout(logical, Size{pw, ph});
-    } else {
-        // Windowed, the picture takes the largest whole scale the window's real pixels hold
-        // (more than asked for on a HiDPI screen), centred if the window came out larger.
-        Layout l = windowedLayout(logical, windowedScale(logical, Size{pw, ph}));
-        const int ox = std::max(0, (pw - l.window.width) / 2), oy = std::max(0, (ph - l.window.height) / 2);
-        l.picture = shifted(l.picture, ox, oy);
-        l.window = Size{pw, ph};
-        rec.layout = std::move(l);
-    }
+    // Windowed, the picture takes the largest whole scale the window's pixels hold (more than
+    // asked for on a HiDPI screen), centred if the window came out larger.
+    rec.layout = fullscreen_ && !rec.standsIn ? fullscreenLayout(logical, pixels) : windowLayout(logical, pixels);
     rec.full = true;
     rec.clear = true;
 }
@@ -613,13 +626,15 @@ void SdlBackend::presentForm(Form& f, WindowRec& rec) {
 }
 
 void SdlBackend::showPicture(WindowRec& rec, const Color* picture, const std::vector<Rect>& rects) {
-    SDL_Surface* target = SDL_GetWindowSurface(rec.window.get());
+    SDL_Surface* target = surfaceOf(rec);
     if (!target) return;
     const std::vector<Rect>* todo = &rects;
     const std::vector<Rect> everything{Rect{0, 0, rec.texW, rec.texH}};
     if (target->w != rec.layout.window.width || target->h != rec.layout.window.height) {
-        // The window changed size under us (a window manager, a fullscreen switch): all anew.
-        updateLayout(rec);
+        // The window changed size under us (a window manager, a fullscreen switch), or its surface
+        // is not in the pixels SDL reports (Wayland keeps it in points on a HiDPI output): laid out
+        // anew in the surface's own pixels, the only ones there are to write.
+        updateLayout(rec, Size{target->w, target->h});
         rec.full = false;
         todo = &everything;
     }
@@ -690,9 +705,14 @@ void SdlBackend::mapWindow(WindowRec& rec) {
     rec.waiting = false;
     x11::forgetDesktop(rec.window.get());
     SDL_ShowWindow(rec.window.get());
-    SDL_RaiseWindow(rec.window.get());
+    giveKeyboard(rec);
     rec.shown = true;
     rec.full = true;
+}
+
+void SdlBackend::giveKeyboard(WindowRec& rec) {
+    SDL_RaiseWindow(rec.window.get());
+    x11::takeFocusUnmanaged(rec.window.get());
 }
 
 Form* SdlBackend::standingIn(const Form& f) const {
@@ -708,13 +728,13 @@ void SdlBackend::bringStandInForward(const Form& f) {
     if (!rec.shown) {
         mapWindow(rec);
     } else {
-        SDL_RaiseWindow(rec.window.get());
+        giveKeyboard(rec);
         SDL_SetWindowInputFocus(rec.window.get());
     }
 }
 
 void SdlBackend::reshow(WindowRec& rec) {
-    if (SDL_GetWindowSurface(rec.window.get())) SDL_UpdateWindowSurface(rec.window.get());
+    if (surfaceOf(rec)) SDL_UpdateWindowSurface(rec.window.get());
 }
 
 void SdlBackend::coverScreen(WindowRec& rec) {
@@ -813,6 +833,10 @@ SDL_Window* SdlBackend::parentWindow() const {
     return rec && rec->shown ? rec->window.get() : nullptr;
 }
 
+SDL_Window* SdlBackend::anyWindow() const {
+    return windowed_.empty() ? nullptr : recOf(*windowed_.front())->window.get();
+}
+
 void SdlBackend::markAllFull() {
     for (Form* f : windowed_) recOf(*f)->full = true;
 }
@@ -889,7 +913,10 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
         }
     };
     switch (ev.type) {
-        case SDL_QUIT: app().terminate(0); break;
+        case SDL_QUIT:
+            endIfCompositorLost(anyWindow());
+            app().terminate(0);
+            break;
         case SDL_WINDOWEVENT: {
             Form* f = formOfWindow(ev.window.windowID);
             if (!f) break;
@@ -977,6 +1004,7 @@ bool SdlBackend::waitBlocked(std::uint64_t due, WindowRec* showing) {
         }
         switch (ev.type) {
             case SDL_QUIT:
+                endIfCompositorLost(anyWindow());
                 if (hasApp()) app().terminate(0);
                 return false;
             case SDL_WINDOWEVENT:

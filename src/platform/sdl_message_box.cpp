@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "platform/bitmap.h"
+#include "platform/display_loss.h"
 #include "platform/sdl_ptrs.h"
+#include "platform/sdl_x11.h"
 #include "platform/widgets.h"
 
 namespace plat::sdl {
@@ -91,9 +93,12 @@ private:
     Rect button_;
 };
 
-bool show(SDL_Window* window, const Bitmap& picture) {
+bool show(SDL_Window* window, const Bitmap& picture, std::string* error) {
     SDL_Surface* target = SDL_GetWindowSurface(window);
-    if (!target) return false;
+    if (!target) {
+        if (error) *error = noSurfaceReason();
+        return false;
+    }
     SurfacePtr source(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<Color*>(picture.data()), picture.width(),
                                                          picture.height(), 32, picture.width() * 4,
                                                          SDL_PIXELFORMAT_XBGR8888));
@@ -102,6 +107,16 @@ bool show(SDL_Window* window, const Bitmap& picture) {
 }
 
 }  // namespace
+
+std::string noSurfaceReason() {
+    const std::string error = SDL_GetError();
+    if (!error.empty()) return error;
+    // SDL's Wayland driver has a surface only through a renderer, which this setting forbids.
+    if (const char* asked = SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION"))
+        return std::string("SDL_FRAMEBUFFER_ACCELERATION=") + asked + " leaves the " +
+               (SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "current") + " video driver none";
+    return "SDL gave no reason";
+}
 
 bool showMessageBox(const std::string& title, const std::string& text, SDL_Window* parent, std::string* error) {
     const Box box(text);
@@ -114,12 +129,13 @@ bool showMessageBox(const std::string& title, const std::string& text, SDL_Windo
     }
     if (parent) SDL_SetWindowModalFor(window.get(), parent);
     SDL_RaiseWindow(window.get());
+    x11::takeFocusUnmanaged(window.get());
     const Uint32 id = SDL_GetWindowID(window.get());
     Bitmap picture;
     bool pressed = false;
     box.draw(picture, pressed);
-    if (!show(window.get(), picture)) {
-        if (error) *error = SDL_GetError();
+    if (!show(window.get(), picture, error)) {
+        if (error && error->empty()) *error = SDL_GetError();
         return false;
     }
     SDL_Event ev;
@@ -127,7 +143,7 @@ bool showMessageBox(const std::string& title, const std::string& text, SDL_Windo
         if (!SDL_WaitEventTimeout(&ev, 500)) continue;
         bool redraw = false;
         switch (ev.type) {
-            case SDL_QUIT: return true;
+            case SDL_QUIT: endIfCompositorLost(window.get()); return true;
             case SDL_KEYDOWN:
                 if (ev.key.windowID != id) break;
                 switch (ev.key.keysym.sym) {
@@ -162,7 +178,7 @@ bool showMessageBox(const std::string& title, const std::string& text, SDL_Windo
         }
         if (redraw) {
             box.draw(picture, pressed);
-            show(window.get(), picture);
+            show(window.get(), picture, nullptr);
         }
     }
 }

@@ -79,6 +79,20 @@ bool hasWindowManager(SDL_Window* window) {
     return XGetSelectionOwner(w.display, XInternAtom(w.display, selection.c_str(), False)) != None;
 }
 
+void takeFocusUnmanaged(SDL_Window* window) {
+    const XWindow w = xWindowOf(window);
+    if (!w.display) return;
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(w.display, &focus, &revert);
+    if (focus != PointerRoot && hasWindowManager(window)) return;
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(w.display, w.window, &a) || a.map_state != IsViewable) return;
+    // Back to the pointer's window when this one goes, as the screen was before.
+    XSetInputFocus(w.display, w.window, RevertToPointerRoot, CurrentTime);
+    XFlush(w.display);
+}
+
 void place(SDL_Window* window, int x, int y, int w, int h) {
     const XWindow xw = xWindowOf(window);
     if (!xw.display || w <= 0 || h <= 0) return;

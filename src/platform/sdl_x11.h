@@ -27,6 +27,11 @@ void keepAbove(SDL_Window* window, bool above);
 // True when the window is not an X11 one: there is nothing to stand in for then.
 bool hasWindowManager(SDL_Window* window);
 
+// Gives a mapped window the keyboard when nobody else will: no window manager runs, or the focus
+// follows the pointer (PointerRoot, where a dead window manager leaves it), whose focus changes
+// SDL 2.26 ignores, so keys reached no window of the game. A no-op otherwise.
+void takeFocusUnmanaged(SDL_Window* window);
+
 // Puts the window at (x, y) in the size w x h itself, as only a window manager would otherwise.
 void place(SDL_Window* window, int x, int y, int w, int h);
 
