@@ -235,8 +235,9 @@ void makeIntroVideo(Output& out, TextRenderer& text) {
         cc->time_base = AVRational{1, kFps};
         cc->framerate = AVRational{kFps, 1};
         cc->pix_fmt = AV_PIX_FMT_BGR0;
-        cc->keyint_min = kFps;  // a whole picture every second, the rest blocks moved and changed
-        cc->compression_level = 9;
+        cc->keyint_min = kFps;      // a whole picture every second, the rest blocks moved and changed
+        cc->compression_level = 6;  // level 9 packs the intro 2 % smaller for twice the time
+        cc->me_range = 2;  // a search of two pixels each way: the intro moves smoothly, and a wide one costs a minute
         cc->thread_count = 1;
         cc->flags |= AV_CODEC_FLAG_BITEXACT;
         if (fc->oformat->flags & AVFMT_GLOBALHEADER) cc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
