@@ -429,4 +429,22 @@ TEST(Leftovers, AWriterMeetingAFileAtItsTemporaryNameTakesItOverOnlyWhenUnlocked
     }
 }
 
+// A save never waits for a lock another program keeps: it gives up with a line, and the file
+// stays as it was (a stopped copy of the game held the high-score save up for good).
+TEST(AtomicUpdate, GivesUpOnALockNeverFreed) {
+    Harness h;
+    h.writeUserFile("highscores.dat", "as it was");
+    const fs::path file = h.userDir() / "highscores.dat";
+    const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    std::string error;
+    const bool saved = plat::updateFileAtomicallyAt(
+        file.string(), 512, [](const std::string&) { return std::optional<std::string>("new"); }, &error);
+    ::close(other);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(error.find("another program keeps it locked"), std::string::npos) << error;
+    EXPECT_EQ(fileBytes(file), "as it was");
+}
+
 }  // namespace

@@ -541,8 +541,16 @@ bool updateFileAtomicallyAt(const std::string& path, std::size_t limit, const Fi
             if (error) *error = "cannot read " + target + ": " + why;
             return false;
         }
-        while (::flock(fd.get(), LOCK_EX) != 0)
-            if (errno != EINTR) return bad("cannot lock", target);
+        // A copy of the game holds it for one read and one write; a stopped one is not waited for.
+        const RecordLock lock(fd.get());
+        if (!lock.held()) {
+            errno = lock.error();
+            if (errno == EWOULDBLOCK) {
+                if (error) *error = "cannot lock " + target + ": another program keeps it locked";
+                return false;
+            }
+            return bad("cannot lock", target);
+        }
         struct stat held {
         }, named{};
         if (::fstat(fd.get(), &held) != 0) return bad("cannot read", target);
