@@ -44,6 +44,8 @@ TEST(TuneRender, RendersExactlyTheTunesLengthAndFailsCleanly) {
         {"no such tune", dir.write("x", {}) + ".missing", font, 44100, TuneDir::kShortTuneMs, false},
         {"a tune that is not MIDI", notMidi, font, 44100, TuneDir::kShortTuneMs, false},
         {"a tune timed in SMPTE frames", dir.smpteTune(), font, 44100, 2500, false},
+        {"a tune that became a FIFO after its length was read", dir.fifo("late.mid"), font, 44100,
+         TuneDir::kShortTuneMs, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // The tune rendered once to samples with FluidSynth, on a thread of its own.
 #include "platform/tune_render.h"
 
+#include "platform/files.h"
 #include "platform/media_length.h"
 
 #include <fluidsynth.h>
@@ -17,6 +18,8 @@ namespace {
 constexpr int kBlockFrames = 4096;
 // Long enough for the slowest release in a General MIDI font with the reverb off.
 constexpr int kMaxRingOutMs = 4000;
+// MIDI files run to kilobytes; a larger one is no tune the game plays.
+constexpr std::size_t kMaxTuneFile = 4u * 1024u * 1024u;
 // Below this (about -66 dB) a ring-out is inaudible; the rest is cut off.
 constexpr int kSilence = 16;
 
@@ -77,8 +80,13 @@ bool renderTune(const std::string& midiPath, const std::string& fontPath, int ra
     if (cancel && cancel->load(std::memory_order_relaxed)) return fail(error, "cancelled");
     if (fluid_synth_sfload(synth.get(), fontPath.c_str(), 1) == FLUID_FAILED)
         return fail(error, "cannot load the sound font " + fontPath);
+    // The synthesiser gets the tune's bytes, read here as every game file is: given the name, it
+    // would open whatever stands there by then (a FIFO would stall this thread for good).
+    std::string midi, why;
+    if (readWholeFileAt(midiPath, kMaxTuneFile, &midi, &why) != FileState::Read)
+        return fail(error, "cannot read " + midiPath + ": " + why);
     std::unique_ptr<fluid_player_t, PlayerFree> player(new_fluid_player(synth.get()));
-    if (!player || fluid_player_add(player.get(), midiPath.c_str()) != FLUID_OK ||
+    if (!player || fluid_player_add_mem(player.get(), midi.data(), midi.size()) != FLUID_OK ||
         fluid_player_play(player.get()) != FLUID_OK)
         return fail(error, "FluidSynth cannot play " + midiPath);
 

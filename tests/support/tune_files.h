@@ -1,5 +1,6 @@
 #pragma once
 // Files for the tune tests: a sound font, if the system has one, and a short tune of our own.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -37,6 +38,13 @@ public:
         const std::filesystem::path p = path_ / name;
         std::ofstream out(p, std::ios::binary);
         out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return p.string();
+    }
+
+    // A FIFO standing where a tune should be.
+    std::string fifo(const std::string& name) const {
+        const std::filesystem::path p = path_ / name;
+        ::mkfifo(p.c_str(), 0644);
         return p.string();
     }
 
