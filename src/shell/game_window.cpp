@@ -98,6 +98,7 @@ GameWindow::GameWindow() {
     confinePointer = pointerConfined;
 
     Initialise();
+    watchCanvas(Image.canvas());
 }
 
 void GameWindow::Initialise() {
