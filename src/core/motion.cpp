@@ -8,7 +8,12 @@ namespace {
 
 bool meet(const plat::Rect& a, const plat::Rect& b) { return !plat::intersect(a, b).empty(); }
 
-void copyPart(plat::Bitmap& to, const plat::Bitmap& from, const plat::Rect& r) { to.copyRect(r, from, r); }
+// Row by row, with no dirty marks: the base is never shown itself. r lies inside both.
+void copyPart(plat::Bitmap& to, const plat::Bitmap& from, const plat::Rect& r) {
+    for (int y = r.top; y < r.bottom; ++y)
+        std::copy_n(from.data() + static_cast<std::size_t>(y) * from.width() + r.left, r.width(),
+                    to.data() + static_cast<std::size_t>(y) * to.width() + r.left);
+}
 
 // Follows every write to the canvas: a moving thing's picture is left out of the base, anything
 // else is copied into it, and during a frame each write is noted with the instant it belongs to.

@@ -52,6 +52,22 @@ int motionPermille(long long elapsedMs, int frameMs, int steps) {
     return static_cast<int>(std::min(k * kFrameEnd / steps, static_cast<long long>(kFrameEnd)));
 }
 
+// A moving thing over what the overlay holds, its black pixels showing that through. The overlay
+// is never shown whole, so it keeps no list of what was written.
+void MotionPresenter::drawThing(const MotionSprite& s, int x, int y) {
+    const plat::Bitmap& pic = *s.picture;
+    const plat::Rect src = plat::intersect(s.source, plat::Rect{0, 0, pic.width(), pic.height()});
+    const plat::Rect to = plat::intersect(plat::Rect{x + src.left - s.source.left, y + src.top - s.source.top,
+                                                     x + src.right - s.source.left, y + src.bottom - s.source.top},
+                                          plat::Rect{0, 0, shown_.width(), shown_.height()});
+    const int dx = s.source.left - x, dy = s.source.top - y;  // picture point = shown point + (dx, dy)
+    for (int py = to.top; py < to.bottom; ++py) {
+        plat::Color* out = shown_.data() + static_cast<size_t>(py) * shown_.width() + to.left;
+        plat::composePixels(out, pic.data() + static_cast<size_t>(py + dy) * pic.width() + (to.left + dx), out,
+                            to.width());
+    }
+}
+
 void MotionPresenter::showCanvas(plat::Image& image) {
     image.setOverlay(nullptr, {});
     paddleShown_ = restShown_ = launchFromRest_ = false;
@@ -168,13 +184,23 @@ void MotionPresenter::present(plat::Image& image, int permille, bool paddleAhead
     const plat::Rect field{0, 0, canvas.width(), canvas.height()};
     for (int i = 0; i < m.count; ++i) {
         const MotionSprite& s = m.sprites[i];
-        if (!s.vanishes) rects_.push_back(plat::intersect(rectAt(s, s.x, s.y), field));
-        if (at[i].visible) rects_.push_back(plat::intersect(rectAt(s, at[i].x, at[i].y), field));
+        const plat::Rect drawn = s.vanishes ? plat::Rect{} : rectAt(s, s.x, s.y);
+        const plat::Rect now = at[i].visible ? rectAt(s, at[i].x, at[i].y) : plat::Rect{};
+        // One rectangle where the two meet (a step of a few pixels), else two.
+        if (!plat::intersect(drawn, now).empty()) {
+            rects_.push_back(plat::intersect(plat::unite(drawn, now), field));
+        } else {
+            rects_.push_back(plat::intersect(drawn, field));
+            rects_.push_back(plat::intersect(now, field));
+        }
     }
     std::erase_if(rects_, [](const plat::Rect& r) { return r.empty(); });
     if (shown_.width() != canvas.width() || shown_.height() != canvas.height())
         shown_.setSize(canvas.width(), canvas.height());
-    for (const plat::Rect& r : rects_) shown_.copyRect(r, base, r);
+    for (const plat::Rect& r : rects_)
+        for (int y = r.top; y < r.bottom; ++y)
+            std::copy_n(base.data() + static_cast<size_t>(y) * base.width() + r.left, r.width(),
+                        shown_.data() + static_cast<size_t>(y) * shown_.width() + r.left);
     // Undone in reverse, the changes held back give back the base as it was before them.
     for (auto c = m.changes.rbegin(); c != m.changes.rend(); ++c) {
         if (c->movingThing || c->instant <= permille) continue;
@@ -184,6 +210,6 @@ void MotionPresenter::present(plat::Image& image, int permille, bool paddleAhead
             std::copy_n(from, r.width(), shown_.data() + static_cast<size_t>(y) * shown_.width() + r.left);
     }
     for (int i = 0; i < m.count; ++i)
-        if (at[i].visible) shown_.drawOver(at[i].x, at[i].y, *m.sprites[i].picture, m.sprites[i].source);
+        if (at[i].visible) drawThing(m.sprites[i], at[i].x, at[i].y);
     image.setOverlay(&shown_, rects_);
 }

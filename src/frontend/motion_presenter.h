@@ -29,6 +29,7 @@ private:
 
     void placePaddle(const MotionRecord& m, const MotionSprite& s, int permille, bool newFrame, bool ahead);
     Placed place(const MotionRecord& m, int i, int permille) const;
+    void drawThing(const MotionSprite& s, int x, int y);
 
     std::uint64_t shownFrame_ = 0;
     int shownPermille_ = 0;

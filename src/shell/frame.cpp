@@ -20,6 +20,10 @@ void GameWindow::updateScreen() {
     movePaddle();
     moveBonuses();
     endMotion();
+}
+
+void GameWindow::frameTick() {
+    updateScreen();
     if (motionChoice().classic) return;
     const int steps = motionSteps(gameTimer.interval(), motionFps);
     const int stepMs = std::max(gameTimer.interval() / steps, 1);

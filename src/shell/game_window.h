@@ -51,6 +51,9 @@ public:
     void Initialise();
     void checkhalt();
     void updateScreen();
+    // The game timer's tick: the frame, then (in smooth motion) its first picture and the refreshes
+    // that show the rest of its way.
+    void frameTick();
     void refreshMotion();
     void playAgain();
     void frameTest();
