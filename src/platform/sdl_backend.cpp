@@ -16,6 +16,7 @@
 
 #include "platform/display_loss.h"
 #include "platform/ffmpeg_api.h"
+#include "platform/held_keys.h"
 #include "platform/paths.h"
 #include "platform/scaling.h"
 #include "platform/sdl_media.h"
@@ -115,6 +116,13 @@ struct WindowRec {
 WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
 
 // F11 and Alt+Enter switch between a window and the whole screen.
+// The keys that steer the paddle: -1 left, +1 right, 0 none.
+int steeringWay(SDL_Scancode s) {
+    if (s == SDL_SCANCODE_LEFT || s == SDL_SCANCODE_A) return -1;
+    if (s == SDL_SCANCODE_RIGHT || s == SDL_SCANCODE_D) return 1;
+    return 0;
+}
+
 bool isFullscreenKey(const SDL_Event& ev) {
     if (ev.type != SDL_KEYDOWN || ev.key.repeat) return false;
     const SDL_Keycode k = ev.key.keysym.sym;
@@ -262,7 +270,9 @@ public:
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
         const bool left = keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A];
         const bool right = keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D];
-        if (left != right) return Steering{right ? 1000 : -1000, true};
+        // A key whose release never came (the keyboard went to another program) is up now.
+        if (!left && !right && held_.way() != 0) held_.releaseAll(ticks());
+        if (held_.active()) return Steering{held_.way() * 1000, true, held_.take(ticks())};
         return Steering{pads_ ? pads_->lean() : 0, false};
     }
 
@@ -501,6 +511,7 @@ private:
     std::vector<SDL_Event> batch_;
     bool pointerHidden_ = false;
     std::unique_ptr<Pads> pads_;
+    HeldKeys held_;  // the steering keys, timed
 };
 
 void SdlBackend::fail(const std::string& what) {
@@ -948,7 +959,11 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             if (f && f->visible()) f->keyDown(k);
             break;
         }
+        case SDL_KEYUP:
+            if (const int way = steeringWay(ev.key.keysym.scancode)) held_.release(way, ticks());
+            break;
         case SDL_KEYDOWN: {
+            if (const int way = steeringWay(ev.key.keysym.scancode); way && !ev.key.repeat) held_.press(way, ticks());
             if (isFullscreenKey(ev)) {
                 toggleFullscreen();
                 break;
