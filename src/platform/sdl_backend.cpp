@@ -115,7 +115,6 @@ struct WindowRec {
 
 WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
 
-// F11 and Alt+Enter switch between a window and the whole screen.
 // The keys that steer the paddle: -1 left, +1 right, 0 none.
 int steeringWay(SDL_Scancode s) {
     if (s == SDL_SCANCODE_LEFT || s == SDL_SCANCODE_A) return -1;
@@ -123,6 +122,7 @@ int steeringWay(SDL_Scancode s) {
     return 0;
 }
 
+// F11 and Alt+Enter switch between a window and the whole screen.
 bool isFullscreenKey(const SDL_Event& ev) {
     if (ev.type != SDL_KEYDOWN || ev.key.repeat) return false;
     const SDL_Keycode k = ev.key.keysym.sym;
@@ -603,12 +603,28 @@ void SdlBackend::presentForm(Form& f, WindowRec& rec) {
         rects_ = canvas.takeDirtyRects();
         if (full || !rec.wasFullImage) rects_.assign(1, Rect{0, 0, rec.texW, rec.texH});
         rec.wasFullImage = true;
-        if (!rects_.empty()) showPicture(rec, canvas.data(), rects_);
-        // Things shown between two rule frames lie over the canvas: shown again whenever they
-        // change, or the canvas was shown under them.
         const bool overlayChanged = img->takeOverlayChanged();
-        if (img->overlayPicture() && (overlayChanged || !rects_.empty()))
-            showPicture(rec, img->overlayPicture()->data(), img->overlayRects());
+        const Bitmap* overlay = img->overlayPicture();
+        if (!overlay) {
+            if (!rects_.empty()) showPicture(rec, canvas.data(), rects_);
+            return;
+        }
+        if (!overlayChanged && rects_.empty()) return;
+        // Things shown between two rule frames lie over the canvas. Both go up composed, in one
+        // update: a compositor or a scan-out between two would catch a thing at two places.
+        Bitmap& both = rec.surface;
+        if (both.width() != rec.texW || both.height() != rec.texH) both.setSize(rec.texW, rec.texH);
+        // The canvas's parts first, then the overlay's over them: where they meet, the overlay wins.
+        const std::size_t fromCanvas = rects_.size();
+        rects_.insert(rects_.end(), img->overlayRects().begin(), img->overlayRects().end());
+        for (std::size_t i = 0; i < rects_.size(); ++i) {
+            const Rect r = intersect(rects_[i], Rect{0, 0, rec.texW, rec.texH});
+            const Bitmap& from = i < fromCanvas ? canvas : *overlay;
+            for (int y = r.top; y < r.bottom; ++y)
+                std::copy_n(from.data() + static_cast<size_t>(y) * from.width() + r.left, r.width(),
+                            both.data() + static_cast<size_t>(y) * both.width() + r.left);
+        }
+        showPicture(rec, both.data(), rects_);
         return;
     }
     if (full || rec.wasFullImage) f.invalidate();
