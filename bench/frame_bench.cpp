@@ -211,7 +211,7 @@ void BM_PresentMotion(benchmark::State& state) {
             ++frames;
             state.ResumeTiming();
         }
-        presentMotion(100 + refresh % 9 * 100);
+        f.presenter.present(f.Image, 100 + refresh % 9 * 100);
         benchmark::DoNotOptimize(f.Image.takeOverlayChanged());
         ++refresh;
     }

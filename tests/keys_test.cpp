@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
 #include "in_game.h"
@@ -193,21 +194,20 @@ TEST(TitleKeys, ArrowsAndTheDPadWalkTheHandOverTheButtons) {
     EXPECT_TRUE(gs.menuActive);
 }
 
-// Held keys build up to the paddle's speed limit within a fifth of a second; a stick's lean and
-// the d-pad set the pace at once; nothing held leaves the paddle to the mouse.
-TEST(Steering, HeldKeysAndTheStickMoveThePaddleWithinItsLimit) {
+// A stick's lean and the d-pad set a share of the paddle's speed limit at once; nothing held
+// leaves the paddle to the mouse.
+TEST(Steering, TheStickMovesThePaddleWithinItsLimit) {
     struct Case {
         const char* name;
         plat::Backend::Steering held;
         int frames;
         std::vector<int> steps;  // the paddle's move in each frame
     };
-    // 1024 x 768 with a 50 ms frame: the limit is 75 pixels a frame, reached in 4 frames.
+    // 1024 x 768 with a 50 ms frame: the limit is 75 pixels a frame.
     const Case cases[] = {
-        {"a key held right", {1000, true}, 5, {18, 37, 56, 75, 75}},
-        {"a key held left", {-1000, true}, 3, {-18, -37, -56}},
         {"the d-pad", {1000, false}, 2, {75, 75}},
         {"the stick half way", {500, false}, 2, {37, 37}},
+        {"the stick half way left", {-500, false}, 2, {-37, -37}},
         {"the stick nudged", {1, false}, 1, {1}},
         {"nothing held", {0, false}, 2, {0, 0}},
     };
@@ -223,32 +223,80 @@ TEST(Steering, HeldKeysAndTheStickMoveThePaddleWithinItsLimit) {
             EXPECT_EQ(gs.drawnPaddleX - before, c.steps[static_cast<size_t>(f)]) << "frame " << f;
         }
     }
-    // Let go, the paddle stops where it is; the mouse takes over at its first move.
+}
+
+// Held keys move the paddle as far as they were held, at the player's pace (key_speed, a hundred
+// pixels a second each at 1024 x 768), wherever a tap falls between two frames; never past the
+// paddle's speed limit.
+TEST(Steering, AKeyMovesThePaddleInProportionToHowLongItIsHeld) {
+    struct Case {
+        int keySpeed;  // 0: none set
+        int tapMs;
+        int travel;
+    };
+    const Case cases[] = {
+        {0, 50, 25},  {0, 100, 50}, {0, 150, 75}, {0, 250, 125},  {5, 250, 125},  {1, 50, 5},     {1, 100, 10},
+        {1, 150, 15}, {1, 250, 25}, {10, 50, 50}, {10, 100, 100}, {10, 150, 150}, {10, 250, 250}, {10, 500, 500},
+    };
     InGame g;
-    g.backend().held = {1000, true};
+    std::filesystem::create_directories(g.configDir());
+    for (const Case& c : cases)
+        for (const int phase : {0, 13, 37}) {  // ms after a frame that the key goes down
+            SCOPED_TRACE(::testing::Message() << "key_speed " << c.keySpeed << ", " << c.tapMs << " ms, " << phase);
+            std::ofstream(g.configDir() / "settings.ini")
+                << (c.keySpeed > 0 ? "key_speed=" + std::to_string(c.keySpeed) + "\n" : "");
+            loadSettings();
+            gs.paddleX = gs.drawnPaddleX = gs.askedPaddleX = 0;  // room to the right for the longest
+            g.frame();
+            const int from = gs.drawnPaddleX;
+            g.advance(static_cast<std::uint64_t>(phase));
+            g.backend().keys.press(1, plat::app().ticks());
+            g.advance(static_cast<std::uint64_t>(c.tapMs));
+            g.backend().keys.release(1, plat::app().ticks());
+            for (int f = 0; f < 3; ++f) g.frame();
+            EXPECT_EQ(gs.drawnPaddleX - from, c.travel);
+        }
+    // Held for good at the fastest pace, at most the speed limit a frame (here 75 pixels).
+    std::ofstream(g.configDir() / "settings.ini") << "key_speed=10\n";
+    loadSettings();
+    g.form().gameTimer.setInterval(100);
+    gs.maxPaddleStep = 75;
+    gs.paddleX = gs.drawnPaddleX = gs.askedPaddleX = 0;
+    g.backend().keys.press(1, plat::app().ticks());
     g.frame();
-    g.backend().held = {};
+    g.frame();
+    EXPECT_EQ(gs.drawnPaddleX, 150);
+}
+
+// Let go, the paddle stops where it is; the mouse takes over at its first move and keeps it while
+// the key stays down; the keys do nothing on the title menu, in the demo or while paused.
+TEST(Steering, TheMouseWinsOverAKeyHeldMeanwhile) {
+    InGame g;
+    plat::HeldKeys& keys = g.backend().keys;
+    keys.press(1, plat::app().ticks());
+    g.frame();
+    keys.release(1, plat::app().ticks());
+    g.frame();
     const int stopped = gs.drawnPaddleX;
     g.frame();
     EXPECT_EQ(gs.drawnPaddleX, stopped);
-    // A key held and the mouse moved: the mouse wins, as long as the key stays down.
-    g.backend().held = {1000, true};
+    keys.press(1, plat::app().ticks());
     g.mouseMove(0, 400);
     for (int f = 0; f < 10; ++f) g.frame();
     EXPECT_EQ(gs.drawnPaddleX, 0);
     // Let go and held again, the key steers once more.
-    g.backend().held = {};
+    keys.release(1, plat::app().ticks());
     g.frame();
-    g.backend().held = {1000, true};
+    keys.press(1, plat::app().ticks());
     g.frame();
-    EXPECT_EQ(gs.drawnPaddleX, 18);
-    g.backend().held = {};
+    EXPECT_EQ(gs.drawnPaddleX, 25);
+    keys.release(1, plat::app().ticks());
+    g.frame();
     // At the field's edge the paddle stays inside it.
     g.backend().held = {-1000, false};
-    g.frame();
-    g.frame();
+    for (int f = 0; f < 3; ++f) g.frame();
     EXPECT_EQ(gs.drawnPaddleX, 0);
-    // Not on the title menu, in the demo or while paused.
+    // Not while paused.
     g.form().keyDown(chr('P'));
     g.backend().held = {1000, false};
     g.advance(500);

@@ -1,8 +1,11 @@
-// Smooth motion: between two rule frames the window shows each moving thing on the path the rules
-// walked it, over the picture as it stands without it, and at the frame instants the canvas itself.
+// Smooth motion: between two rule frames the window shows everything at one instant of the frame's
+// way, each thing once, on its path and never back; what the frame did to the picture appears when
+// the thing that did it arrives; a ball turns on the paddle shown; the frame's last picture is the
+// canvas but for the paddle where a ball met it and a resting ball on the paddle as shown.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -25,167 +28,480 @@ struct Motion {
     ~Motion() { Harness::smoothMotion = false; }
 };
 
-plat::Rect rectAt(const MotionSprite& s, int x, int y) {
-    return plat::Rect{x, y, x + s.source.width(), y + s.source.height()};
+struct Picture {
+    const plat::Bitmap* bitmap;
+    plat::Rect source;
+};
+
+Picture ballPicture() {
+    const plat::Bitmap& b = gs.ballBitmap[static_cast<size_t>(gs.ballKind)];
+    return {&b, plat::Rect{0, 0, b.width(), b.height()}};
+}
+// The paddle as last drawn (a caught bonus may change its kind for the next frame).
+Picture paddlePicture() {
+    const plat::Bitmap& b = gs.paddleBitmap[static_cast<size_t>(gs.drawnPaddleKind)];
+    return {&b, plat::Rect{0, 0, b.width(), b.height()}};
 }
 
-// Whether the window shows the sprite's ink at (x, y).
-bool showsAt(const plat::Image& image, const MotionSprite& s, int x, int y) {
+// What the window shows, as one picture: the canvas with the overlay over it.
+class Window {
+public:
+    explicit Window(const plat::Image& image) : w_(image.canvas().width()), h_(image.canvas().height()) {
+        px_.assign(image.canvas().data(), image.canvas().data() + static_cast<size_t>(w_) * h_);
+        if (const plat::Bitmap* o = image.overlayPicture())
+            for (const plat::Rect& r : image.overlayRects())
+                for (int y = r.top; y < r.bottom; ++y)
+                    std::copy_n(o->data() + static_cast<size_t>(y) * o->width() + r.left, r.width(),
+                                px_.data() + static_cast<size_t>(y) * w_ + r.left);
+    }
+    plat::Color pixel(int x, int y) const {
+        return x >= 0 && y >= 0 && x < w_ && y < h_ ? px_[static_cast<size_t>(y) * w_ + x] : 0;
+    }
+
+private:
+    int w_, h_;
+    std::vector<plat::Color> px_;
+};
+
+// Whether the window shows all of the picture's ink at (x, y).
+bool showsAt(const Window& window, const Picture& p, int x, int y) {
     int ink = 0;
-    for (int j = 0; j < s.source.height(); ++j)
-        for (int i = 0; i < s.source.width(); ++i) {
-            const plat::Color c = s.picture->pixel(s.source.left + i, s.source.top + j);
+    for (int j = 0; j < p.source.height(); ++j)
+        for (int i = 0; i < p.source.width(); ++i) {
+            const plat::Color c = p.bitmap->pixel(p.source.left + i, p.source.top + j);
             const int px = x + i, py = y + j;
             if (c == 0 || px < 0 || py < 0 || px >= gs.H || py >= gs.H) continue;
             ++ink;
-            if (image.shownPixel(px, py) != c) return false;
+            if (window.pixel(px, py) != c) return false;
         }
     return ink > 0;
 }
 
-// How far along its straight path (in thousandths) the window shows the sprite; none when it is
-// nowhere on that path.
-std::optional<int> shownAlong(const plat::Image& image, const MotionSprite& s) {
-    for (int p = 0; p <= 1000; ++p) {
-        const int x = s.fromX + (s.x - s.fromX) * p / 1000, y = s.fromY + (s.y - s.fromY) * p / 1000;
-        if (showsAt(image, s, x, y)) return p;
-    }
-    return std::nullopt;
-}
-
-// The field with nothing moving on it: the brick of a cell, else the background.
-plat::Color clean(int x, int y) {
-    const int c = x / cellW(), r = y / cellH();
-    if (holdsBrick(c, r) && !parts().invisibleTimer.enabled()) {
-        const auto& b = gs.brickBitmap[static_cast<size_t>(cellKind(c, r))];
-        return b.pixel(x - c * b.width(), y - r * b.height());
-    }
-    return background().pixel(x, y);
-}
-
-int overlap(const plat::Rect& a, const plat::Rect& b) {
-    const plat::Rect r = plat::intersect(a, b);
-    return r.width() * r.height();
-}
-
-struct Scene {
-    const char* what;
-    std::function<void()> setUp;  // the state just before the frame
-    bool smooth;                  // whether the frame is shown as motion
-    // Where the ball may never be drawn: beyond it only as far as the frame's own end goes.
-    std::function<plat::Rect()> barrier;
+struct Place {
+    int x, y;
 };
 
-TEST(SmoothMotion, EachThingIsShownOnItsPathOverTheCleanFieldAndTheFrameInstantShowsTheCanvas) {
-    const Motion smooth(false);
-    const Scene scenes[] = {
-        {"a ball crossing the field", [] { placeBall(300, 400, 50, -1, 45); }, true, nullptr},
-        {"a bounce off the left wall", [] { placeBall(6, 400, -50, -1, 45); }, true,
-         [] {
-             return plat::Rect{-100, 0, 0, gs.H};
-         }},
-        {"a bounce off a brick",
-         [] {
-             gs.levelData.brickKind[5][8] = 3;
-             gs.levelData.brickHits[5][8] = 5;
-             placeBall(5 * cellW() + 20, 9 * cellH() + 10, 40, -1, 45);
-         },
-         true,
-         [] {
-             return plat::Rect{5 * cellW(), 8 * cellH(), 6 * cellW(), 9 * cellH()};
-         }},
-        {"a bounce off the paddle", [] { placeBall(gs.paddleX + 30, gs.paddleY - ballH() - 12, 40, 1, 45); }, true,
-         [] {
-             return plat::Rect{0, gs.paddleY, gs.H, gs.H};
-         }},
-        {"the last ball lost below", [] { placeBall(300, gs.H - 5, 40, 1, 45); }, false, nullptr},
-        {"a bonus caught",
-         [] {
-             placeBall(300, 300, 50, -1, 45);
-             gs.bonusCount = 1;
-             gs.bonusKind[1] = 10;
-             gs.bonusX[1] = gs.paddleX;
-             gs.bonusY[1] = gs.paddleY - 20;
-             gs.bonusSpeed[1] = 8;
-             gs.bonusLife[1] = 500;
-         },
-         false, nullptr},
-        {"a missile hitting a brick",
-         [] {
-             gs.levelData.brickKind[2][10] = 3;
-             gs.levelData.brickHits[2][10] = 5;
-             placeBall(700, 300, 50, -1, 45);
-             gs.paddleKind = 4;
-             gs.missileKind = 1;
-             gs.missileX = 2 * cellW() + 20;
-             gs.missileY = 11 * cellH() + 4;
-         },
-         true,
-         [] {
-             return plat::Rect{2 * cellW(), 10 * cellH(), 3 * cellW(), 11 * cellH()};
-         }},
-    };
-    for (const Scene& scene : scenes) {
-        SCOPED_TRACE(scene.what);
-        InGame g;
-        GameWindow& w = g.form();
-        gs.ballLaunched = true;
-        gs.bonusChance = 0;
-        gs.bricksLeft = 99;
-        scene.setUp();
-        screen().draw(0, 0, background());
-        layBricks(false);
-        paintBall(1);
-        g.advance(w.gameTimer.due() - plat::app().ticks());  // the frame
-        const MotionRecord& m = motion();
-        ASSERT_EQ(m.smooth, scene.smooth);
-        std::vector<int> last(static_cast<size_t>(m.count), -1);
-        const plat::Rect endBall = m.count > 0 ? rectAt(m.sprites[0], m.sprites[0].x, m.sprites[0].y) : plat::Rect{};
-        bool moved = false;
+// Every place in `box` where the window shows the picture whole.
+std::vector<Place> shownIn(const Window& window, const Picture& p, const plat::Rect& box) {
+    std::vector<Place> found;
+    for (int y = std::max(box.top, 0); y < box.bottom; ++y)
+        for (int x = std::max(box.left, 0); x < box.right; ++x)
+            if (showsAt(window, p, x, y)) found.push_back({x, y});
+    return found;
+}
+std::vector<Place> shownIn(const plat::Image& image, const Picture& p, const plat::Rect& box) {
+    return shownIn(Window(image), p, box);
+}
+
+// Where a ball may be shown this frame, with a margin (a resting ball rides on the paddle shown):
+// the ways of the frame's balls. Anywhere else a ball's pixels fail the clean-field check.
+plat::Rect ballArea() {
+    plat::Rect area{};
+    for (int i = 0; i < motion().count; ++i) {
+        const MotionSprite& s = motion().sprites[i];
+        if (s.kind != MotionKind::Ball && s.kind != MotionKind::RestingBall) continue;
+        const plat::Rect way{std::min(s.fromX, s.x) - 140, std::min(s.fromY, s.y) - 8, std::max(s.fromX, s.x) + 140,
+                             std::max(s.fromY, s.y) + 8};
+        area = area.empty() ? way : plat::unite(area, way);
+    }
+    for (int b = 1; b <= gs.ballCount; ++b) {  // and where the frame left them (a new one on the paddle)
+        const plat::Rect at{gs.ballX[b] - 140, gs.ballY[b] - 8, gs.ballX[b] + 140, gs.ballY[b] + 8};
+        area = area.empty() ? at : plat::unite(area, at);
+    }
+    return area;
+}
+
+// The field with nothing moving on it, for a brick layout: the brick of a cell, else the background.
+plat::Color clean(const LevelRecord& level, const plat::Bitmap& bg, int x, int y) {
+    const int c = x / cellW(), r = y / cellH();
+    if (r >= 0 && r <= 19 && c >= 0 && c <= 11 && level.brickKind[c][r] > 0) {
+        const auto& b = gs.brickBitmap[static_cast<size_t>(level.brickKind[c][r])];
+        return b.pixel(x - c * b.width(), y - r * b.height());
+    }
+    return bg.pixel(x, y);
+}
+
+// What one refresh showed of the things a scene follows.
+struct Seen {
+    bool last;                 // the frame's own last picture
+    std::vector<Place> balls;  // the ball's picture, wherever it is whole
+    std::vector<Place> paddles;
+};
+
+// Steps a scene refresh by refresh through the frame that runs next, checking every picture.
+class Scene {
+public:
+    explicit Scene(InGame& g) : g_(g) {}
+
+    // Runs the next frame; `check` sees each of its pictures, the last one marked; `during` runs
+    // once its first picture is shown.
+    void frame(const std::function<void(const Seen&)>& check = nullptr, const std::function<void()>& during = nullptr) {
+        GameWindow& w = g_.form();
+        before_ = gs.levelData;
+        beforeBackground_ = &background();
+        beforePanel_ = w.Image.canvas();
+        g_.advance(w.gameTimer.due() - plat::app().ticks());
+        bool first = true;
         for (;;) {
             const long long toNext = static_cast<long long>(w.gameTimer.due()) - plat::app().ticks();
-            const bool lastBeforeFrame = toNext <= w.refreshTimer.interval();
-            const plat::Image& image = w.Image;
-            if (!scene.smooth || lastBeforeFrame) {
-                // The frame's own picture: exactly the canvas.
-                EXPECT_TRUE(image.overlayRects().empty()) << toNext << " ms before the next frame";
-            } else if (!image.overlayRects().empty()) {
-                for (int i = 0; i < m.count; ++i) {
-                    const MotionSprite& s = m.sprites[i];
-                    const std::optional<int> along = shownAlong(image, s);
-                    ASSERT_TRUE(along) << "sprite " << i << " is not on its path, " << toNext << " ms before";
-                    EXPECT_GE(*along, last[static_cast<size_t>(i)]) << "sprite " << i << " went back";
-                    last[static_cast<size_t>(i)] = *along;
-                    moved = moved || (*along > 0 && (s.x != s.fromX || s.y != s.fromY));
-                    if (i == 0 && scene.barrier) {
-                        const int x = s.fromX + (s.x - s.fromX) * *along / 1000;
-                        const int y = s.fromY + (s.y - s.fromY) * *along / 1000;
-                        EXPECT_LE(overlap(rectAt(s, x, y), scene.barrier()), overlap(endBall, scene.barrier()))
-                            << "the ball is drawn further into what it bounced off than the frame took it";
-                    }
-                }
-                // Under and around them the field as it stands: no trail, no smear.
-                for (const plat::Rect& r : image.overlayRects())
-                    for (int y = r.top; y < r.bottom; ++y)
-                        for (int x = r.left; x < r.right; ++x) {
-                            bool inked = false;
-                            for (int i = 0; i < m.count && !inked; ++i) {
-                                const MotionSprite& s = m.sprites[i];
-                                const int p = last[static_cast<size_t>(i)];
-                                const int sx = s.fromX + (s.x - s.fromX) * p / 1000;
-                                const int sy = s.fromY + (s.y - s.fromY) * p / 1000;
-                                inked = rectAt(s, sx, sy).contains(x, y) &&
-                                        s.picture->pixel(s.source.left + x - sx, s.source.top + y - sy) != 0;
-                            }
-                            if (!inked) {
-                                ASSERT_EQ(image.shownPixel(x, y), clean(x, y)) << x << "," << y;
-                            }
-                        }
+            const int frameMs = w.gameTimer.interval();
+            Seen s;
+            s.last = !w.gameTimer.enabled() ||
+                     motionPermille(frameMs - toNext, frameMs, motionSteps(frameMs, w.motionFps)) >= kFrameEnd;
+            look(s);
+            if (check) check(s);
+            if (first && during) during();
+            first = false;
+            if (s.last) {
+                // The frame's way is shown whole: later refreshes before the next frame show the same.
+                g_.advance(static_cast<std::uint64_t>(std::max(toNext - 1, 0LL)));
+                Seen again;
+                again.last = true;
+                look(again);
+                break;
             }
-            if (lastBeforeFrame) break;
-            g.advance(static_cast<std::uint64_t>(w.refreshTimer.interval()));
+            g_.advance(static_cast<std::uint64_t>(w.refreshTimer.interval()));
         }
-        EXPECT_EQ(moved, scene.smooth) << "something was shown on its way";
+    }
+
+    // The picture as a whole: each thing shown at most once, what the frame changed held back
+    // until its last picture, nothing left where nothing is.
+    void look(Seen& s) {
+        const plat::Image& image = g_.form().Image;
+        const Window window(image);
+        const Picture ball = ballPicture(), paddle = paddlePicture();
+        s.balls = shownIn(window, ball, ballArea());
+        s.paddles = shownIn(window, paddle,
+                            plat::Rect{0, gs.drawnPaddleY, gs.H - paddle.source.width() + 1, gs.drawnPaddleY + 1});
+        EXPECT_LE(s.balls.size(), 1u) << "a ball drawn twice";
+        EXPECT_LE(s.paddles.size(), 1u) << "the paddle drawn twice";
+        const LevelRecord& level = s.last ? gs.levelData : before_;
+        const plat::Bitmap& bg = s.last || !beforeBackground_ ? background() : *beforeBackground_;
+        auto inked = [&](int x, int y) {
+            auto covers = [x, y](const Picture& p, const Place& at) {
+                const int i = x - at.x, j = y - at.y;
+                return i >= 0 && j >= 0 && i < p.source.width() && j < p.source.height() &&
+                       p.bitmap->pixel(p.source.left + i, p.source.top + j) != 0;
+            };
+            for (const Place& b : s.balls)
+                if (covers(ball, b)) return true;
+            for (const Place& p : s.paddles)
+                if (covers(paddle, p)) return true;
+            return false;
+        };
+        // Every other pixel: a leftover or a thing drawn twice is at least a few pixels wide.
+        for (int y = 0; y < gs.H; y += 2)
+            for (int x = 0; x < gs.H; x += 2)
+                if (!inked(x, y) && !allowed(x, y)) {
+                    ASSERT_EQ(window.pixel(x, y), clean(level, bg, x, y))
+                        << "at " << x << "," << y << (s.last ? " in the frame's last picture" : " before its last");
+                }
+        // The panel (score, lives) changes with the frame's last picture, not before.
+        for (int y = 0; y < gs.H; y += 3)
+            for (int x = gs.H; x < gs.W; x += 3) {
+                ASSERT_EQ(window.pixel(x, y), s.last ? image.canvas().pixel(x, y) : beforePanel_.pixel(x, y))
+                    << "panel at " << x << "," << y;
+            }
+    }
+
+    // Pixels of things the scene does not follow (a bonus, the missile): not checked.
+    std::function<bool(int, int)> allowed = [](int, int) { return false; };
+
+private:
+    InGame& g_;
+    LevelRecord before_{};
+    const plat::Bitmap* beforeBackground_ = nullptr;
+    plat::Bitmap beforePanel_;
+};
+
+// A one-brick field, the ball set up by the scene, everything drawn as a frame would leave it.
+void setField(InGame& g) {
+    gs.levelData = LevelRecord{};
+    gs.bonusChance = 0;
+    gs.bricksLeft = 99;
+    gs.ballLaunched = true;
+    (void)g;
+}
+
+// Drawn as a level start would, with no level end unless a scene asks for one.
+void drawField(int bricksLeft = 99) {
+    screen().draw(0, 0, background());
+    layBricks(false);
+    gs.bricksLeft = bricksLeft;
+}
+
+int centreOf(const Place& p, const Picture& pic) { return p.x + pic.source.width() / 2; }
+
+// The paddle shown spans the ball's middle, give or take half a ball and two pixels.
+void expectPaddleUnder(const Seen& s) {
+    ASSERT_EQ(s.balls.size(), 1u);
+    ASSERT_EQ(s.paddles.size(), 1u);
+    const int mid = centreOf(s.balls[0], ballPicture()), slack = ballW() / 2 + 2;
+    EXPECT_GE(mid, s.paddles[0].x - slack) << "the ball turns beside the paddle shown";
+    EXPECT_LE(mid, s.paddles[0].x + padW(gs.paddleKind) + slack) << "the ball turns beside the paddle shown";
+}
+
+TEST(SmoothMotion, ABallTurnsOnThePaddleShownWhateverTheHandDoes) {
+    const Motion smooth(false);
+    struct Case {
+        const char* what;
+        int handShift;  // pixels of field the hand moves, 0: not at all
+        bool beforeIt;  // during the frame before the contact's (else during the contact's own)
+    };
+    const Case cases[] = {
+        {"the hand still", 0, false},
+        {"a flick of 300 pixels just after the contact's frame ran", 300, false},
+        {"a flick of 300 pixels the other way", -300, false},
+        {"a step within the paddle's speed", 40, false},
+        {"a flick during the frame before the contact's: the rules meet the paddle where the hand is", 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InGame g;
+        setField(g);
+        const int start = gs.paddleX;
+        // Two frames above the paddle's line, falling steeply.
+        placeBall(start + padW(gs.paddleKind) / 2 - ballW() / 2, gs.paddleY - ballH() - 40, 30, 1, 40);
+        drawField();
+        paintBall(1);
+        Scene scene(g);
+        const int handX = std::clamp(start + c.handShift, 0, gs.H - padW(gs.paddleKind));
+        auto flick = [&] { g.mouseMove(handX * 4 / 3 + 1, 400); };
+        bool met = false;
+        for (int f = 0; f < 4 && !met; ++f) {
+            const bool flickNow = c.handShift != 0 && f == (c.beforeIt ? 0 : 1);
+            std::optional<Seen> last;
+            scene.frame(
+                [&](const Seen& s) {
+                    if (s.last) last = s;
+                },
+                flickNow ? std::function<void()>(flick) : nullptr);
+            met = motion().paddleReached;
+            if (met) {
+                ASSERT_TRUE(last);
+                ASSERT_EQ(last->paddles.size(), 1u);
+                // Where the rules met the paddle, the picture has it: under a ball that turns,
+                // away from one that falls past.
+                EXPECT_EQ(last->paddles[0].x, std::clamp(motion().contactX, 0, gs.H - padW(gs.paddleKind)));
+                if (gs.ballDirY[1] == -1) expectPaddleUnder(*last);
+            }
+        }
+        EXPECT_TRUE(met) << "the scene never came to the paddle";
+    }
+}
+
+// A resting ball rides on the paddle as shown, however the hand moves it; launched, it leaves from there.
+TEST(SmoothMotion, TheRestingBallRidesOnThePaddleShown) {
+    const Motion smooth(false);
+    InGame g;
+    setField(g);
+    gs.ballLaunched = false;
+    drawField();
+    Scene scene(g);
+    scene.frame();
+    const int offset = (padW(gs.paddleKind) - ballW()) / 2;
+    auto onPaddle = [offset](const Seen& s) {
+        ASSERT_EQ(s.balls.size(), 1u) << "the resting ball not shown";
+        ASSERT_EQ(s.paddles.size(), 1u);
+        EXPECT_EQ(s.balls[0].x, s.paddles[0].x + offset) << "beside the paddle";
+        EXPECT_EQ(s.balls[0].y, gs.paddleY - ballH() - 1) << "in the air";
+    };
+    for (const int x : {150, 850, 150, 700}) {
+        g.mouseMove(x, 400);
+        for (int f = 0; f < 4; ++f) scene.frame(onPaddle);
+    }
+    // The launch: the ball leaves from where it was shown, upward, never back.
+    gs.ballLaunched = true;
+    int lastY = gs.H;
+    for (int f = 0; f < 3; ++f)
+        scene.frame([&](const Seen& s) {
+            ASSERT_EQ(s.balls.size(), 1u);
+            EXPECT_LE(s.balls[0].y, lastY) << "the launched ball went back";
+            lastY = s.balls[0].y;
+        });
+}
+
+// The paddle's way: shown once, never faster between two pictures than its speed limit allows
+// for that time, however the hand reverses, and never back along a way the rules go on.
+TEST(SmoothMotion, ThePaddleReversesWithinItsSpeedLimit) {
+    const Motion smooth(false);
+    InGame g;
+    setField(g);
+    placeBall(300, 100, 40, -1, 30);  // far from the paddle, going away
+    drawField();
+    Scene scene(g);
+    scene.frame();
+    const int steps = motionSteps(g.form().gameTimer.interval(), g.form().motionFps);
+    const int cap = (gs.maxPaddleStep + steps - 1) / steps + 1;
+    int last = -1;
+    for (const int x : {1000, 1000, 0, 1000, 0, 0, 0, 1000}) {
+        g.mouseMove(x, 400);
+        scene.frame([&](const Seen& s) {
+            ASSERT_EQ(s.paddles.size(), 1u);
+            if (last >= 0) {
+                EXPECT_LE(std::abs(s.paddles[0].x - last), cap) << "a jump between two pictures";
+            }
+            last = s.paddles[0].x;
+        });
+    }
+}
+
+// What a frame does to the picture waits for the thing that does it: bricks, score digits, bonuses,
+// lives and a new level appear with the frame's last picture, when the ball (missile) gets there.
+TEST(SmoothMotion, ChangesAppearWhenTheirCauseArrives) {
+    const Motion smooth(false);
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<bool()> happened;  // the change under test took place in the frame
+    };
+    const int c0 = 5, r0 = 8;
+    auto brickAbove = [=](int kind, int hits) {
+        gs.levelData.brickKind[c0][r0] = kind;
+        gs.levelData.brickHits[c0][r0] = hits;
+        for (int d = 0; d < 8; ++d) gs.levelData.brickScore[c0][r0][d] = d == 6 ? 5 : 0;
+        placeBall(c0 * cellW() + 20, (r0 + 1) * cellH() + 8, 40, -1, 45);
+    };
+    const Case cases[] = {
+        {"a brick broken", [=] { brickAbove(1, 1); }, [=] { return gs.levelData.brickKind[c0][r0] == 0; }},
+        {"a brick worn", [=] { brickAbove(1, 3); }, [=] { return gs.levelData.brickHits[c0][r0] == 2; }},
+        {"a brick broken by a kind-3 ball, which flies on",
+         [=] {
+             brickAbove(1, 1);
+             gs.ballKind = 3;
+         },
+         [=] { return gs.levelData.brickKind[c0][r0] == 0; }},
+        {"a bonus released",
+         [=] {
+             brickAbove(1, 1);
+             gs.bonusChance = 100;
+         },
+         [] { return gs.bonusCount == 1; }},
+        {"the level's last brick",
+         [=] {
+             brickAbove(1, 1);
+             gs.level = 0;  // a bricks-left count of 1 below
+         },
+         [] { return gs.level == 2; }},
+        {"the last ball lost", [] { placeBall(300, gs.H - 6, 40, 1, 45); }, [] { return gs.lives == 2; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InGame g;
+        setField(g);
+        c.setUp();
+        const bool lastBrick = gs.level == 0;
+        if (lastBrick) gs.level = 1;
+        drawField(lastBrick ? 1 : 99);
+        paintBall(1);
+        Scene scene(g);
+        // Bonuses are not followed: their pixels are what the bonus test looks at.
+        scene.allowed = [](int x, int y) {
+            for (int i = 1; i <= gs.bonusCount; ++i) {
+                const auto& b = gs.bonusBitmap[static_cast<size_t>(gs.bonusKind[i])];
+                if (x >= gs.bonusX[i] && x < gs.bonusX[i] + b.width() && y >= gs.bonusY[i] &&
+                    y < gs.bonusY[i] + b.height())
+                    return true;
+            }
+            return false;
+        };
+        bool happened = false;
+        for (int f = 0; f < 4 && !happened; ++f) {
+            scene.frame();
+            happened = c.happened();
+        }
+        EXPECT_TRUE(happened) << "the scene never came to it";
+    }
+}
+
+// A bonus is shown falling until it meets the paddle as shown, and goes with the frame's last
+// picture; a missile is shown climbing until it reaches the brick it breaks.
+TEST(SmoothMotion, ACatchAndAMissileHitAreShownWhereTheyHappen) {
+    const Motion smooth(false);
+    {
+        SCOPED_TRACE("a bonus caught");
+        InGame g;
+        setField(g);
+        placeBall(300, 200, 40, -1, 30);
+        gs.bonusCount = 1;
+        gs.bonusKind[1] = 10;
+        gs.bonusX[1] = gs.paddleX + 20;
+        gs.bonusY[1] = gs.paddleY - 3 * 8 - 10;
+        gs.bonusSpeed[1] = 8;
+        gs.bonusLife[1] = 500;
+        drawField();
+        paintBall(1);
+        const plat::Bitmap& pic = gs.bonusBitmap[10];
+        const Picture bonus{&pic, plat::Rect{0, 0, pic.width(), pic.height()}};
+        Scene scene(g);
+        scene.allowed = [&](int x, int y) {
+            return x >= gs.paddleX - 10 && x < gs.paddleX + padW(gs.paddleKind) + 10 && y >= gs.paddleY - 60;
+        };
+        int lastY = -1;
+        bool caught = false;
+        for (int f = 0; f < 6 && !caught; ++f) {
+            scene.frame([&](const Seen& s) {
+                const auto at =
+                    shownIn(g.form().Image, bonus, plat::Rect{gs.paddleX - 40, 0, gs.paddleX + 140, gs.paddleY + 40});
+                if (gs.bonusCount == 1 || !s.last) {
+                    ASSERT_EQ(at.size(), 1u) << "the bonus is not shown on its way";
+                    EXPECT_GE(at[0].y, lastY) << "the bonus went back";
+                    lastY = at[0].y;
+                } else {
+                    EXPECT_TRUE(at.empty()) << "the caught bonus is still shown";
+                    ASSERT_EQ(s.paddles.size(), 1u);
+                    EXPECT_GE(lastY + pic.height(), gs.paddleY) << "caught before it met the paddle shown";
+                }
+            });
+            caught = gs.bonusCount == 0;
+        }
+        EXPECT_TRUE(caught);
+    }
+    {
+        SCOPED_TRACE("a missile hitting a brick");
+        InGame g;
+        setField(g);
+        gs.levelData.brickKind[2][10] = 3;
+        gs.levelData.brickHits[2][10] = 5;
+        placeBall(700, 300, 50, -1, 30);
+        gs.paddleKind = 4;
+        gs.missileKind = 2;
+        gs.missileX = 2 * cellW() + 20;
+        gs.missileY = 11 * cellH() + 4 + gs.missileSpeed;
+        drawField();
+        paintBall(1);
+        Scene scene(g);
+        // The missile's own column; the rest of the brick must stand until the missile gets there.
+        const int mx = gs.missileX, mw = gs.missileBitmap[2].width() / 4;
+        scene.allowed = [=](int x, int y) { return x >= mx && x < mx + mw && y >= 9 * cellH(); };
+        scene.frame();
+        scene.frame();
+        EXPECT_EQ(gs.levelData.brickKind[2][10], 0) << "the missile never got there";
+    }
+}
+
+// A refresh that comes late, or two frames run between two refreshes: forward only.
+TEST(SmoothMotion, LateRefreshesNeverShowAThingGoingBack) {
+    const Motion smooth(false);
+    InGame g;
+    setField(g);
+    placeBall(200, 500, 40, -1, 45);
+    drawField();
+    paintBall(1);
+    Scene scene(g);
+    scene.frame();
+    GameWindow& w = g.form();
+    int lastY = gs.H;
+    auto lookUp = [&] {
+        Seen s{};
+        scene.look(s);
+        ASSERT_EQ(s.balls.size(), 1u);
+        EXPECT_LE(s.balls[0].y, lastY) << "the ball shown going back";
+        lastY = s.balls[0].y;
+    };
+    for (const std::uint64_t ms : {3ull, 40ull, 1ull, 120ull, 7ull, 2ull * w.gameTimer.interval(), 5ull}) {
+        g.advance(ms);
+        lookUp();
     }
 }
 
@@ -223,18 +539,20 @@ TEST(SmoothMotion, ClassicMotionShowsOnlyTheFrames) {
     EXPECT_FALSE(g.form().refreshTimer.enabled());
 }
 
-// The paddle answers the hand at the next refresh, heading where the next frame will put it and
-// never back; that frame draws it where it was last shown; paused, the window is the canvas.
+// With nothing near it the paddle answers the hand at the next refresh, heading where the next
+// frame will put it and never back; paused, the window is the canvas.
 TEST(SmoothMotion, ThePaddleHeadsWhereTheHandSendsItBeforeTheNextFrame) {
     const Motion smooth(false);
     InGame g;
+    setField(g);
+    placeBall(300, 100, 40, -1, 30);
+    drawField();
     g.frame();
-    ASSERT_GE(motion().paddle, 0);
     const plat::Image& image = g.form().Image;
     auto shownX = [&image] {
-        const MotionSprite& s = motion().sprites[motion().paddle];
-        for (int x = 0; x + s.source.width() <= gs.H; ++x)
-            if (showsAt(image, s, x, s.y)) return x;
+        const Window window(image);
+        for (int x = 0; x + padW(gs.paddleKind) <= gs.H; ++x)
+            if (showsAt(window, paddlePicture(), x, gs.paddleY)) return x;
         return -1;
     };
     const int rest = gs.drawnPaddleX;

@@ -25,6 +25,7 @@ bool brickUnder(int i, int w, int r) {
 void drawBonus(int i) {
     const Bitmap& pic = bonusPicture(i);
     const int x = gs.bonusX[i], y = gs.bonusY[i];
+    const MovingThingDrawn moving;
     screen().drawSprite(x, y, pic, plat::Rect{0, 0, pic.width(), pic.height()}, background(), x, y);
 }
 
@@ -53,7 +54,7 @@ bool caught(int i, int w, int h) {
 // One frame of the bonus in slot i; false when it has left the table.
 bool moveBonus(int i) {
     if (--gs.bonusLife[i] <= 0) {
-        removeBonus(i);
+        removeBonus(i);  // shown where it is until the frame's end
         return false;
     }
     const int w = bonusPicture(i).width(), h = bonusPicture(i).height();
@@ -64,15 +65,22 @@ bool moveBonus(int i) {
     // A resting bonus is redrawn only when a ball has been over it, this frame or the last.
     if (brickUnder(i, w, (gs.bonusY[i] + h) / cellH()) && !touched) return true;
 
-    eraseBonus(i);
+    {
+        const MovingThingErased erasing;
+        eraseBonus(i);
+    }
     const int fromY = gs.bonusY[i];
     gs.bonusY[i] += gs.bonusSpeed[i];
     if (gs.bonusY[i] / cellH() <= 19) {
         const int r = (gs.bonusY[i] + h) / cellH();
         if (brickUnder(i, w, r)) gs.bonusY[i] = r * gs.H / 24 - h;
     }
+    const Bitmap& pic = bonusPicture(i);
     if (caught(i, w, h)) {
-        breakMotion();  // what a bonus does shows at once
+        // Shown meeting the paddle, and what it does with the frame's end.
+        recordVanishing(pic, plat::Rect{0, 0, w, h}, MotionKind::Bonus, gs.bonusX[i], fromY, gs.bonusX[i],
+                        gs.bonusY[i]);
+        noteBonusCaught();
         playCue(Cue::Bonus);
         static constexpr std::int32_t kBonusPoints[] = {5, 0, 0};
         increaseScore(kBonusPoints);
@@ -81,11 +89,12 @@ bool moveBonus(int i) {
         return false;
     }
     if (gs.bonusY[i] >= gs.H) {
+        recordVanishing(pic, plat::Rect{0, 0, w, h}, MotionKind::Bonus, gs.bonusX[i], fromY, gs.bonusX[i],
+                        gs.bonusY[i]);
         removeBonus(i);
         return false;
     }
-    const Bitmap& pic = bonusPicture(i);
-    recordMotion(screen(), pic, plat::Rect{0, 0, w, h}, gs.bonusX[i], fromY, gs.bonusX[i], gs.bonusY[i]);
+    recordMotion(pic, plat::Rect{0, 0, w, h}, MotionKind::Bonus, gs.bonusX[i], fromY, gs.bonusX[i], gs.bonusY[i]);
     drawBonus(i);
     return true;
 }
@@ -99,6 +108,7 @@ void addBonus(int col, int row) {
     gs.bonusKind[n] = plat::Random(24) + 1;
     gs.bonusX[n] = col * gs.H / 12;
     gs.bonusY[n] = row * gs.H / 24;
+    noteReleased(gs.bonusX[n], gs.bonusY[n]);
     gs.bonusSpeed[n] = plat::Random(gs.maxBonusSpeed - gs.minBonusSpeed + 1) + gs.minBonusSpeed;
     gs.bonusLife[n] = plat::Random(gs.maxBonusLife - gs.minBonusLife + 1) + gs.minBonusLife;
 }
@@ -116,6 +126,9 @@ void removeBonus(int index) {
     if (index < 1 || index > gs.bonusCount) return;
     const int countBefore = gs.bonusCount;
     --gs.bonusCount;
+    const Bitmap& pic = bonusPicture(index);
+    keepUntilEnd(pic, plat::Rect{0, 0, pic.width(), pic.height()}, MotionKind::Bonus, gs.bonusX[index],
+                 gs.bonusY[index]);
     eraseBonus(index);
     // The erase may have cut into a neighbour resting just above or below in the same column.
     for (int j = 1; j <= countBefore; ++j)

@@ -53,8 +53,9 @@ void kindThreeStep(const Probe& probe) {
 void drawMissile(int fw, int mh, int fromY) {
     const int f = gs.missileFrame;
     gs.missileFrame = f >= 3 ? 0 : f + 1;
-    recordMotion(screen(), missilePicture(), plat::Rect{fw * f, 0, fw * (f + 1), mh}, gs.missileX, fromY, gs.missileX,
-                 gs.missileY);
+    recordMotion(missilePicture(), plat::Rect{fw * f, 0, fw * (f + 1), mh}, MotionKind::Missile, gs.missileX, fromY,
+                 gs.missileX, gs.missileY);
+    const MovingThingDrawn moving;
     screen().drawSprite(gs.missileX, gs.missileY, missilePicture(), plat::Rect{fw * f, 0, fw * (f + 1), mh},
                         background(), gs.missileX, gs.missileY);
 }
@@ -75,12 +76,17 @@ void moveMissile() {
     if (gs.missileY == 0) return;
     const int fw = missilePicture().width() / 4, mh = missilePicture().height();
     const plat::Rect old{gs.missileX, gs.missileY, gs.missileX + fw, gs.missileY + mh};
-    screen().copyRect(old, background(), old);
+    {
+        const MovingThingErased erasing;
+        screen().copyRect(old, background(), old);
+    }
 
     const int fromY = gs.missileY;
+    const plat::Rect frame{fw * gs.missileFrame, 0, fw * (gs.missileFrame + 1), mh};
     gs.missileY -= gs.missileSpeed;
     if (gs.missileY == 0) gs.missileY = -1;  // 0 means no missile in flight
     if (gs.missileY <= -mh) {
+        recordVanishing(missilePicture(), frame, MotionKind::Missile, gs.missileX, fromY, gs.missileX, gs.missileY);
         gs.missileY = 0;
         return;
     }
@@ -92,6 +98,7 @@ void moveMissile() {
     probeAt(gs.missileX + fw, probe);
     kindThreeStep(probe);
     if (probe.hit && gs.missileKind != 1) {
+        recordVanishing(missilePicture(), frame, MotionKind::Missile, gs.missileX, fromY, gs.missileX, gs.missileY);
         gs.missileY = 0;
         return;
     }
@@ -102,6 +109,9 @@ void eraseMissile() {
     if (gs.missileY != 0) {
         const Bitmap& m = gs.missileBitmap[static_cast<size_t>(gs.missileKind)];
         const plat::Rect r{gs.missileX, gs.missileY, gs.missileX + m.width() / 4, gs.missileY + m.height()};
+        const int fw = m.width() / 4, shown = (gs.missileFrame + 3) % 4;  // the picture drawn last
+        keepUntilEnd(m, plat::Rect{fw * shown, 0, fw * (shown + 1), m.height()}, MotionKind::Missile, gs.missileX,
+                     gs.missileY);
         screen().copyRect(r, background(), r);
     }
     gs.missileY = 0;

@@ -97,9 +97,9 @@ struct GameState {
     // Where the mouse last asked the paddle to be: it keeps heading there after the hand stops.
     int askedPaddleX = 0;
     bool paddleAsked = false;
-    // Frames a steering key has been held: its pace builds up over the first few. -1: the mouse
-    // moved since, and steers until the key is let go.
+    // 1 while a key or stick steers; -1: the mouse moved since, and steers until it is let go.
     int steerFrames = 0;
+    int steerRemainder = 0;  // thousandths of a pixel of the keys' move not yet taken
     // The title's hand was last moved by keys or a controller: Return and Space then press.
     bool handByKeys = false;
     int paddleMinY = 0, paddleMaxY = 0;

@@ -16,7 +16,8 @@ MotionChoice g_motion;
 const char kHeader[] =
     "# Zorblix settings. The game saves sound, music and fullscreen as you switch them.\n"
     "# scale=1, 2, 3, 4 or auto sets the window's size; motion=classic shows pictures only at the\n"
-    "# game's own frames, fps=N at most N a second; the command line wins over this file for its run.\n";
+    "# game's own frames, fps=N at most N a second; key_speed=1 to 10 sets how fast held keys steer\n"
+    "# (5: 500 pixels a second at 1024 x 768); the command line wins over this file for its run.\n";
 
 std::string settingsPath() {
     const std::string& dir = plat::configDir();
@@ -40,6 +41,12 @@ std::optional<int> fpsValue(const std::string& v) {
     const int n = std::stoi(v);
     if (n < 10 || n > 500) return std::nullopt;
     return n;
+}
+
+std::optional<int> keySpeedValue(const std::string& v) {
+    if (v == "10") return 10;
+    if (v.size() == 1 && v[0] >= '1' && v[0] <= '9') return v[0] - '0';
+    return std::nullopt;
 }
 
 std::optional<int> scaleValue(const std::string& v) {
@@ -153,7 +160,10 @@ void loadSettings(std::FILE* messages) {
     take("scale", g_saved.scale, scaleValue, "1, 2, 3, 4 or auto");
     take("motion", g_saved.classicMotion, classicValue, "smooth or classic");
     take("fps", g_saved.fps, fpsValue, "a number from 10 to 500");
+    take("key_speed", g_saved.keySpeed, keySpeedValue, "a number from 1 to 10");
 }
+
+int keySpeedPerSecond() { return 100 * g_saved.keySpeed.value_or(kDefaultKeySpeed); }
 
 void setMotionChoice(const Settings& commandLine, const Settings& saved) {
     g_motion.classic = commandLine.classicMotion.value_or(saved.classicMotion.value_or(false));

@@ -13,7 +13,13 @@ struct Settings {
     std::optional<int> scale;           // 1..4; 0: the largest the desktop holds
     std::optional<bool> classicMotion;  // motion=classic: pictures only at rule frames
     std::optional<int> fps;             // fps=N: at most N pictures a second in smooth motion
+    std::optional<int> keySpeed;        // key_speed=1..10: the held keys' pace, a hundred pixels a second each
 };
+
+// The steering keys' pace in pixels a second, for a 1024-pixel-wide mode (other modes in proportion):
+// key_speed from the settings file, else 5.
+int keySpeedPerSecond();
+constexpr int kDefaultKeySpeed = 5;
 
 // How this run shows motion: the command line, else the settings file, else smooth at the
 // display's rate.

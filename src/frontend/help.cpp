@@ -21,7 +21,7 @@ struct Scale {
 };
 
 const char* const kControls[][2] = {
-    {"Mouse, ← →, pad", "steer the bat"},
+    {"Mouse, ← → A D", "steer the bat (pad too)"},
     {"Click, Space, pad A", "launch the ball, fire"},
     {"Right click, P, Esc", "pause"},
     {"F11, Alt+Enter", "full screen"},
@@ -32,10 +32,9 @@ const char* const kControls[][2] = {
 };
 
 const char* const kPlaying[] = {
-    "Launch the ball from the bat with a click.",
-    "Clear every breakable brick to end the level.",
-    "A life goes when the last ball falls past the bat.",
-    "Up to six balls can be in play at once.",
+    "Launch the ball from the bat with a click.",         "Clear every breakable brick to end the level.",
+    "A life goes when the last ball falls past the bat.", "Up to six balls can be in play at once.",
+    "Held keys steer at key_speed=1..10 (settings.ini).",
 };
 
 struct BrickLine {

@@ -25,9 +25,12 @@ public:
     // What steers beside the mouse, as it is held now: -1000 (full left) .. 1000 (full right).
     // `byKey`: a key held (Left, Right, A, D), whose speed the game builds up while it is held;
     // otherwise a game controller's stick (its lean) or d-pad (full).
+    // What steers the paddle besides the mouse: the steering keys (byKey, with the time they were
+    // held since the last look, right less left), or a controller's lean (-1000..1000).
     struct Steering {
         int lean = 0;
         bool byKey = false;
+        int heldMs = 0;
     };
     virtual Steering steering() { return {}; }
     // Sound effects started from now on are heard `ms` later, with the picture they go with.

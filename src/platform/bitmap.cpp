@@ -57,6 +57,10 @@ void composePixels(Color* out, const Color* ink, const Color* under, int n) { co
 void Bitmap::markDirty(const Rect& r) {
     ++changes_;
     reshow(r);
+    if (watch_) {
+        const Rect c = intersect(r, Rect{0, 0, w_, h_});
+        if (!c.empty()) watch_->written(c);
+    }
 }
 
 void Bitmap::reshow(const Rect& r) {

@@ -2,11 +2,21 @@
 // A picture of 32-bit pixels with the canvas operations the game draws with.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/geometry.h"
 
 namespace plat {
+
+// Told of each write to a bitmap just after it is made, with the part written (inside the bitmap).
+class WriteWatch {
+public:
+    virtual void written(const Rect& r) = 0;
+
+protected:
+    ~WriteWatch() = default;
+};
 
 // A 32-bit picture with the canvas operations the game draws with. Every operation clips:
 // nothing ever reads or writes outside a bitmap, and a read outside gives 0.
@@ -14,6 +24,19 @@ class Bitmap {
 public:
     Bitmap() = default;
     Bitmap(int w, int h) { setSize(w, h); }
+    // A copy is a picture of its own, unwatched; a bitmap assigned to keeps its watcher.
+    Bitmap(const Bitmap& o) : w_(o.w_), h_(o.h_), changes_(o.changes_), px_(o.px_), dirty_(o.dirty_) {}
+    Bitmap(Bitmap&& o) noexcept
+        : w_(o.w_), h_(o.h_), changes_(o.changes_), px_(std::move(o.px_)), dirty_(std::move(o.dirty_)) {}
+    Bitmap& operator=(const Bitmap& o) {
+        if (this != &o) assign(Bitmap(o));
+        return *this;
+    }
+    Bitmap& operator=(Bitmap&& o) noexcept {
+        if (this != &o) assign(std::move(o));
+        return *this;
+    }
+    ~Bitmap() = default;
 
     int width() const { return w_; }
     int height() const { return h_; }
@@ -83,7 +106,20 @@ public:
     // How many writes the bitmap has had: whether anything was drawn since an earlier look.
     std::uint64_t changes() const { return changes_; }
 
+    // One watcher of every later write (nullptr: none). A copy of the bitmap is not watched.
+    void setWatch(WriteWatch* w) { watch_ = w; }
+
 private:
+    void assign(Bitmap&& o) noexcept {
+        w_ = o.w_;
+        h_ = o.h_;
+        changes_ = o.changes_ + 1;
+        px_ = std::move(o.px_);
+        dirty_ = std::move(o.dirty_);
+        if (watch_ && !empty()) watch_->written(Rect{0, 0, w_, h_});
+    }
+
+    WriteWatch* watch_ = nullptr;
     int w_ = 0, h_ = 0;
     std::uint64_t changes_ = 0;
     std::vector<Color> px_;

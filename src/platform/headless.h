@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/held_keys.h"
 
 namespace plat {
 
@@ -23,7 +24,11 @@ public:
     void waitEvents(std::uint64_t until) override;
     std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) override;
     void playVideo(MediaDevice& device, Form* form, Rect area) override;
-    Steering steering() override { return held; }
+    // The steering keys when a test holds one (keys), else what it leans (held).
+    Steering steering() override {
+        if (keys.active()) return Steering{keys.way() * 1000, true, keys.take(tick_)};
+        return held;
+    }
 
     // Moves the virtual clock forward, firing timers and media ends in time order.
     void advance(Application& a, std::uint64_t ms);
@@ -31,7 +36,8 @@ public:
 
     std::vector<std::string> messages;  // message boxes shown, in order
     bool videoTakesTime = false;        // when set, a played video advances the clock by its length
-    Steering held;                      // what a test holds to steer
+    Steering held;                      // what a test leans to steer
+    HeldKeys keys;                      // the steering keys a test presses, on the virtual clock
 
 private:
     Size desktop_;

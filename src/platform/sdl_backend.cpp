@@ -17,6 +17,7 @@
 #include "platform/display_loss.h"
 #include "platform/ffmpeg_api.h"
 #include "platform/files.h"
+#include "platform/held_keys.h"
 #include "platform/paths.h"
 #include "platform/scaling.h"
 #include "platform/sdl_media.h"
@@ -113,6 +114,13 @@ struct WindowRec {
 };
 
 WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
+
+// The keys that steer the paddle: -1 left, +1 right, 0 none.
+int steeringWay(SDL_Scancode s) {
+    if (s == SDL_SCANCODE_LEFT || s == SDL_SCANCODE_A) return -1;
+    if (s == SDL_SCANCODE_RIGHT || s == SDL_SCANCODE_D) return 1;
+    return 0;
+}
 
 // F11 and Alt+Enter switch between a window and the whole screen.
 bool isFullscreenKey(const SDL_Event& ev) {
@@ -263,7 +271,9 @@ public:
         const Uint8* keys = SDL_GetKeyboardState(nullptr);
         const bool left = keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A];
         const bool right = keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D];
-        if (left != right) return Steering{right ? 1000 : -1000, true};
+        // A key whose release never came (the keyboard went to another program) is up now.
+        if (!left && !right && held_.way() != 0) held_.releaseAll(ticks());
+        if (held_.active()) return Steering{held_.way() * 1000, true, held_.take(ticks())};
         return Steering{pads_ ? pads_->lean() : 0, false};
     }
 
@@ -510,6 +520,7 @@ private:
     std::vector<SDL_Event> batch_;
     bool pointerHidden_ = false;
     std::unique_ptr<Pads> pads_;
+    HeldKeys held_;  // the steering keys, timed
 };
 
 void SdlBackend::fail(const std::string& what) {
@@ -607,12 +618,28 @@ void SdlBackend::presentForm(Form& f, WindowRec& rec) {
         rects_ = canvas.takeDirtyRects();
         if (full || !rec.wasFullImage) rects_.assign(1, Rect{0, 0, rec.texW, rec.texH});
         rec.wasFullImage = true;
-        if (!rects_.empty()) showPicture(rec, canvas.data(), rects_);
-        // Things shown between two rule frames lie over the canvas: shown again whenever they
-        // change, or the canvas was shown under them.
         const bool overlayChanged = img->takeOverlayChanged();
-        if (img->overlayPicture() && (overlayChanged || !rects_.empty()))
-            showPicture(rec, img->overlayPicture()->data(), img->overlayRects());
+        const Bitmap* overlay = img->overlayPicture();
+        if (!overlay) {
+            if (!rects_.empty()) showPicture(rec, canvas.data(), rects_);
+            return;
+        }
+        if (!overlayChanged && rects_.empty()) return;
+        // Things shown between two rule frames lie over the canvas. Both go up composed, in one
+        // update: a compositor or a scan-out between two would catch a thing at two places.
+        Bitmap& both = rec.surface;
+        if (both.width() != rec.texW || both.height() != rec.texH) both.setSize(rec.texW, rec.texH);
+        // The canvas's parts first, then the overlay's over them: where they meet, the overlay wins.
+        const std::size_t fromCanvas = rects_.size();
+        rects_.insert(rects_.end(), img->overlayRects().begin(), img->overlayRects().end());
+        for (std::size_t i = 0; i < rects_.size(); ++i) {
+            const Rect r = intersect(rects_[i], Rect{0, 0, rec.texW, rec.texH});
+            const Bitmap& from = i < fromCanvas ? canvas : *overlay;
+            for (int y = r.top; y < r.bottom; ++y)
+                std::copy_n(from.data() + static_cast<size_t>(y) * from.width() + r.left, r.width(),
+                            both.data() + static_cast<size_t>(y) * both.width() + r.left);
+        }
+        showPicture(rec, both.data(), rects_);
         return;
     }
     if (full || rec.wasFullImage) f.invalidate();
@@ -977,7 +1004,11 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             if (f && f->visible()) f->keyDown(k);
             break;
         }
+        case SDL_KEYUP:
+            if (const int way = steeringWay(ev.key.keysym.scancode)) held_.release(way, ticks());
+            break;
         case SDL_KEYDOWN: {
+            if (const int way = steeringWay(ev.key.keysym.scancode); way && !ev.key.repeat) held_.press(way, ticks());
             if (isFullscreenKey(ev)) {
                 toggleFullscreen();
                 break;

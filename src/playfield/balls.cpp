@@ -83,6 +83,8 @@ void removeBall(int index) {
         gs.ballDirY[s - 1] = gs.ballDirY[s];
     }
     --gs.ballCount;
+    const Bitmap& drawn = gs.ballBitmap[static_cast<size_t>(gs.drawnBallKind)];
+    keepUntilEnd(drawn, plat::Rect{0, 0, drawn.width(), drawn.height()}, MotionKind::Ball, x, y);
     eraseRect(x, y, ballW(), ballH());
 }
 
@@ -93,6 +95,7 @@ void paintBall(int index) {
     const bool bricksShown = !parts().invisibleTimer.enabled();
     const Bitmap& bg = background();
     Bitmap& out = screen();
+    const MovingThingDrawn moving;
     // Straight onto the screen, only the part of the ball on it (where x and y are never negative),
     // a row at a time in runs that lie in one grid cell: the cell decides what the transparent
     // pixels show, a brick's pixels or the background's.
@@ -127,16 +130,19 @@ void paintBall(int index) {
 
 void moveBalls() {
     const Bitmap& drawn = gs.ballBitmap[static_cast<size_t>(gs.drawnBallKind)];
-    for (int i = 1; i <= gs.ballCount; ++i) eraseRect(gs.ballX[i], gs.ballY[i], drawn.width(), drawn.height());
-
-    if (!parts().invisibleTimer.enabled()) {
-        // The erase above cut holes into the bricks the balls touched last frame.
-        for (int c = 0; c <= 11; ++c)
-            for (int r = 0; r <= 19; ++r) {
-                const int k = gs.levelData.brickKind[c][r];
-                if (gs.touchedCells[c][r] && k > 0)
-                    screen().draw(c * gs.H / 12, r * gs.H / 24, gs.brickBitmap[static_cast<size_t>(k)]);
-            }
+    {
+        // Taken away as the frame begins, with the holes that cuts into bricks mended at once.
+        const MovingThingErased erasing;
+        for (int i = 1; i <= gs.ballCount; ++i) eraseRect(gs.ballX[i], gs.ballY[i], drawn.width(), drawn.height());
+        if (!parts().invisibleTimer.enabled()) {
+            // The erase above cut holes into the bricks the balls touched last frame.
+            for (int c = 0; c <= 11; ++c)
+                for (int r = 0; r <= 19; ++r) {
+                    const int k = gs.levelData.brickKind[c][r];
+                    if (gs.touchedCells[c][r] && k > 0)
+                        screen().draw(c * gs.H / 12, r * gs.H / 24, gs.brickBitmap[static_cast<size_t>(k)]);
+                }
+        }
     }
 
     const int n = gs.ballCount;
@@ -151,12 +157,16 @@ void moveBalls() {
             gs.nudgeCount = 0;
         }
         if (gs.ballLaunched) testBall(i);
+        const Bitmap& ball = gs.ballBitmap[static_cast<size_t>(gs.ballKind)];
+        const plat::Rect whole{0, 0, ball.width(), ball.height()};
         // The end-level bonus can take the count below zero before this test sees it.
         if (gs.bricksLeft <= 0) {
+            recordVanishing(ball, whole, MotionKind::Ball, gs.moveStartX, gs.moveStartY, gs.ballX[i], gs.ballY[i]);
             levelEnd();
             return;
         }
         if (gs.ballY[i] >= gs.H) {
+            recordVanishing(ball, whole, MotionKind::Ball, gs.moveStartX, gs.moveStartY, gs.ballX[i], gs.ballY[i]);
             lostBall(i);
             if (gs.ballCount > 0) ++removed;
         } else if (!gs.ballLaunched) {
@@ -167,11 +177,9 @@ void moveBalls() {
         const int p = j - removed;
         if (p >= 1 && p <= gs.ballCount) {
             // Only the ball that just moved: after a lost ball the one before is painted again.
-            if (p == i) {
-                const Bitmap& ball = gs.ballBitmap[static_cast<size_t>(gs.ballKind)];
-                recordMotion(screen(), ball, plat::Rect{0, 0, ball.width(), ball.height()}, gs.moveStartX,
+            if (p == i)
+                recordMotion(ball, whole, gs.ballLaunched ? MotionKind::Ball : MotionKind::RestingBall, gs.moveStartX,
                              gs.moveStartY, gs.ballX[p], gs.ballY[p]);
-            }
             paintBall(p);
         }
     }
@@ -216,9 +224,10 @@ void testBall(int index) {
             gs.ballDirY[index] = 1;
         }
         // The vertical window uses paddle 1's height whatever the kind; the horizontal one the kind's width.
-        if (gs.ballDirY[index] == 1 && gs.paddleY - ballH() <= cy && cy <= gs.paddleY + padH(1) - ballH() &&
-            gs.paddleX - ballW() <= cx && cx <= gs.paddleX + padW(gs.paddleKind))
-            paddleBounce(index, t, cx, cy);
+        if (gs.ballDirY[index] == 1 && gs.paddleY - ballH() <= cy && cy <= gs.paddleY + padH(1) - ballH()) {
+            notePaddleReach(gs.paddleX);  // where the picture must have the paddle as the ball arrives
+            if (gs.paddleX - ballW() <= cx && cx <= gs.paddleX + padW(gs.paddleKind)) paddleBounce(index, t, cx, cy);
+        }
         brickTest(index, t, cx, cy);
     }
     gs.ballX[index] = cx;

@@ -44,7 +44,6 @@ void eraseLifeIcon(int n) {
 }
 
 void levelEnd() {
-    breakMotion();
     if (gs.testGame) {
         // A test game plays its one level: cleared, it goes back to the editor.
         parts().gameTimer.setEnabled(false);
@@ -71,7 +70,6 @@ void lostBall(int i) {
     playCue(Cue::LostBall);
     removeBall(i);
     if (gs.ballCount > 0) return;
-    breakMotion();  // a new ball, or the game's end: no path leads there
     if (gs.demoMode) {
         addBall();
         paintBall(1);

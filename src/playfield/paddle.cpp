@@ -34,15 +34,15 @@ void movePaddle() {
     if (!unchanged && !gs.nameEntryActive) {
         const plat::Rect r{gs.drawnPaddleX, gs.drawnPaddleY, gs.drawnPaddleX + padW(gs.drawnPaddleKind),
                            gs.drawnPaddleY + padH(gs.drawnPaddleKind)};
+        const MovingThingErased erasing;
         screen().copyRect(r, background(), r);
     }
     gs.drawnPaddleKind = kind;
 
     if (parts().gameTimer.enabled()) {
         const plat::Rect whole{0, 0, pic.width(), pic.height()};
-        const int recorded = motion().count;
-        recordMotion(screen(), pic, whole, gs.drawnPaddleX, gs.drawnPaddleY, gs.paddleX, gs.paddleY);
-        if (motion().count > recorded) motion().paddle = recorded;
+        recordMotion(pic, whole, MotionKind::Paddle, gs.drawnPaddleX, gs.drawnPaddleY, gs.paddleX, gs.paddleY);
+        const MovingThingDrawn moving;
         screen().drawSprite(gs.paddleX, gs.paddleY, pic, whole, background(), gs.paddleX, gs.paddleY);
     }
     gs.drawnPaddleX = gs.paddleX;

@@ -19,7 +19,11 @@ void GameWindow::updateScreen() {
     moveBalls();
     movePaddle();
     moveBonuses();
-    endMotion(Image.canvas());
+    endMotion();
+}
+
+void GameWindow::frameTick() {
+    updateScreen();
     if (motionChoice().classic) return;
     const int steps = motionSteps(gameTimer.interval(), motionFps);
     const int stepMs = std::max(gameTimer.interval() / steps, 1);
@@ -34,7 +38,7 @@ void GameWindow::updateScreen() {
 
 void GameWindow::refreshMotion() {
     if (!gameTimer.enabled()) {
-        presentMotion(1000, false);
+        presenter.showCanvas(Image);
         refreshTimer.setEnabled(false);
         plat::app().backend().setSoundDelay(0);
         return;
@@ -42,7 +46,7 @@ void GameWindow::refreshMotion() {
     const int frameMs = gameTimer.interval();
     const long long elapsed =
         static_cast<long long>(plat::app().ticks()) - (static_cast<long long>(gameTimer.due()) - frameMs);
-    presentMotion(motionPermille(elapsed, frameMs, motionSteps(frameMs, motionFps)));
+    presenter.present(Image, motionPermille(elapsed, frameMs, motionSteps(frameMs, motionFps)));
 }
 
 void GameWindow::playAgain() {

@@ -56,7 +56,7 @@ GameWindow::GameWindow() {
     testTimer.setInterval(1);
     invisibleTimer.setInterval(10000);
     ball6Timer.setInterval(20000);
-    gameTimer.onTimer = [this] { updateScreen(); };
+    gameTimer.onTimer = [this] { frameTick(); };
     demoTimer.onTimer = [this] { StartDemo(); };
     testTimer.onTimer = [this] { frameTest(); };
     invisibleTimer.onTimer = rebuildScreen;
@@ -98,6 +98,7 @@ GameWindow::GameWindow() {
     confinePointer = pointerConfined;
 
     Initialise();
+    watchCanvas(Image.canvas());
 }
 
 void GameWindow::Initialise() {

@@ -2,6 +2,7 @@
 // The game window: one picture, five timers and eleven media players.
 #include "core/game_state.h"
 #include "core/window_parts.h"
+#include "frontend/motion_presenter.h"
 #include "platform/app.h"
 #include "platform/forms.h"
 #include "platform/media.h"
@@ -11,7 +12,10 @@
 class GameWindow : public plat::Form {
 public:
     GameWindow();  // creation runs Initialise
-    ~GameWindow() override { withdrawParts(&parts); }
+    ~GameWindow() override {
+        unwatchCanvas(Image.canvas());
+        withdrawParts(&parts);
+    }
 
     plat::Image Image{*this};
 
@@ -24,6 +28,7 @@ public:
     // things on their way between its frames (never in classic motion).
     plat::Timer refreshTimer;
     int motionFps = 60;  // pictures a second of smooth motion: the display's rate, or the player's cap
+    MotionPresenter presenter;
 
     plat::MediaPlayer musicPlayer{"musicPlayer"};
     plat::MediaPlayer wallPlayer{"wallPlayer"};
@@ -46,6 +51,9 @@ public:
     void Initialise();
     void checkhalt();
     void updateScreen();
+    // The game timer's tick: the frame, then (in smooth motion) its first picture and the refreshes
+    // that show the rest of its way.
+    void frameTick();
     void refreshMotion();
     void playAgain();
     void frameTest();
