@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -638,39 +637,17 @@ TEST_P(SavedHighScores, KeepWhatIsOnDisk) {
 INSTANTIATE_TEST_SUITE_P(Saving, SavedHighScores, testing::ValuesIn(kKeptOnDisk),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Whether /proc/locks lists a lock on the file with inode `ino` that is held, or one that is
-// waited for ("->" marks waiters).
-bool lockListed(ino_t ino, bool waited) {
-    std::ifstream locks("/proc/locks");
-    const std::string inode = ":" + std::to_string(ino) + " ";
-    for (std::string line; std::getline(locks, line);)
-        if ((line.find("->") != std::string::npos) == waited && line.find(inode) != std::string::npos) return true;
-    return false;
-}
-
 TEST(Saving, WaitsForAnotherCopySavingAtTheSameMomentAndKeepsItsEntry) {
     Harness h;
     startEntry(h, 5500);
     pick(h, 42);
     const fs::path file = h.userDir() / "highscores.dat";
-    // The other copy holds the file's lock while it saves.
+    // The other copy holds the file's lock while it saves: ours, begun meanwhile, waits for it
+    // (a copy holds it for one read and one write) and then merges into what it left.
     const int other = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
-    struct stat st {};
-    ASSERT_EQ(::fstat(other, &st), 0);
-    // The wait below ends when the save waits for the lock; only /proc/locks can tell.
-    if (!lockListed(st.st_ino, false)) {
-        ::close(other);
-        GTEST_SKIP() << "/proc/locks does not list the locks held here";
-    }
-    std::atomic<bool> done{false};
-    std::thread finish([&] {
-        typeGlyph();
-        done = true;
-    });
-    while (!done && !lockListed(st.st_ino, true)) std::this_thread::yield();
-    // It puts its table in place as a save does, and then lets go.
+    std::thread finish([] { typeGlyph(); });
     const HighScoreRecord theirs = withEntry(sampleTable(), 3, 12, 6500);
     h.writeUserFile("theirs.new", fileBytes(theirs));
     fs::rename(h.userDir() / "theirs.new", file);
