@@ -11,7 +11,7 @@
 #include "frontend/motion_presenter.h"
 #include "harness.h"
 #include "platform/rng.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 
 namespace {
 

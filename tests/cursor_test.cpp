@@ -239,10 +239,7 @@ TEST(MouseButtons, PressAndReleaseSwitchTheCursorPicture) {
         startOnMenu(h);
         hoverPanel(h, 150, 300);
         const bool menu = std::string(c.mode) == "menu";
-        if (!menu) {
-            gs.menuActive = false;
-            gs.demoMode = std::string(c.mode) == "demo";
-        }
+        if (!menu) screens().reset(std::string(c.mode) == "demo" ? Screen::Demo : Screen::Play);
         const plat::Bitmap before = h.canvas();
         h.mouseDown(c.button, 4 * (150 - hot()), 300);
         EXPECT_EQ(gs.cursorBitmap, &gs.cursorDownBitmap);
@@ -292,8 +289,7 @@ TEST(MouseSteering, OutsideTheMenuMovesOnlyTheCursorValuesAndThePaddleTarget) {
         const std::string mode = c.mode;
         if (mode != "startup") {
             h.finishStartupTest();
-            gs.menuActive = false;
-            gs.demoMode = mode == "demo";
+            screens().reset(mode == "demo" ? Screen::Demo : Screen::Play);
         }
         ASSERT_EQ(gs.paddleBitmap[1].width(), 112);
         ASSERT_EQ(gs.paddleBitmap[2].width(), 160);
@@ -320,10 +316,10 @@ TEST(MouseSteering, TheFirstCursorAfterPlayDropsButtonsLeftMeanwhile) {
     startOnMenu(h);
     hoverPanel(h, gs.buttonX[3] + 5, gs.buttonY[3] + 5);
     ASSERT_EQ(gs.buttonState[3], 2);
-    gs.menuActive = false;  // a game runs; the mouse wanders off
+    screens().reset(Screen::Play);  // a game runs; the mouse wanders off
     hoverPanel(h, 200, 400);
     EXPECT_EQ(gs.buttonState[3], 2);
-    gs.menuActive = true;
+    screens().reset(Screen::Title);
     paintCursor();
     EXPECT_EQ(gs.buttonState[3], 1);
     EXPECT_EQ(panelMismatches(h), 0);

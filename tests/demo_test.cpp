@@ -6,7 +6,7 @@
 #include "core/bitmap_text.h"
 #include "frontend/demo.h"
 #include "harness.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level.h"
 
 namespace {

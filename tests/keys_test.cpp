@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
+#include "frontend/screens.h"
 #include "in_game.h"
 #include "platform/app.h"
 #include "playfield/level_end.h"
@@ -97,13 +98,12 @@ TEST(Keys, ThePauseDialogAnswersContinueAndEndGame) {
 
 TEST(Keys, OnTheTitleAndInTheDemoPlayKeysDoNothing) {
     InGame g;
-    gs.menuActive = true;
+    screens().reset(Screen::Title);
     g.form().keyDown(chr('P'));
     g.form().keyDown(key(Key::Space));
     EXPECT_FALSE(g.paused());
     EXPECT_FALSE(gs.ballLaunched);
-    gs.menuActive = false;
-    gs.demoMode = true;
+    screens().reset(Screen::Demo);
     g.form().keyDown(key(Key::Escape));
     EXPECT_FALSE(g.paused());
 }
@@ -205,11 +205,11 @@ TEST(Steering, TheStickMovesThePaddleWithinItsLimit) {
     };
     // 1024 x 768 with a 50 ms frame: the limit is 75 pixels a frame.
     const Case cases[] = {
-        {"the d-pad", {1000, false}, 2, {75, 75}},
-        {"the stick half way", {500, false}, 2, {37, 37}},
-        {"the stick half way left", {-500, false}, 2, {-37, -37}},
-        {"the stick nudged", {1, false}, 1, {1}},
-        {"nothing held", {0, false}, 2, {0, 0}},
+        {"the d-pad", {1000}, 2, {75, 75}},
+        {"the stick half way", {500}, 2, {37, 37}},
+        {"the stick half way left", {-500}, 2, {-37, -37}},
+        {"the stick nudged", {1}, 1, {1}},
+        {"nothing held", {0}, 2, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,7 +272,7 @@ TEST(Steering, AKeyMovesThePaddleInProportionToHowLongItIsHeld) {
 // the key stays down; the keys do nothing on the title menu, in the demo or while paused.
 TEST(Steering, TheMouseWinsOverAKeyHeldMeanwhile) {
     InGame g;
-    plat::HeldKeys& keys = g.backend().keys;
+    const auto& keys = g.backend().keys;
     keys.press(1, plat::app().ticks());
     g.frame();
     keys.release(1, plat::app().ticks());
@@ -293,12 +293,12 @@ TEST(Steering, TheMouseWinsOverAKeyHeldMeanwhile) {
     keys.release(1, plat::app().ticks());
     g.frame();
     // At the field's edge the paddle stays inside it.
-    g.backend().held = {-1000, false};
+    g.backend().held = {-1000};
     for (int f = 0; f < 3; ++f) g.frame();
     EXPECT_EQ(gs.drawnPaddleX, 0);
     // Not while paused.
     g.form().keyDown(chr('P'));
-    g.backend().held = {1000, false};
+    g.backend().held = {1000};
     g.advance(500);
     EXPECT_EQ(gs.drawnPaddleX, 0);
 }
@@ -313,7 +313,7 @@ TEST(Focus, LosingTheKeyboardInPlayPausesAsARightPressDoes) {
     EXPECT_FALSE(g.form().gameTimer.enabled());
     // On the title menu and in the demo nothing happens.
     InGame t;
-    gs.menuActive = true;
+    screens().reset(Screen::Title);
     t.form().focusChanged(false);
     EXPECT_FALSE(t.paused());
 }
@@ -325,10 +325,9 @@ TEST(Focus, ThePointerIsHeldOnlyWhileAGameIsPlayed) {
     EXPECT_FALSE(g.form().wantsPointerConfined());  // the dialog holds the game timer
     g.press(g.f3->Button1);
     EXPECT_TRUE(g.form().wantsPointerConfined());
-    gs.demoMode = true;
+    screens().reset(Screen::Demo);
     EXPECT_FALSE(g.form().wantsPointerConfined());
-    gs.demoMode = false;
-    gs.menuActive = true;
+    screens().reset(Screen::Title);
     EXPECT_FALSE(g.form().wantsPointerConfined());
 }
 

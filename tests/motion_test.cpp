@@ -17,7 +17,7 @@
 #include "in_game.h"
 #include "play_fixture.h"
 #include "playfield/balls.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level.h"
 
 namespace {

@@ -9,8 +9,9 @@
 #include "bonuses/effects.h"
 #include "frontend/game_start.h"
 #include "frontend/pause_dialog.h"
+#include "frontend/screens.h"
 #include "in_game.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 
 namespace {
 
@@ -104,16 +105,16 @@ TEST(PauseDialog, IsASmallBorderlessWindowWithItsCaptionsInPlace) {
 TEST(PauseDialog, OpensOnlyDuringPlay) {
     struct Case {
         const char* mode;
-        bool menu, demo, nameEntry, opens;
+        Screen screen;
+        bool opens;
     };
-    for (const Case c : {Case{"play", false, false, false, true}, Case{"title menu", true, false, false, false},
-                         Case{"demo", false, true, false, false}, Case{"name entry", false, false, true, false}}) {
+    for (const Case c : {Case{"play", Screen::Play, true}, Case{"title menu", Screen::Title, false},
+                         Case{"demo", Screen::Demo, false}, Case{"name entry", Screen::NameEntry, false}}) {
         SCOPED_TRACE(c.mode);
         InGame g;
-        gs.menuActive = c.menu;
-        gs.demoMode = c.demo;
-        gs.nameEntryActive = c.nameEntry;
-        openPauseDialog();
+        screens().reset(c.screen);
+        g.mouseDown(plat::MouseButton::Right, 300, 300);
+        g.mouseUp(plat::MouseButton::Right, 300, 300);
         EXPECT_EQ(g.paused(), c.opens);
         EXPECT_EQ(gs.Form1->visible(), !c.opens);
         EXPECT_EQ(g.form().gameTimer.enabled(), !c.opens);

@@ -14,6 +14,7 @@
 #include "editor/editor_window.h"
 #include "frontend/help.h"
 #include "frontend/pause_dialog.h"
+#include "frontend/screens.h"
 #include "harness.h"
 
 namespace {
@@ -29,25 +30,26 @@ KeyPress pad(Key k) {
     return p;
 }
 
-// What each screen shows of itself. -1: either.
+// What each screen shows of itself, and the screen on top of the stack. -1: either.
 struct Look {
     const char* screen;
+    Screen top;
     int menu, demo, nameEntry;
     int gameTimer, demoTimer, testTimer;
     int gameWindow, editor, dialog;
     int help;
 };
 const Look kLooks[] = {
-    {"start-up test", 1, 0, 0, 0, 0, 1, 1, 0, 0, 0},
-    {"title", 1, 0, 0, 0, 1, 0, 1, 0, 0, 0},
-    {"play", 0, 0, 0, 1, 0, 0, 1, 0, 0, 0},
-    {"demo", 0, 1, 0, 1, 0, 0, 1, 0, 0, 0},
-    {"name entry", 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
-    {"paused", 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
-    {"help over the title", 1, 0, 0, 0, 0, 0, 1, 0, 0, 1},
-    {"help over the pause", 0, 0, 0, 0, 0, 0, 1, 0, 0, 1},
-    {"editor", 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
-    {"test game", 0, 0, 0, 1, 0, 0, 1, 0, 0, 0},
+    {"start-up test", Screen::StartupTest, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0},
+    {"title", Screen::Title, 1, 0, 0, 0, 1, 0, 1, 0, 0, 0},
+    {"play", Screen::Play, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0},
+    {"demo", Screen::Demo, 0, 1, 0, 1, 0, 0, 1, 0, 0, 0},
+    {"name entry", Screen::NameEntry, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0},
+    {"paused", Screen::Paused, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+    {"help over the title", Screen::Help, 1, 0, 0, 0, 0, 0, 1, 0, 0, 1},
+    {"help over the pause", Screen::Help, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1},
+    {"editor", Screen::Editor, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+    {"test game", Screen::TestGame, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0},
 };
 
 std::string shippedLevels() {
@@ -106,6 +108,7 @@ void expectOn(Game& g, const std::string& screen) {
     check(look->editor, gs.Form2->visible(), "editor shown");
     check(look->dialog, gs.Form3->visible(), "pause dialog shown");
     check(look->help, helpShown(), "help shown");
+    EXPECT_EQ(screens().top(), look->top);
 }
 
 struct Step {
@@ -124,6 +127,8 @@ const Step kStart{"START", [](Game& g) { g.clickButton(1); }, "play"};
 const Step kPause{"a right press", [](Game& g) { g.rightPress(); }, "paused"};
 const Step kContinue{"Continue", [](Game& g) { g.key(*gs.Form3, key(Key::Return)); }, "play"};
 const Step kEndGame{"End Game", [](Game& g) { g.key(*gs.Form3, chr('E')); }, "play"};
+const Step kContinueTest{"Continue", [](Game& g) { g.key(*gs.Form3, key(Key::Return)); }, "test game"};
+const Step kEndTestGame{"End Game", [](Game& g) { g.key(*gs.Form3, chr('E')); }, "test game"};
 const Step kEditor{"EDITOR", [](Game& g) { g.clickButton(7); }, "editor"};
 const Step kTry{"F5 in the editor", [](Game& g) { g.key(*gs.Form2, key(Key::F5)); }, "test game"};
 const Step kCloseEditor{"Escape in the editor", [](Game& g) { g.key(*gs.Form2, key(Key::Escape)); }, "title"};
@@ -230,7 +235,7 @@ const Path kPaths[] = {
      {kEditor,
       kTry,
       {"Escape", [](Game& g) { g.gameKey(key(Key::Escape)); }, "paused"},
-      kEndGame,
+      kEndTestGame,
       {"the next frame", [](Game& g) { g.frame(); }, "editor"},
       kCloseEditor}},
     {"editor to a test game back by clearing the level",
@@ -245,7 +250,7 @@ const Path kPaths[] = {
        "editor"},
       kTry,
       {"the window left", [](Game& g) { g.form().focusChanged(false); }, "paused"},
-      kContinue,
+      kContinueTest,
       {"cleared again",
        [](Game& g) {
            gs.bricksLeft = 0;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "harness.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "core/sound_cues.h"
 #include "core/window_parts.h"
 #include "platform/rng.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 #include "playfield/scoring.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "core/window_parts.h"
 #include "platform/rng.h"
 #include "playfield/balls.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level.h"
 #include "playfield/level_end.h"
 
@@ -65,7 +65,7 @@ void extraLife() {
 
 // The balls are sent below the field; the next moveBalls loses them, costing one life at most.
 void loseAllBalls() {
-    for (int b = 1; b <= gs.ballCount; ++b) gs.ballY[b] = 9999;
+    for (int b = 1; b <= gs.ballCount; ++b) gs.ballY[b] = kBelowTheField;
     screen().draw(0, 0, background());
     layBricks(false);
 }

@@ -4,7 +4,7 @@
 #include "core/motion.h"
 #include "core/sound_cues.h"
 #include "core/window_parts.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level.h"
 #include "playfield/scoring.h"
 

@@ -7,6 +7,9 @@
 
 using GlyphString = std::vector<std::int32_t>;
 
+// The x that centres a text in its area; centreX holds it.
+inline constexpr int kCentredText = 9999;
+
 // Draws a glyph string in the current font at reference-unit position (x, y) of the play field
 // (area = fieldArea) or the score panel; x = centreX centres it. Black font pixels show the clean
 // picture of the area; highlight tints the ink.

@@ -125,7 +125,7 @@ struct GameState {
     // player types on past the end belong to the name and are not title-menu keys.
     std::uint64_t nameKeysAt = 0;
 
-    // Front end
+    // Front end. The mode flags are written only as a screen is entered (frontend/screens.cpp).
     bool menuActive = false, demoMode = false, nameEntryActive = false;
     bool soundOn = false, musicOn = false;
     int buttonX[9] = {}, buttonY[9] = {}, buttonState[9] = {};
@@ -133,16 +133,6 @@ struct GameState {
     int testFrames = 0;
     double testStartTime = 0;
     bool savedGameTimer = false, savedBall6Timer = false, savedInvisibleTimer = false;
-    // The help screen: up or not, opened from the pause dialog, a press made on it (its release
-    // closes it), the idle countdown it holds, and the game picture it covers.
-    bool helpShown = false, helpFromPause = false, helpPressSeen = false, helpHeldCountdown = false;
-    Bitmap helpUnder;
-    // A test game of the level editor's level: it ends back in the editor, never in the
-    // high-score table. The title picture and values it played over, kept until the editor closes.
-    bool testGame = false, titleKept = false;
-    Bitmap keptTitle, keptPanel;
-    int keptLevel = 0, keptBackground = 0, keptLives = 0;
-    std::int32_t keptScore[8] = {};
 
     // Level editor
     int editLevel = 0, editKind = 0;

@@ -9,10 +9,9 @@
 #include <iterator>
 
 #include "core/window_parts.h"
-#include "frontend/game_start.h"
 #include "frontend/keys.h"
 #include "platform/app.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level.h"
 
 namespace {
@@ -228,7 +227,8 @@ EditorWindow::EditorWindow() {
     onShow = [this] {
         if (!returning_) FormShow();
     };
-    onKeyDown = editorKey;
+    onKeyDown = [](const plat::KeyPress& k) { handleKeyDown(k, Screen::Editor); };
+    onKeyUp = handleKeyUp;
 
     Initialise();
 }
@@ -619,11 +619,7 @@ void EditorWindow::exitEditor() {
     endStroke();
     flushLevelFile(/*tell=*/false);
     levelFile.close();
-    if (gs.Form1) {
-        putTitleBack();
-        parts().demoTimer.setEnabled(true);
-        parts().window.show();
-    }
+    if (screens().top() == Screen::Editor) screens().pop();
     hide();
 }
 
@@ -836,28 +832,15 @@ void EditorWindow::tryLevel() {
         showStatus("CANNOT TRY", why);
         return;
     }
-    // The test game plays over the shared level record; the editor's own comes back after it.
-    keptLevel_ = gs.levelData;
     restoreCell(gs.editLastX, gs.editLastY);
-    startTestGame(gs.editLevel);
+    screens().push(Screen::TestGame);
     hide();
 }
 
 void EditorWindow::backFromTest() {
-    gs.levelData = keptLevel_;
     returning_ = true;
     show();
     returning_ = false;
 }
 
-void returnToEditor() {
-    if (gs.Form2) gs.Form2->backFromTest();
-}
-
-void showEditor() {
-    if (gs.Form1) {
-        parts().demoTimer.setEnabled(false);
-        parts().window.hide();
-    }
-    if (gs.Form2) gs.Form2->show();
-}
+void showEditor() { screens().push(Screen::Editor); }

@@ -102,7 +102,7 @@ public:
     void undo();
     void redo();
     // F5: a test game of the shown level as levels.dat holds it; when it ends the editor comes
-    // back on the same level (backFromTest).
+    // back on the same level (backFromTest), its history and palette as they were.
     void tryLevel();
     void backFromTest();
     // Strokes that undo and redo can still take back and put back.
@@ -201,13 +201,9 @@ private:
     // This session's strokes: the first done_ can be undone, the rest redone.
     std::vector<Stroke> history_;
     size_t done_ = 0;
-    // The level in memory while a test game plays over the shared record, and a show that is a
-    // return from it rather than an opening.
-    LevelRecord keptLevel_ = {};
+    // A show that is the return from a test game rather than an opening.
     bool returning_ = false;
 };
 
-// The title menu's editor button: leaves the menu for the editor window.
+// The title menu's editor button: the editor's screen over the title menu.
 void showEditor();
-// The end of a test game: the editor shows again, on the level it was trying.
-void returnToEditor();

@@ -1,12 +1,12 @@
-// The game window's mouse: the drawn cursor and button lights on the title, the paddle in play.
+// The game's own cursor: its place following the mouse, its picture, the button lights on the title
+// menu, and the hand that keys and controllers move from button to button.
 #include "frontend/cursor.h"
-#include "frontend/pause_dialog.h"
 
 #include <algorithm>
 #include <vector>
 
 #include "core/window_parts.h"
-#include "frontend/name_entry.h"
+#include "frontend/screens.h"
 #include "platform/app.h"
 
 namespace {
@@ -87,38 +87,22 @@ void paintCursor() {
     gs.cursorDrawnY = gs.cursorY;
 }
 
-void mouseMove(unsigned, int X, int Y) {
+int trackMouse(int X, int Y) {
     // A drag held beyond the window's left edge reports negative x; it counts as the edge.
     if (X < 0) X = 0;
     gs.cursorX = X / 4;
     if (gs.cursorX > gs.W / 4 - hotSpot()) gs.cursorX = gs.W / 4 - hotSpot();
     gs.cursorY = Y;
     gs.handByKeys = false;
-    if (gs.menuActive && !parts().testTimer.enabled()) {
-        paintCursor();
-    } else if (gs.nameEntryActive) {
-        pickGlyph(X);
-    } else if (!gs.demoMode) {
-        gs.paddleX = 3 * X / 4;
-        const int right = gs.H - gs.paddleBitmap[static_cast<size_t>(gs.paddleKind)].width();
-        if (gs.paddleX > right) gs.paddleX = right;
-        gs.askedPaddleX = gs.paddleX;
-        gs.paddleAsked = true;
-        gs.steerFrames = -1;  // a key or stick held meanwhile steers again only once let go
-    }
+    return X;
 }
 
-void mouseDown(plat::MouseButton button, unsigned shift, int, int) {
+void cursorPressed(plat::MouseButton button) {
     if (button == plat::MouseButton::Left) gs.leftPressedAt = plat::app().backend().ticks();
     gs.cursorBitmap = &gs.cursorDownBitmap;
-    if (gs.menuActive) paintCursor();
-    else if (shift & plat::ssRight) openPauseDialog();
 }
 
-void mouseUp(plat::MouseButton, unsigned, int, int) {
-    gs.cursorBitmap = &gs.cursorUpBitmap;
-    if (gs.menuActive) paintCursor();
-}
+void cursorReleased() { gs.cursorBitmap = &gs.cursorUpBitmap; }
 
 void stepMenuHand(int step) {
     // The buttons on the panel in reading order: top row, then down.
@@ -139,7 +123,7 @@ void stepMenuHand(int step) {
     }
     const int n = shown[static_cast<size_t>(i)];
     // The hand goes where a mouse would put it, its hot point on the button's middle.
-    mouseMove(0, 4 * (gs.buttonX[n] + bw(n) / 2 - hotSpot()), gs.buttonY[n] + bh(n) / 2);
+    screens().mouseMove(0, 4 * (gs.buttonX[n] + bw(n) / 2 - hotSpot()), gs.buttonY[n] + bh(n) / 2);
 }
 
 bool handOnButton() {

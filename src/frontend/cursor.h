@@ -2,11 +2,12 @@
 // The game window's mouse handlers and the cursor the game draws on the title menu.
 #include "platform/forms.h"
 
-// The game window's mouse handlers: the cursor on the title menu, the paddle in play, the glyph
-// choice during the name entry, and the right press that pauses.
-void mouseMove(unsigned shift, int x, int y);
-void mouseDown(plat::MouseButton button, unsigned shift, int x, int y);
-void mouseUp(plat::MouseButton button, unsigned shift, int x, int y);
+// What every screen of the game window does with the mouse before its own part: the cursor's place
+// follows the mouse in every mode (the hand is the mouse's again), and its picture shows a press.
+// Returns the mouse's x as the cursor takes it (a drag held left of the window counts as its edge).
+int trackMouse(int x, int y);
+void cursorPressed(plat::MouseButton button);
+void cursorReleased();
 
 // Redraws the game's own cursor in the score panel and updates the button highlights.
 void paintCursor();

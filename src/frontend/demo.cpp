@@ -3,9 +3,11 @@
 
 #include "core/bitmap_text.h"
 #include "core/window_parts.h"
-#include "frontend/title.h"
+#include "frontend/cursor.h"
+#include "frontend/keys.h"
+#include "frontend/title_panel.h"
 #include "playfield/balls.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level.h"
 
 namespace {
@@ -31,9 +33,6 @@ void StartDemo() {
     panelText("MODE", 385);
     panelText("LEFT-CLICK", 600);
     panelText("TO START", 635);
-
-    gs.demoMode = true;
-    gs.menuActive = false;
 
     gs.ballKind = 1;
     gs.drawnBallKind = 1;
@@ -62,7 +61,7 @@ void StartDemo() {
 
 void endDemo() {
     WindowParts& f = parts();
-    gs.menuActive = true;
+    screens().replace(Screen::Title);
     gs.level = 1;
     // The field keeps the background the demo had reached, cleared of bricks, balls and paddle.
     screen().draw(0, 0, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]);
@@ -74,5 +73,29 @@ void endDemo() {
     f.invisibleTimer.setEnabled(false);
     f.demoTimer.setEnabled(true);
     titlePanelButtons();
-    gs.demoMode = false;
 }
+
+namespace {
+
+void demoMouseMove(unsigned, int x, int y) { trackMouse(x, y); }
+void demoMouseDown(plat::MouseButton button, unsigned, int, int) { cursorPressed(button); }
+void demoMouseUp(plat::MouseButton, unsigned, int, int) { cursorReleased(); }
+
+void demoKey(const plat::KeyPress& k) {
+    if (actionOf(Screen::Demo, k) == Action::EndDemo) endDemo();
+}
+
+}  // namespace
+
+// The right button does nothing here: there is no game of the player's to pause.
+constinit const ScreenRules kDemoScreen{
+    .screen = Screen::Demo,
+    .name = "demo",
+    .flags = ModeFlags{.demoMode = true},
+    .mouseMove = demoMouseMove,
+    .mouseDown = demoMouseDown,
+    .mouseUp = demoMouseUp,
+    .click = endDemo,
+    .key = demoKey,
+    .entered = [](ScreenState*) { StartDemo(); },
+};

@@ -8,14 +8,12 @@
 #include "bonuses/bonuses.h"
 #include "core/bitmap_text.h"
 #include "core/window_parts.h"
-#include "editor/editor_window.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
+#include "frontend/screens.h"
 #include "playfield/balls.h"
 #include "playfield/level.h"
 #include "playfield/level_end.h"
-
-namespace {
 
 void beginGame(int level, bool intro) {
     WindowParts& f = parts();
@@ -46,7 +44,6 @@ void beginGame(int level, bool intro) {
     gs.paddleX = (H - gs.paddleBitmap[1].width()) / 2;
     gs.paddleAsked = false;
     gs.paddleY = gs.paddleHomeY;
-    gs.menuActive = false;
 
     paintstring(glyphs("SCORE:"), gs.centreX, gs.panelTextTop - 30, gs.panelArea, false);
     paintstring(gs.score, gs.centreX, gs.panelTextTop, gs.panelArea, true);
@@ -65,49 +62,7 @@ void beginGame(int level, bool intro) {
     f.gameTimer.setEnabled(true);
 }
 
-}  // namespace
-
-void startGame() { beginGame(1, true); }
-
-void startTestGame(int level) {
-    // Only the first test game finds the title under it; later ones find the last test's end.
-    if (!gs.titleKept) {
-        gs.keptTitle = screen();
-        gs.keptPanel = gs.scorePanelBitmap;
-        gs.keptLevel = gs.level;
-        gs.keptBackground = gs.backgroundIndex;
-        gs.keptLives = gs.lives;
-        std::copy(std::begin(gs.score), std::end(gs.score), gs.keptScore);
-        gs.titleKept = true;
-    }
-    gs.testGame = true;
-    beginGame(level, /*intro=*/false);
-    parts().window.show();
-}
-
-void endTestGame() {
-    WindowParts& f = parts();
-    gs.testGame = false;
-    f.gameTimer.setEnabled(false);
-    // A timed bonus still running would draw on the title picture, or change the next game.
-    f.invisibleTimer.setEnabled(false);
-    f.ball6Timer.setEnabled(false);
-    // Set before the window goes, so that losing the keyboard does not open the pause dialog.
-    gs.menuActive = true;
-    f.window.hide();
-    returnToEditor();
-}
-
-void putTitleBack() {
-    if (!gs.titleKept) return;
-    screen().draw(0, 0, gs.keptTitle);
-    gs.keptTitle = Bitmap();
-    gs.scorePanelBitmap = gs.keptPanel;
-    gs.keptPanel = Bitmap();
-    gs.level = gs.keptLevel;
-    gs.backgroundIndex = gs.keptBackground;
-    gs.lives = gs.keptLives;
-    std::copy(std::begin(gs.keptScore), std::end(gs.keptScore), gs.score);
-    gs.fontBitmap = &gs.charsetBitmap;
-    gs.titleKept = false;
+void startGame() {
+    screens().replace(Screen::Play);
+    beginGame(1, true);
 }

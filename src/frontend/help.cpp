@@ -5,7 +5,6 @@
 
 #include "bonuses/bonus_kinds.h"
 #include "core/window_parts.h"
-#include "frontend/pause_dialog.h"
 
 namespace {
 
@@ -112,20 +111,43 @@ void framePanel(Bitmap& out, const Rect& r) {
     out.fillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, shade);
 }
 
-// The game window's timers that could draw under the help: only the title's idle countdown runs
-// where the help can be opened; the pause dialog has already stopped the game's own.
-void holdTimers() {
-    WindowParts& f = parts();
-    gs.helpHeldCountdown = f.demoTimer.enabled();
-    f.demoTimer.setEnabled(false);
+// What the help keeps while it is up: the game picture it covers, whether it lies over the pause,
+// the idle countdown it holds, and a press made on it (whose release closes it).
+struct HelpState : ScreenState {
+    Bitmap under;
+    bool overPause = false;
+    bool heldCountdown = false;
+    bool pressSeen = false;
+};
+
+void helpEntered(ScreenState* s) {
+    auto& help = *static_cast<HelpState*>(s);
+    help.overPause = screens().under() == Screen::Paused;
+    // Only the title's idle countdown could draw under the help: the pause has stopped the game's
+    // own timers.
+    if (!help.overPause) {
+        WindowParts& f = parts();
+        help.heldCountdown = f.demoTimer.enabled();
+        f.demoTimer.setEnabled(false);
+    }
+    help.under = screen();
+    drawHelp(screen());
 }
 
-void show(bool fromPause) {
-    gs.helpShown = true;
-    gs.helpFromPause = fromPause;
-    gs.helpPressSeen = false;
-    gs.helpUnder = screen();
-    drawHelp(screen());
+void helpLeft(ScreenState* s) {
+    auto& help = *static_cast<HelpState*>(s);
+    screen().draw(0, 0, help.under);
+    if (!help.overPause) parts().demoTimer.setEnabled(help.heldCountdown);
+}
+
+void helpMouseDown(plat::MouseButton, unsigned, int, int) { screens().state<HelpState>()->pressSeen = true; }
+
+void helpMouseUp(plat::MouseButton, unsigned, int, int) {
+    if (screens().state<HelpState>()->pressSeen) closeHelp();
+}
+
+void helpKey(const plat::KeyPress& k) {
+    if (k.key != plat::Key::PadGone) closeHelp();
 }
 
 }  // namespace
@@ -195,53 +217,21 @@ void drawHelp(Bitmap& out) {
     }
 }
 
-bool helpShown() { return gs.helpShown; }
+bool helpShown() { return screens().top() == Screen::Help; }
 
-void openHelp() {
-    if (gs.helpShown || !gs.Form1 || !parts().window.visible() || !gs.menuActive || parts().testTimer.enabled()) return;
-    holdTimers();
-    show(false);
-}
-
-void openHelpFromPause() {
-    if (gs.helpShown || !gs.Form1 || !gs.Form3 || !gs.Form3->visible()) return;
-    show(true);
-    // The help takes the dialog's place: the game window shows it, the dialog waits hidden.
-    parts().window.show();
-    gs.Form3->hide();
-}
+void openHelp() { screens().push(Screen::Help); }
 
 void closeHelp() {
-    if (!gs.helpShown) return;
-    gs.helpShown = false;
-    screen().draw(0, 0, gs.helpUnder);
-    gs.helpUnder = Bitmap();
-    if (gs.helpFromPause) {
-        gs.Form3->returnFromHelp();
-        parts().window.hide();
-    } else {
-        parts().demoTimer.setEnabled(gs.helpHeldCountdown);
-    }
+    if (helpShown()) screens().pop();
 }
 
-bool helpTakesMouseDown() {
-    if (!gs.helpShown) return false;
-    gs.helpPressSeen = true;
-    return true;
-}
-
-bool helpTakesMouseUp() {
-    if (!gs.helpShown) return false;
-    if (gs.helpPressSeen) closeHelp();
-    return true;
-}
-
-bool helpTakesClick() { return gs.helpShown; }
-
-bool helpTakesKey(const plat::KeyPress& k) {
-    if (!gs.helpShown) return false;
-    const bool quit = k.ctrl && k.key == plat::Key::Character && k.character == 'Q';
-    if (quit) return false;
-    closeHelp();
-    return true;
-}
+constinit const ScreenRules kHelpScreen{
+    .screen = Screen::Help,
+    .name = "help",
+    .makeState = [] { return std::unique_ptr<ScreenState>(std::make_unique<HelpState>()); },
+    .mouseDown = helpMouseDown,
+    .mouseUp = helpMouseUp,
+    .key = helpKey,
+    .entered = helpEntered,
+    .left = helpLeft,
+};

@@ -5,24 +5,19 @@
 #include <string>
 #include <vector>
 
+#include "frontend/screens.h"
 #include "platform/bitmap.h"
 #include "platform/forms.h"
 #include "platform/widgets.h"
 
+// The help's screen, over the title menu or over the pause (whose dialog it stands in for, in the
+// game window). A release of a press made on it takes it away, and so does any key but the fixed
+// ones of every screen; mouse moves go nowhere.
+extern const ScreenRules kHelpScreen;
 bool helpShown();
-// F1 on the title menu (once the start-up test is over); nothing happens anywhere else.
+// F1 on the title menu.
 void openHelp();
-// F1 in the pause dialog: the help stands in for the dialog, which comes back when it closes.
-void openHelpFromPause();
 void closeHelp();
-
-// The game window's mouse and keys while the help is up: each returns true when the help took
-// the event, which then goes no further. A release of a press made on the help closes it, and so
-// does any key but Ctrl+Q.
-bool helpTakesMouseDown();
-bool helpTakesMouseUp();
-bool helpTakesClick();
-bool helpTakesKey(const plat::KeyPress& k);
 
 // What the help shows at a mode of w x h pixels, item by item, for drawing and for checking that
 // everything fits. A picture item shows a brick or bonus picture scaled into its box.

@@ -1,137 +1,192 @@
-// The keyboard in each window, and the pause on losing the keyboard.
+// The key table, and the keys of the game's windows handed to the screens by it.
 #include "frontend/keys.h"
 
-#include "core/window_parts.h"
-#include "editor/editor_window.h"
-#include "frontend/cursor.h"
-#include "frontend/help.h"
-#include "frontend/name_entry.h"
-#include "frontend/pause_dialog.h"
-#include "frontend/title.h"
+#include <array>
+#include <vector>
+
 #include "platform/app.h"
+#include "platform/key_names.h"
 
 namespace {
 
-bool inPlay() { return !gs.menuActive && !gs.demoMode && !gs.nameEntryActive; }
+constexpr unsigned bit(Screen s) { return screenBit(s); }
+constexpr unsigned kInGame = bit(Screen::Play) | bit(Screen::TestGame);
+constexpr unsigned kTitleHand = bit(Screen::Title) | bit(Screen::StartupTest);
 
-bool isQuit(const plat::KeyPress& k) { return k.ctrl && k.key == plat::Key::Character && k.character == 'Q'; }
+// Searched in order, the first that takes a key wins: a binding naming Shift comes before the same
+// key without it.
+const Binding kBindings[] = {
+    // Every screen.
+    {.key = "Ctrl+Q", .screens = kEveryScreen, .action = Action::Quit, .fixed = true, .helpLine = 7},
+    {.key = "F11",
+     .screens = kEveryScreen,
+     .action = Action::FullScreen,
+     .anyModifier = true,
+     .fixed = true,
+     .helpLine = 3},
+    {.key = "Alt+Return",
+     .screens = kEveryScreen,
+     .action = Action::FullScreen,
+     .anyModifier = true,
+     .fixed = true,
+     .helpLine = 3},
+    {.key = "Left",
+     .screens = kEveryScreen,
+     .action = Action::SteerLeft,
+     .held = true,
+     .anyModifier = true,
+     .helpLine = 0},
+    {.key = "Right",
+     .screens = kEveryScreen,
+     .action = Action::SteerRight,
+     .held = true,
+     .anyModifier = true,
+     .helpLine = 0},
+    {.key = "A",
+     .screens = kEveryScreen,
+     .action = Action::SteerLeft,
+     .held = true,
+     .anyModifier = true,
+     .helpLine = 0},
+    {.key = "D",
+     .screens = kEveryScreen,
+     .action = Action::SteerRight,
+     .held = true,
+     .anyModifier = true,
+     .helpLine = 0},
+    // The title menu.
+    {.key = "S", .screens = bit(Screen::Title), .action = Action::Sound, .helpLine = 4},
+    {.key = "M", .screens = bit(Screen::Title), .action = Action::Music, .helpLine = 4},
+    {.key = "F1", .screens = bit(Screen::Title), .action = Action::Help, .fixed = true, .helpLine = 6},
+    {.key = "Pad Back", .screens = bit(Screen::Title), .action = Action::Help},
+    {.key = "Left", .screens = kTitleHand, .action = Action::HandBack},
+    {.key = "Up", .screens = kTitleHand, .action = Action::HandBack},
+    {.key = "Pad Left", .screens = kTitleHand, .action = Action::HandBack},
+    {.key = "Pad Up", .screens = kTitleHand, .action = Action::HandBack},
+    {.key = "Right", .screens = kTitleHand, .action = Action::HandOn},
+    {.key = "Down", .screens = kTitleHand, .action = Action::HandOn},
+    {.key = "Pad Right", .screens = kTitleHand, .action = Action::HandOn},
+    {.key = "Pad Down", .screens = kTitleHand, .action = Action::HandOn},
+    {.key = "Pad A", .screens = kTitleHand, .action = Action::Press},
+    {.key = "Return", .screens = kTitleHand, .action = Action::PressByHand},
+    {.key = "Space", .screens = kTitleHand, .action = Action::PressByHand},
+    // The demo: as a click ends it.
+    {.key = "Pad A", .screens = bit(Screen::Demo), .action = Action::EndDemo},
+    {.key = "Pad Start", .screens = bit(Screen::Demo), .action = Action::EndDemo},
+    {.key = "Pad B", .screens = bit(Screen::Demo), .action = Action::EndDemo},
+    // A game in play.
+    {.key = "Space", .screens = kInGame, .action = Action::Launch, .helpLine = 1},
+    {.key = "Up", .screens = kInGame, .action = Action::Launch},
+    {.key = "Pad A", .screens = kInGame, .action = Action::Launch, .helpLine = 1},
+    {.key = "P", .screens = kInGame, .action = Action::Pause, .helpLine = 2},
+    {.key = "Escape", .screens = kInGame, .action = Action::Pause, .fixed = true, .helpLine = 2},
+    {.key = "Pad Start", .screens = kInGame, .action = Action::Pause},
+    {.key = "Pad B", .screens = kInGame, .action = Action::Pause},
+    {.key = "Pad Unplugged", .screens = kInGame, .action = Action::Pause},
+    {.key = "Pad Back", .screens = kInGame, .action = Action::PauseForHelp},
+    // The pause dialog.
+    {.key = "Return", .screens = bit(Screen::Paused), .action = Action::Continue},
+    {.key = "Space", .screens = bit(Screen::Paused), .action = Action::Continue},
+    {.key = "Escape", .screens = bit(Screen::Paused), .action = Action::Continue, .fixed = true},
+    {.key = "Pad A", .screens = bit(Screen::Paused), .action = Action::Continue},
+    {.key = "Pad B", .screens = bit(Screen::Paused), .action = Action::Continue},
+    {.key = "Pad Start", .screens = bit(Screen::Paused), .action = Action::Continue},
+    {.key = "E", .screens = bit(Screen::Paused), .action = Action::EndGame},
+    {.key = "Pad X", .screens = bit(Screen::Paused), .action = Action::EndGame},
+    {.key = "F1", .screens = bit(Screen::Paused), .action = Action::Help, .fixed = true},
+    {.key = "Pad Back", .screens = bit(Screen::Paused), .action = Action::Help},
+    // The name entry; the other keys type what they show.
+    {.key = "Left", .screens = bit(Screen::NameEntry), .action = Action::GlyphBack},
+    {.key = "Pad Left", .screens = bit(Screen::NameEntry), .action = Action::GlyphBack},
+    {.key = "Right", .screens = bit(Screen::NameEntry), .action = Action::GlyphOn},
+    {.key = "Pad Right", .screens = bit(Screen::NameEntry), .action = Action::GlyphOn},
+    {.key = "Pad A", .screens = bit(Screen::NameEntry), .action = Action::TypeGlyph},
+    {.key = "Backspace", .screens = bit(Screen::NameEntry), .action = Action::RubOut},
+    {.key = "Pad B", .screens = bit(Screen::NameEntry), .action = Action::RubOut},
+    {.key = "Return", .screens = bit(Screen::NameEntry), .action = Action::EndName},
+    {.key = "Pad Start", .screens = bit(Screen::NameEntry), .action = Action::EndName},
+    // The level editor.
+    {.key = "F5", .screens = bit(Screen::Editor), .action = Action::TryLevel, .helpLine = 5},
+    {.key = "Escape", .screens = bit(Screen::Editor), .action = Action::CloseEditor, .fixed = true},
+    {.key = "Ctrl+Shift+Z", .screens = bit(Screen::Editor), .action = Action::Redo},
+    {.key = "Ctrl+Z", .screens = bit(Screen::Editor), .action = Action::Undo, .helpLine = 5},
+    {.key = "Ctrl+Y", .screens = bit(Screen::Editor), .action = Action::Redo},
+};
+
+// The table's keys as keys, read once from their names.
+const std::vector<plat::KeyPress>& boundKeys() {
+    static const std::vector<plat::KeyPress> keys = [] {
+        std::vector<plat::KeyPress> out;
+        for (const Binding& b : kBindings) out.push_back(plat::keyNamed(b.key).value_or(plat::KeyPress{}));
+        return out;
+    }();
+    return keys;
+}
+
+bool isDirection(plat::Key k) {
+    return k == plat::Key::Left || k == plat::Key::Right || k == plat::Key::Up || k == plat::Key::Down;
+}
+
+bool takes(const Binding& b, const plat::KeyPress& want, const plat::KeyPress& k) {
+    if (want.key == plat::Key::Character) {
+        if (b.held ? k.place != want.character : k.key != want.key || k.character != want.character) return false;
+    } else if (k.key != want.key || (isDirection(want.key) && k.pad != want.pad)) {
+        return false;
+    }
+    if (want.ctrl && !k.ctrl) return false;
+    if (!want.ctrl && k.ctrl && !b.anyModifier) return false;
+    return (!want.shift || k.shift) && (!want.alt || k.alt);
+}
+
+int wayOf(Action a) { return a == Action::SteerLeft ? -1 : 1; }
 
 }  // namespace
 
-void quitGame() {
-    if (gs.nameEntryActive) finishNameEntryNow();
-    plat::app().terminate(0);
+std::span<const Binding> keyBindings() { return kBindings; }
+
+Action actionOf(Screen screen, const plat::KeyPress& k) {
+    const std::vector<plat::KeyPress>& keys = boundKeys();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Binding& b = kBindings[i];
+        if (!b.held && (b.screens & screenBit(screen)) && takes(b, keys[i], k)) return b.action;
+    }
+    return Action::None;
 }
 
-namespace {
-
-// The hand on the title menu, moved by keys or a controller: only then does a key press it.
-void stepHand(int step) {
-    stepMenuHand(step);
-    gs.handByKeys = true;
+std::vector<std::string> helpLineKeys(int line) {
+    std::vector<std::string> out;
+    for (const Binding& b : kBindings)
+        if (b.helpLine == line) out.push_back(b.key);
+    return out;
 }
 
-void pressHand() {
-    if (!handOnButton()) return;
-    gs.leftPressedAt = plat::app().backend().ticks();
-    mouseClick();
-}
-
-// A controller in the name entry picks glyphs as the mouse does; the keyboard types them.
-void nameEntryKey(const plat::KeyPress& k) {
-    using plat::Key;
-    plat::KeyPress as = k;
-    switch (k.key) {
-        case Key::Left: stepGlyph(-1); return;
-        case Key::Right: stepGlyph(1); return;
-        case Key::PadA:
-            gs.leftPressedAt = plat::app().backend().ticks();
-            mouseClick();
+void handleKeyDown(const plat::KeyPress& k, std::optional<Screen> shows) {
+    const std::vector<plat::KeyPress>& keys = boundKeys();
+    const std::uint64_t at = k.at ? k.at : plat::app().ticks();
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (kBindings[i].held && takes(kBindings[i], keys[i], k))
+            screens().steeringKeys().press(wayOf(kBindings[i].action), at);
+    const Screen screen = shows.value_or(screens().inGameWindow());
+    switch (actionOf(screen, k)) {
+        case Action::Quit: screens().quit(); return;
+        case Action::FullScreen: plat::app().backend().toggleFullscreen(); return;
+        default:
+            if (const auto key = screens().rulesOf(screen).key) key(k);
             return;
-        case Key::PadB: as.key = Key::Backspace; break;
-        case Key::PadStart: as.key = Key::Return; break;
-        default: break;
-    }
-    typeKey(as);
-}
-
-}  // namespace
-
-void gameWindowKey(const plat::KeyPress& k) {
-    using plat::Key;
-    if (k.key == Key::PadGone) {
-        // Nobody steers once the controller is out: the game waits, the dialog in front.
-        if (inPlay() && !helpShown()) openPauseDialog();
-        return;
-    }
-    if (helpTakesKey(k)) return;
-    if (isQuit(k)) {
-        quitGame();
-        return;
-    }
-    if (k.ctrl) return;
-    if (gs.nameEntryActive) {
-        nameEntryKey(k);
-    } else if (gs.menuActive) {
-        if (nameKeyOverflow(k)) return;
-        if (k.key == Key::Character && (k.character == 'S' || k.character == 'M')) switchByKey(k.character == 'S');
-        else if (k.key == Key::F1 || k.key == Key::PadBack) openHelp();
-        else if (k.key == Key::Left || k.key == Key::Up) stepHand(-1);
-        else if (k.key == Key::Right || k.key == Key::Down) stepHand(1);
-        else if (k.key == Key::PadA || ((k.key == Key::Return || k.key == Key::Space) && gs.handByKeys)) pressHand();
-    } else if (gs.demoMode) {
-        if (k.key == Key::PadA || k.key == Key::PadStart || k.key == Key::PadB) mouseClick();  // as a click ends it
-    } else if (inPlay()) {
-        const bool pause = k.key == Key::Escape || k.key == Key::PadStart || k.key == Key::PadB ||
-                           (k.key == Key::Character && k.character == 'P');
-        if (pause) {
-            openPauseDialog();
-        } else if (k.key == Key::PadBack) {
-            openPauseDialog();
-            openHelpFromPause();
-        } else if (k.key == Key::Space || k.key == Key::PadA || (k.key == Key::Up && !k.pad)) {
-            mouseClick();
-        }
     }
 }
 
-void pauseDialogKey(const plat::KeyPress& k) {
-    using plat::Key;
-    if (isQuit(k)) {
-        quitGame();
-        return;
-    }
-    if (k.ctrl || !gs.Form3) return;
-    if (k.key == Key::Return || k.key == Key::Space || k.key == Key::Escape || k.key == Key::PadA ||
-        k.key == Key::PadB || k.key == Key::PadStart)
-        gs.Form3->Button1Click();
-    else if ((k.key == Key::Character && k.character == 'E') || k.key == Key::PadX) gs.Form3->Button2Click();
-    else if (k.key == Key::F1 || k.key == Key::PadBack) openHelpFromPause();
+void handleKeyUp(const plat::KeyPress& k) {
+    const std::vector<plat::KeyPress>& keys = boundKeys();
+    const std::uint64_t at = k.at ? k.at : plat::app().ticks();
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (kBindings[i].held && takes(kBindings[i], keys[i], k))
+            screens().steeringKeys().release(wayOf(kBindings[i].action), at);
 }
 
-void editorKey(const plat::KeyPress& k) {
-    using plat::Key;
-    if (isQuit(k)) {
-        quitGame();
-        return;
-    }
-    if (!gs.Form2) return;
-    EditorWindow& editor = *gs.Form2;
-    if (k.ctrl) {
-        if (k.key != Key::Character) return;
-        if (k.character == 'Z' && !k.shift) editor.undo();
-        else if (k.character == 'Z' || k.character == 'Y') editor.redo();
-    } else if (k.key == Key::Escape) {
-        editor.exitEditor();
-    } else if (k.key == Key::F5) {
-        editor.tryLevel();
-    }
+bool steeringKeyDown() {
+    const std::vector<plat::KeyPress>& keys = boundKeys();
+    for (size_t i = 0; i < keys.size(); ++i)
+        if (kBindings[i].held && plat::app().backend().keyIsDown(keys[i])) return true;
+    return false;
 }
-
-void gameWindowFocus(bool focused) {
-    // Exactly what a right press does; the dialog's own checks keep it out of the menu, the demo
-    // and a dialog already open.
-    if (!focused && gs.Form1) openPauseDialog(true);
-}
-
-bool pointerConfined() { return gs.Form1 && parts().gameTimer.enabled() && inPlay(); }

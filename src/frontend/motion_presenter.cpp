@@ -5,7 +5,7 @@
 #include <cstdlib>
 
 #include "core/game_state.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 
 namespace {
 

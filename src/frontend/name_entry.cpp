@@ -10,7 +10,9 @@
 #include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
-#include "frontend/title.h"
+#include "frontend/keys.h"
+#include "frontend/screens.h"
+#include "frontend/title_panel.h"
 #include "platform/app.h"
 #include "platform/files.h"
 
@@ -48,16 +50,15 @@ void finishNameEntry() {
     titlePanelButtons();
     if (gs.selectedGlyph == kEndMark) drawAtNamePlace(kBlank);
     gs.fontBitmap = &gs.charsetBitmap;
-    gs.nameEntryActive = false;
+    screens().replace(Screen::Title);
     parts().demoTimer.setEnabled(true);
-    gs.menuActive = true;
     paintCursor();
 }
 
 }  // namespace
 
 void startNameEntry() {
-    gs.nameEntryActive = true;
+    screens().replace(Screen::NameEntry);
     gs.nameEntryStartedAt = plat::app().backend().ticks();
     // An equal score stays above the new one. The caller only comes with a score above entry 8.
     const int rank = std::min(rankOf(gs.highScoreTable, gs.score), 8);
@@ -103,7 +104,7 @@ void pickGlyph(int x) {
 
 void stepGlyph(int step) { pickGlyph(std::clamp(gs.selectedGlyph + step, 0, kRubOut) * (gs.W / 43)); }
 
-void typeGlyph() {
+bool typeGlyph() {
     std::int32_t* name = entryName(gs.newEntryRank);
     if (gs.selectedGlyph <= kLastTypable) {
         name[gs.nameLength] = gs.selectedGlyph;
@@ -114,7 +115,9 @@ void typeGlyph() {
     }
     if (gs.selectedGlyph == kEndMark || gs.nameLength == 8) {
         finishNameEntry();
-    } else if (gs.selectedGlyph == kRubOut && gs.nameLength > 0) {
+        return true;
+    }
+    if (gs.selectedGlyph == kRubOut && gs.nameLength > 0) {
         --gs.nameLength;
         name[gs.nameLength] = kBlank;
         gs.nameX -= kGlyphStep;
@@ -122,6 +125,7 @@ void typeGlyph() {
         const std::int32_t marks[2] = {kRubOut, kBlank};
         drawAtNamePlace(marks);
     }
+    return false;
 }
 
 bool saveHighScores() {
@@ -166,8 +170,7 @@ void typeKey(const plat::KeyPress& k) {
     gs.fontBitmap = &gs.bigCharsetBitmap;
     if (g <= kLastTypable) drawAtNamePlace(g);
     gs.selectedGlyph = g;
-    typeGlyph();
-    if (!gs.nameEntryActive) {
+    if (typeGlyph()) {
         if (g != kEndMark) gs.nameKeysAt = now;
         return;
     }
@@ -191,3 +194,46 @@ void finishNameEntryNow() {
     gs.selectedGlyph = kEndMark;
     typeGlyph();
 }
+
+namespace {
+
+void nameMouseMove(unsigned, int x, int y) { pickGlyph(trackMouse(x, y)); }
+void nameMouseDown(plat::MouseButton button, unsigned, int, int) { cursorPressed(button); }
+void nameMouseUp(plat::MouseButton, unsigned, int, int) { cursorReleased(); }
+
+void nameClick() {
+    if (typingAllowed(gs.leftPressedAt)) typeGlyph();
+}
+
+// A controller picks glyphs as the mouse does; the keyboard types them.
+void nameKey(const plat::KeyPress& k) {
+    if (k.ctrl) return;
+    plat::KeyPress as = k;
+    switch (actionOf(Screen::NameEntry, k)) {
+        case Action::GlyphBack: stepGlyph(-1); return;
+        case Action::GlyphOn: stepGlyph(1); return;
+        case Action::TypeGlyph:
+            gs.leftPressedAt = plat::app().backend().ticks();
+            nameClick();
+            return;
+        case Action::RubOut: as = plat::KeyPress{plat::Key::Backspace}; break;
+        case Action::EndName: as = plat::KeyPress{plat::Key::Return}; break;
+        default: break;
+    }
+    typeKey(as);
+}
+
+}  // namespace
+
+constinit const ScreenRules kNameEntryScreen{
+    .screen = Screen::NameEntry,
+    .name = "name entry",
+    .flags = ModeFlags{.nameEntryActive = true},
+    .mouseMove = nameMouseMove,
+    .mouseDown = nameMouseDown,
+    .mouseUp = nameMouseUp,
+    .click = nameClick,
+    .key = nameKey,
+    // The name typed so far is saved.
+    .quitting = finishNameEntryNow,
+};

@@ -3,7 +3,11 @@
 
 #include <cstdint>
 
+#include "frontend/screens.h"
 #include "platform/forms.h"
+
+// The name entry's screen: the mouse or a controller picks glyphs, keys type them.
+extern const ScreenRules kNameEntryScreen;
 
 // Ranks the score into the high-score table and shows the name entry screen.
 void startNameEntry();
@@ -11,8 +15,8 @@ void startNameEntry();
 void pickGlyph(int x);
 // The glyph beside the one picked (step -1 or 1), as a mouse moved that way would pick it.
 void stepGlyph(int step);
-// A click during name entry: type, rub out or finish.
-void typeGlyph();
+// A click during name entry: type, rub out or finish. True when it ended the entry.
+bool typeGlyph();
 // Whether a press made at that time (backend ticks) may type: not one that began before the entry
 // or in its first moments.
 bool typingAllowed(std::uint64_t pressedAt);

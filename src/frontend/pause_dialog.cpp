@@ -4,6 +4,7 @@
 #include "core/window_parts.h"
 #include "frontend/help.h"
 #include "frontend/keys.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level.h"
 
 PauseDialog::PauseDialog() {
@@ -43,26 +44,34 @@ PauseDialog::PauseDialog() {
     onShow = [this] {
         if (!backFromHelp_) storeTimers();
     };
-    onKeyDown = pauseDialogKey;
+    onKeyDown = [](const plat::KeyPress& k) { handleKeyDown(k, Screen::Paused); };
+    onKeyUp = handleKeyUp;
 }
 
 PauseDialog::~PauseDialog() {
     if (gs.Form3 == this) gs.Form3 = nullptr;
 }
 
-void openPauseDialog(bool playerAway) {
-    // The name entry is left out on purpose: with its game timer already off, End Game there would
-    // repaint the field under the entry and no game over would follow.
+bool openPauseDialog(bool playerAway) {
+    // Only a game in play pauses (the name entry neither: with its game timer already off, End
+    // Game there would repaint the field under the entry and no game over would follow).
     // A hidden game window means the dialog (or the editor) is already in front.
-    // The help, opened from the dialog, shows in the game window while the game stays paused.
-    if (gs.menuActive || gs.demoMode || gs.nameEntryActive || !gs.Form3 || !parts().window.visible() || helpShown())
-        return;
+    if (!gs.Form3 || !parts().window.visible()) return false;
     // The game stays in sight behind the dialog, dimmed; a player who went to another window
     // finds the dialog when they come back, and keeps the keyboard where they went meanwhile.
     gs.Form3->standsInFor = &parts().window;
     gs.Form3->waitsForPlayer = playerAway;
+    screens().push(Screen::Paused);
     gs.Form3->show();
     parts().window.hide();
+    return true;
+}
+
+void PauseDialog::showHelp() {
+    openHelp();
+    // The help takes the dialog's place: the game window shows it, the dialog waits hidden.
+    parts().window.show();
+    hide();
 }
 
 void PauseDialog::returnFromHelp() {
@@ -85,6 +94,11 @@ void PauseDialog::storeTimers() {
 
 namespace {
 
+// The dialog's buttons end the pause; pressed on a dialog shown by hand (tests), there is none.
+void leavePause() {
+    if (screens().top() == Screen::Paused) screens().pop();
+}
+
 // Timers switched back on count their whole interval anew, so a pause lengthens a timed bonus.
 void restoreTimers() {
     WindowParts& f = parts();
@@ -97,6 +111,7 @@ void restoreTimers() {
 
 void PauseDialog::Button1Click() {
     restoreTimers();
+    leavePause();
     parts().window.show();
     hide();
 }
@@ -105,10 +120,41 @@ void PauseDialog::Button2Click() {
     restoreTimers();
     // Every ball drops out at its next turn and the last life goes with it: the ordinary game
     // over follows at the next frame.
-    for (int b = 1; b <= gs.ballCount; ++b) gs.ballY[b] = 9999;
+    for (int b = 1; b <= gs.ballCount; ++b) gs.ballY[b] = kBelowTheField;
     gs.lives = 1;
     screen().draw(0, 0, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]);
     layBricks(false);
+    leavePause();
     parts().window.show();
     hide();
 }
+
+namespace {
+
+void pausedKey(const plat::KeyPress& k) {
+    if (k.ctrl || !gs.Form3) return;
+    switch (actionOf(Screen::Paused, k)) {
+        case Action::Continue: gs.Form3->Button1Click(); break;
+        case Action::EndGame: gs.Form3->Button2Click(); break;
+        case Action::Help: gs.Form3->showHelp(); break;
+        default: break;
+    }
+}
+
+// The help that stood in for the dialog has gone.
+void backFromHelp() {
+    if (!gs.Form3) return;
+    gs.Form3->returnFromHelp();
+    parts().window.hide();
+}
+
+}  // namespace
+
+// The game window is hidden while the dialog shows: only the dialog's keys and buttons act.
+constinit const ScreenRules kPausedScreen{
+    .screen = Screen::Paused,
+    .name = "paused",
+    .ownWindow = true,
+    .key = pausedKey,
+    .uncovered = backFromHelp,
+};

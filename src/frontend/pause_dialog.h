@@ -1,7 +1,11 @@
 #pragma once
 // The pause dialog window and the right press that opens it.
+#include "frontend/screens.h"
 #include "platform/forms.h"
 #include "platform/widgets.h"
+
+// The pause: the dialog in front of the game window, which waits dimmed behind it.
+extern const ScreenRules kPausedScreen;
 
 // The pause dialog: a small window of its own that freezes the game's timers while it is shown.
 class PauseDialog : public plat::Form {
@@ -14,10 +18,11 @@ public:
     plat::Button Button2{*this};
     plat::Label Label2{*this};
 
-    // Handlers
     void storeTimers();
     void Button1Click();
     void Button2Click();
+    // F1: the help takes the dialog's place in the game window while the game stays paused.
+    void showHelp();
     // Shows the dialog again after the help that stood in for it, keeping the stored timers.
     void returnFromHelp();
 
@@ -25,7 +30,7 @@ private:
     bool backFromHelp_ = false;
 };
 
-// The right-press branch of the game window's mouseDown: shows the dialog and hides the game.
-// Only during play: on the title menu, in the demo and during the name entry it does nothing.
-// `playerAway`: the game window lost the keyboard; the dialog waits for the player to come back.
-void openPauseDialog(bool playerAway = false);
+// A game in play pauses: the dialog shows and the game window waits behind it. `playerAway`: the
+// game window lost the keyboard; the dialog waits for the player to come back. False when there is
+// no dialog to show.
+bool openPauseDialog(bool playerAway = false);

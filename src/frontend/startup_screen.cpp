@@ -6,6 +6,8 @@
 #include "core/bitmap_text.h"
 #include "core/window_parts.h"
 #include "frontend/cursor.h"
+#include "frontend/name_entry.h"
+#include "frontend/play.h"
 #include "frontend/title.h"
 #include "platform/app.h"
 
@@ -79,5 +81,29 @@ void frameTest() {
     parts().gameTimer.setInterval(i);
     rescale(parts().gameTimer.interval());
     parts().testTimer.setEnabled(false);
+    screens().replace(Screen::Title);
     parts().demoTimer.setEnabled(true);
 }
+
+namespace {
+
+void startupKey(const plat::KeyPress& k) {
+    if (k.ctrl || nameKeyOverflow(k)) return;
+    handKey(Screen::StartupTest, k);
+}
+
+}  // namespace
+
+// A click on the title while the test runs starts nothing: the test's end would paint over a game
+// or demo started now, and switch the idle countdown on under it.
+constinit const ScreenRules kStartupScreen{
+    .screen = Screen::StartupTest,
+    .name = "start-up test",
+    .flags = ModeFlags{.menuActive = true},
+    // Not yet the title: a move draws no cursor (a press or release does) and sets the paddle's
+    // target as in play.
+    .mouseMove = playMouseMove,
+    .mouseDown = titleMouseDown,
+    .mouseUp = titleMouseUp,
+    .key = startupKey,
+};

@@ -8,12 +8,35 @@
 
 #include "core/settings.h"
 #include "core/window_parts.h"
+#include "frontend/keys.h"
+#include "frontend/screens.h"
 #include "platform/app.h"
 
+namespace {
+
+// What steers beside the mouse now: the steering keys (with the time they were held since the
+// last look, right less left), or else a controller's lean (-1000..1000).
+struct Held {
+    int lean = 0;
+    bool byKey = false;
+    int heldMs = 0;
+};
+
+Held heldNow() {
+    plat::HeldKeys& keys = screens().steeringKeys();
+    const std::uint64_t now = plat::app().ticks();
+    // A key whose release never came (the keyboard went to another program) is up now.
+    if (keys.way() != 0 && !steeringKeyDown()) keys.releaseAll(now);
+    if (keys.active()) return Held{keys.way() * 1000, true, keys.take(now)};
+    return Held{plat::app().backend().steering().lean, false, 0};
+}
+
+}  // namespace
+
 void steerPaddle() {
-    const plat::Backend::Steering held = plat::app().backend().steering();
+    const Held held = heldNow();
     const bool steering = held.byKey ? held.heldMs != 0 || held.lean != 0 : held.lean != 0;
-    if (!steering || gs.menuActive || gs.demoMode || gs.nameEntryActive) {
+    if (!steering || !screens().play()) {
         gs.steerFrames = 0;
         gs.steerRemainder = 0;
         return;

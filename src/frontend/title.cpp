@@ -1,40 +1,21 @@
 // The title menu: its panel, its buttons and what they do, the sound and music switches, the left click.
 #include "frontend/title.h"
 
-#include "bonuses/missiles.h"
 #include "core/settings.h"
 #include "core/window_parts.h"
-#include "editor/editor_window.h"
 #include "frontend/cursor.h"
-#include "frontend/demo.h"
 #include "frontend/game_start.h"
+#include "frontend/help.h"
 #include "frontend/highscores.h"
+#include "frontend/keys.h"
 #include "frontend/name_entry.h"
 #include "platform/app.h"
-
-void titlePanelList() {
-    // The stored panel may carry the last game's texts: start again from the file's picture.
-    gs.scorePanelBitmap.loadFromFile(gs.scorePanelFile, nullptr);
-    gs.fontBitmap = &gs.charsetBitmap;
-    screen().draw(gs.H, 0, gs.scorePanelBitmap);
-    drawHighScoreList(0);
-}
-
-void titlePanelStore() {
-    gs.scorePanelBitmap.copyRect(plat::Rect{0, 0, gs.scorePanelBitmap.width(), gs.H}, screen(),
-                                 plat::Rect{gs.H, 0, gs.W, gs.H});
-}
-
-void titlePanelButtons() {
-    for (int n = 1; n <= 8; ++n)
-        screen().draw(gs.H + gs.buttonX[n], gs.buttonY[n], gs.buttonBitmap[static_cast<size_t>(n)][1]);
-}
 
 namespace {
 
 void swapPlaces(int from, int to) {
     gs.buttonX[to] = gs.buttonX[from];
-    gs.buttonX[from] = 9999;
+    gs.buttonX[from] = kHiddenButtonX;
 }
 
 }  // namespace
@@ -99,10 +80,10 @@ void menuAction() {
             rememberSetting("music", on);
             break;
         }
-        case 7: showEditor(); break;
+        case 7: screens().push(Screen::Editor); break;
         case 8:
             f.demoTimer.setEnabled(false);
-            StartDemo();
+            screens().replace(Screen::Demo);
             break;
         default:  // no button under the cursor
             break;
@@ -112,7 +93,6 @@ void menuAction() {
 }  // namespace
 
 void switchByKey(bool sound) {
-    if (!gs.menuActive || parts().testTimer.enabled()) return;
     const bool on = !(sound ? gs.soundOn : gs.musicOn);
     const int from = sound ? (on ? 4 : 3) : (on ? 6 : 5);
     const int to = sound ? 7 - from : 11 - from;
@@ -125,21 +105,66 @@ void switchByKey(bool sound) {
     rememberSetting(sound ? "sound" : "music", on);
 }
 
-void mouseClick() {
-    if (gs.menuActive) {
-        // While the start-up test runs, a game or demo started now would be painted over and
-        // have the idle countdown switched on under it when the test ends.
-        if (parts().testTimer.enabled()) return;
-        menuAction();
-    } else if (gs.demoMode) {
-        endDemo();
-    } else if (gs.nameEntryActive) {
-        if (typingAllowed(gs.leftPressedAt)) typeGlyph();
-    } else {
-        gs.ballLaunched = true;
-        launchMissile();
+void titleMouseDown(plat::MouseButton button, unsigned, int, int) {
+    cursorPressed(button);
+    paintCursor();
+}
+
+void titleMouseUp(plat::MouseButton, unsigned, int, int) {
+    cursorReleased();
+    paintCursor();
+}
+
+void handKey(Screen on, const plat::KeyPress& k) {
+    // The hand on the title menu, moved by keys or a controller: only then does Return press.
+    auto step = [](int by) {
+        stepMenuHand(by);
+        gs.handByKeys = true;
+    };
+    switch (actionOf(on, k)) {
+        case Action::HandBack: step(-1); break;
+        case Action::HandOn: step(1); break;
+        case Action::PressByHand:
+            if (!gs.handByKeys) break;
+            [[fallthrough]];
+        case Action::Press:
+            if (!handOnButton()) break;
+            gs.leftPressedAt = plat::app().backend().ticks();
+            screens().click();
+            break;
+        default: break;
     }
 }
+
+namespace {
+
+void titleMouseMove(unsigned, int x, int y) {
+    trackMouse(x, y);
+    paintCursor();
+}
+
+void titleKey(const plat::KeyPress& k) {
+    if (k.ctrl || nameKeyOverflow(k)) return;
+    switch (actionOf(Screen::Title, k)) {
+        case Action::Sound: switchByKey(true); break;
+        case Action::Music: switchByKey(false); break;
+        case Action::Help: openHelp(); break;
+        default: handKey(Screen::Title, k); break;
+    }
+}
+
+}  // namespace
+
+constinit const ScreenRules kTitleScreen{
+    .screen = Screen::Title,
+    .name = "title menu",
+    .flags = ModeFlags{.menuActive = true},
+    .mouseMove = titleMouseMove,
+    .mouseDown = titleMouseDown,
+    .mouseUp = titleMouseUp,
+    .click = menuAction,
+    .key = titleKey,
+};
 
 void applySavedSwitches() {
     const Settings& saved = savedSettings();

@@ -22,17 +22,20 @@ public:
     virtual Size desktopSize() = 0;
     // The display's refresh rate in Hz (60 where it says none).
     virtual int refreshRate() { return 60; }
-    // What steers beside the mouse, as it is held now: -1000 (full left) .. 1000 (full right).
-    // `byKey`: a key held (Left, Right, A, D), whose speed the game builds up while it is held;
-    // otherwise a game controller's stick (its lean) or d-pad (full).
-    // What steers the paddle besides the mouse: the steering keys (byKey, with the time they were
-    // held since the last look, right less left), or a controller's lean (-1000..1000).
+    // A game controller's steering as it is held now: its stick's lean or its d-pad, -1000 (full
+    // left) .. 1000 (full right).
     struct Steering {
         int lean = 0;
-        bool byKey = false;
-        int heldMs = 0;
     };
     virtual Steering steering() { return {}; }
+    // Whether a key is down now, where the backend can tell (true where it cannot): a key whose
+    // release went to another program is not.
+    virtual bool keyIsDown(const KeyPress& k) {
+        (void)k;
+        return true;
+    }
+    // Between a window and the whole screen.
+    virtual void toggleFullscreen() {}
     // Sound effects started from now on are heard `ms` later, with the picture they go with.
     virtual void setSoundDelay(int ms) { (void)ms; }
     // Modal error box with a single Abort button (Enter and Escape answer it too).

@@ -1,5 +1,6 @@
 #pragma once
 // Windows (forms) and the controls on them: bounds, visibility, mouse events.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,7 +11,8 @@ namespace plat {
 
 enum class MouseButton { Left, Right, Middle };
 
-// A key as the game sees it: the few keys it uses by name, the printable ones as their character.
+// A key as the backend reports it: the keys the game can bind by name, the printable ones as their
+// character (what they type on the player's layout). platform/key_names.h names them.
 enum class Key {
     Other,
     Escape,
@@ -19,6 +21,7 @@ enum class Key {
     Backspace,
     F1,
     F5,
+    F11,
     Character,
     Left,
     Right,
@@ -40,6 +43,11 @@ struct KeyPress {
     bool shift = false;
     bool pad = false;    // from a game controller
     bool stick = false;  // ... its stick pushed: a step on a menu, never a launch
+    bool alt = false;
+    // Where the key is: the letter a US keyboard has there ('A'..'Z'), for keys that act by their
+    // place whatever the layout types (the left hand's steering keys); 0 for any other key.
+    char place = 0;
+    std::uint64_t at = 0;  // when it went down or up (backend ticks); 0: as it is handled
 };
 
 // Shift-state bits of mouse events: the keys and the mouse buttons held during the event.
@@ -168,6 +176,7 @@ public:
     std::function<void()> onShow, onPaint;
     std::function<void(unsigned, int, int)> onMouseMove;  // over the form where no control is
     std::function<void(const KeyPress&)> onKeyDown;       // while the form's window has the keyboard
+    std::function<void(const KeyPress&)> onKeyUp;         // ... and its release, wherever it went down
     // false: the window lost the keyboard, was minimised or taken off the desktop, or was refitted
     // to a screen that changed size under it
     std::function<void(bool)> onFocusChange;
@@ -191,6 +200,9 @@ public:
     unsigned shiftState() const { return buttons_; }
     void keyDown(const KeyPress& k) {
         if (onKeyDown) onKeyDown(k);
+    }
+    void keyUp(const KeyPress& k) {
+        if (onKeyUp) onKeyUp(k);
     }
     void focusChanged(bool focused) {
         if (onFocusChange) onFocusChange(focused);

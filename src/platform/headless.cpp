@@ -65,6 +65,25 @@ void HeadlessBackend::playVideo(MediaDevice& device, Form*, Rect) {
     if (videoTakesTime) tick_ += static_cast<std::uint64_t>(device.durationMs());
 }
 
+namespace {
+
+KeyPress steeringKey(int way, std::uint64_t ms) {
+    KeyPress k;
+    k.key = way < 0 ? Key::Left : Key::Right;
+    k.at = ms;
+    return k;
+}
+
+}  // namespace
+
+void HeadlessBackend::Keys::press(int way, std::uint64_t ms) const {
+    if (hasApp() && app().mainForm) app().mainForm->keyDown(steeringKey(way, ms));
+}
+
+void HeadlessBackend::Keys::release(int way, std::uint64_t ms) const {
+    if (hasApp() && app().mainForm) app().mainForm->keyUp(steeringKey(way, ms));
+}
+
 void HeadlessBackend::advance(Application& a, std::uint64_t ms) {
     const std::uint64_t target = tick_ + ms;
     a.processPending();

@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/app.h"
-#include "platform/held_keys.h"
 
 namespace plat {
 
@@ -24,11 +23,7 @@ public:
     void waitEvents(std::uint64_t until) override;
     std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) override;
     void playVideo(MediaDevice& device, Form* form, Rect area) override;
-    // The steering keys when a test holds one (keys), else what it leans (held).
-    Steering steering() override {
-        if (keys.active()) return Steering{keys.way() * 1000, true, keys.take(tick_)};
-        return held;
-    }
+    Steering steering() override { return held; }
 
     // Moves the virtual clock forward, firing timers and media ends in time order.
     void advance(Application& a, std::uint64_t ms);
@@ -37,7 +32,13 @@ public:
     std::vector<std::string> messages;  // message boxes shown, in order
     bool videoTakesTime = false;        // when set, a played video advances the clock by its length
     Steering held;                      // what a test leans to steer
-    HeldKeys keys;                      // the steering keys a test presses, on the virtual clock
+
+    // The steering keys as a player's keyboard: Right (way 1) or Left (-1) goes down or comes up
+    // in the game window at `ms` of the virtual clock.
+    struct Keys {
+        void press(int way, std::uint64_t ms) const;
+        void release(int way, std::uint64_t ms) const;
+    } keys;
 
 private:
     Size desktop_;

@@ -17,7 +17,6 @@
 #include "platform/display_loss.h"
 #include "platform/ffmpeg_api.h"
 #include "platform/files.h"
-#include "platform/held_keys.h"
 #include "platform/paths.h"
 #include "platform/scaling.h"
 #include "platform/sdl_media.h"
@@ -115,14 +114,23 @@ struct WindowRec {
 
 WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
 
-// The keys that steer the paddle: -1 left, +1 right, 0 none.
-int steeringWay(SDL_Scancode s) {
-    if (s == SDL_SCANCODE_LEFT || s == SDL_SCANCODE_A) return -1;
-    if (s == SDL_SCANCODE_RIGHT || s == SDL_SCANCODE_D) return 1;
-    return 0;
+// Where a key the game knows by its place or name is on the keyboard; unknown for the others.
+SDL_Scancode scancodeOf(const KeyPress& k) {
+    if (k.place >= 'A' && k.place <= 'Z') return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (k.place - 'A'));
+    if (k.pad) return SDL_SCANCODE_UNKNOWN;
+    switch (k.key) {
+        case Key::Left: return SDL_SCANCODE_LEFT;
+        case Key::Right: return SDL_SCANCODE_RIGHT;
+        case Key::Character:
+            if (k.character >= 'A' && k.character <= 'Z')
+                return static_cast<SDL_Scancode>(SDL_SCANCODE_A + (k.character - 'A'));
+            return SDL_SCANCODE_UNKNOWN;
+        default: return SDL_SCANCODE_UNKNOWN;
+    }
 }
 
-// F11 and Alt+Enter switch between a window and the whole screen.
+// F11 and Alt+Enter switch between a window and the whole screen while the game holds still (a
+// video); otherwise the key table says so.
 bool isFullscreenKey(const SDL_Event& ev) {
     if (ev.type != SDL_KEYDOWN || ev.key.repeat) return false;
     const SDL_Keycode k = ev.key.keysym.sym;
@@ -147,7 +155,7 @@ bool isModifier(SDL_Keycode k) {
     }
 }
 
-// The keys the game knows, by their meaning on the player's keyboard layout.
+// The keys the game knows, by their meaning on the player's keyboard layout, and the letters' places.
 bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
     const SDL_Keycode k = e.keysym.sym;
     const Uint16 mod = e.keysym.mod;
@@ -156,6 +164,9 @@ bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
     out = KeyPress{};
     out.ctrl = (mod & KMOD_CTRL) != 0;
     out.shift = (mod & KMOD_SHIFT) != 0;
+    out.alt = (mod & KMOD_ALT) != 0;
+    const SDL_Scancode at = e.keysym.scancode;
+    if (at >= SDL_SCANCODE_A && at <= SDL_SCANCODE_Z) out.place = static_cast<char>('A' + (at - SDL_SCANCODE_A));
     auto character = [&out](char c) {
         out.key = Key::Character;
         out.character = c;
@@ -173,6 +184,7 @@ bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
     else if (k == SDLK_BACKSPACE) out.key = Key::Backspace;
     else if (k == SDLK_F1) out.key = Key::F1;
     else if (k == SDLK_F5) out.key = Key::F5;
+    else if (k == SDLK_F11) out.key = Key::F11;
     else if (k == SDLK_LEFT) out.key = Key::Left;
     else if (k == SDLK_RIGHT) out.key = Key::Right;
     else if (k == SDLK_UP) out.key = Key::Up;
@@ -267,15 +279,14 @@ public:
         if (audio_) sdl::setEffectDelay(*audio_, ms);
     }
 
-    Steering steering() override {
-        const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        const bool left = keys[SDL_SCANCODE_LEFT] || keys[SDL_SCANCODE_A];
-        const bool right = keys[SDL_SCANCODE_RIGHT] || keys[SDL_SCANCODE_D];
-        // A key whose release never came (the keyboard went to another program) is up now.
-        if (!left && !right && held_.way() != 0) held_.releaseAll(ticks());
-        if (held_.active()) return Steering{held_.way() * 1000, true, held_.take(ticks())};
-        return Steering{pads_ ? pads_->lean() : 0, false};
+    Steering steering() override { return Steering{pads_ ? pads_->lean() : 0}; }
+
+    bool keyIsDown(const KeyPress& k) override {
+        const SDL_Scancode s = scancodeOf(k);
+        return s == SDL_SCANCODE_UNKNOWN || SDL_GetKeyboardState(nullptr)[s] != 0;
     }
+
+    void toggleFullscreen() override;
 
     int refreshRate() override {
         SDL_DisplayMode mode;
@@ -466,7 +477,6 @@ private:
     void showPicture(WindowRec& rec, const Color* picture, const std::vector<Rect>& rects);
     // Shows the window's surface again as it is (exposure).
     void reshow(WindowRec& rec);
-    void toggleFullscreen();
     void applyFullscreen(WindowRec& rec);
     void coverScreen(WindowRec& rec);
     // Refits the windows when the screen changed size under them.
@@ -520,7 +530,6 @@ private:
     std::vector<SDL_Event> batch_;
     bool pointerHidden_ = false;
     std::unique_ptr<Pads> pads_;
-    HeldKeys held_;  // the steering keys, timed
 };
 
 void SdlBackend::fail(const std::string& what) {
@@ -1004,15 +1013,15 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             if (f && f->visible()) f->keyDown(k);
             break;
         }
-        case SDL_KEYUP:
-            if (const int way = steeringWay(ev.key.keysym.scancode)) held_.release(way, ticks());
+        case SDL_KEYUP: {
+            // A release goes wherever its press went: to the game's windows, shown or not.
+            Form* f = formOfWindow(ev.key.windowID);
+            if (!f && hasApp()) f = app().mainForm;
+            KeyPress k;
+            if (f && toKeyPress(ev.key, k)) f->keyUp(k);
             break;
+        }
         case SDL_KEYDOWN: {
-            if (const int way = steeringWay(ev.key.keysym.scancode); way && !ev.key.repeat) held_.press(way, ticks());
-            if (isFullscreenKey(ev)) {
-                toggleFullscreen();
-                break;
-            }
             Form* f = formOfWindow(ev.key.windowID);
             KeyPress k;
             if (f && f->visible() && toKeyPress(ev.key, k)) f->keyDown(k);

@@ -9,7 +9,7 @@
 #include "core/window_parts.h"
 #include "platform/rng.h"
 #include "playfield/collision.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level_end.h"
 #include "playfield/scoring.h"
 
@@ -30,7 +30,7 @@ void nudge(int i) {
 }
 
 void paddleBounce(int index, int& t, int& cx, int& cy) {
-    t = 9999;
+    t = kMoveEnds;
     playCue(Cue::Paddle);
     const std::int32_t one = 1;
     increaseScore(std::span<const std::int32_t>(&one, 1));
@@ -205,20 +205,20 @@ void testBall(int index) {
         cy = yAt(t);
         bool leftBounce = false;
         if (cx <= 0 && gs.ballSlant[index] < 0) {
-            t = 9999;
+            t = kMoveEnds;
             playCue(Cue::Wall);
             cx = 0;
             gs.ballSlant[index] = -gs.ballSlant[index];
             leftBounce = true;
         }
         if (!leftBounce && cx >= H - ballW() - 1 && gs.ballSlant[index] > 0) {
-            t = 9999;
+            t = kMoveEnds;
             playCue(Cue::Wall);
             cx = H - ballW() - 1;
             gs.ballSlant[index] = -gs.ballSlant[index];
         }
         if (cy <= 0 && gs.ballDirY[index] == -1) {
-            t = 9999;
+            t = kMoveEnds;
             playCue(Cue::Wall);
             cy = 0;
             gs.ballDirY[index] = 1;

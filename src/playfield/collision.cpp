@@ -7,7 +7,7 @@
 #include "core/sound_cues.h"
 #include "core/window_parts.h"
 #include "platform/rng.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level.h"
 #include "playfield/scoring.h"
 
@@ -50,7 +50,7 @@ void brickTest(int index, int& t, int& cx, int& cy) {
     if (!TL && !TR && !BR && !BL) return;
     if (BL && !TL && !TR && !BR && t > gs.ballSpeed[index]) return;
 
-    t = 9999;
+    t = kMoveEnds;
     bool D = false;
     for (int c = 0; c <= 11; ++c) {
         for (int r = 0; r <= 19; ++r) {

@@ -9,7 +9,7 @@
 #include "core/system.h"
 #include "core/window_parts.h"
 #include "playfield/balls.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level.h"
 #include "playfield/scoring.h"
 
@@ -44,14 +44,14 @@ void eraseLifeIcon(int n) {
 }
 
 void levelEnd() {
-    if (gs.testGame) {
-        // A test game plays its one level: cleared, it goes back to the editor.
+    if (upward().oneLevelGame()) {
+        // A game of one level: cleared, it has ended.
         parts().gameTimer.setEnabled(false);
         while (gs.ballCount > 0) removeBall(1);
         while (gs.bonusCount > 0) removeBonus(1);
         eraseMissile();
         resetKinds();
-        upward().endTestGame();
+        upward().endOneLevelGame();
         return;
     }
     ++gs.level;
@@ -93,9 +93,9 @@ void gameOver() {
     gs.paddleX = (gs.H - padW(1)) / 2;
     gs.paddleAsked = false;
     gs.paddleY = gs.paddleHomeY;
-    // A test game from the editor goes back there: its score never enters the table.
-    if (gs.testGame) {
-        upward().endTestGame();
+    // A game of one level (the editor's test game) never enters its score in the table.
+    if (upward().oneLevelGame()) {
+        upward().endOneLevelGame();
         return;
     }
     // Only a score above the eighth entry enters the table; a tie does not.
@@ -114,6 +114,6 @@ void gameOver() {
     paintstring(gs.score, gs.centreX, 350, gs.fieldArea, true);
     gs.fontBitmap = &gs.charsetBitmap;
     upward().paintCursor();
-    gs.menuActive = true;
+    upward().backToTitle();
     parts().demoTimer.setEnabled(true);
 }

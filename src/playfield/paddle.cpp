@@ -3,7 +3,7 @@
 
 #include "core/motion.h"
 #include "core/window_parts.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 
 void movePaddle() {
     const int kind = gs.paddleKind;

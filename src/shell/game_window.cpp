@@ -12,9 +12,6 @@
 #include "core/sound_cues.h"
 #include "core/system.h"
 #include "frontend/cursor.h"
-#include "frontend/demo.h"
-#include "frontend/game_start.h"
-#include "frontend/help.h"
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
@@ -22,6 +19,7 @@
 #include "frontend/title.h"
 #include "platform/rng.h"
 #include "playfield/level.h"
+#include "shell/screen_table.h"
 
 namespace {
 
@@ -40,11 +38,20 @@ void openPlayers(GameWindow& w) {
 
 }  // namespace
 
-GameWindow::GameWindow() {
+GameWindow::GameWindow() : screens(screenTable()) {
     gs.Form1 = this;
     publishParts(&parts);
-    upward() =
-        UpwardCalls{startNameEntry, titlePanelList, titlePanelStore, titlePanelButtons, paintCursor, endTestGame};
+    publishScreens(&screens);
+    upward() = UpwardCalls{
+        .startNameEntry = startNameEntry,
+        .titlePanelList = titlePanelList,
+        .titlePanelStore = titlePanelStore,
+        .titlePanelButtons = titlePanelButtons,
+        .paintCursor = paintCursor,
+        .backToTitle = [] { ::screens().replace(Screen::Title); },
+        .oneLevelGame = [] { return ::screens().rules().oneLevel; },
+        .endOneLevelGame = [] { ::screens().pop(); },
+    };
     caption = "Zorblix";
     borderless = true;
     stayOnTop = true;
@@ -79,23 +86,18 @@ GameWindow::GameWindow() {
     setUpPlayer(missilePlayer, "Sounds\\missile.wav", DeviceType::AVIVideo);
     setUpPlayer(missileHitPlayer, "Sounds\\missilehit.wav", DeviceType::AVIVideo);
 
-    // The help screen, while it is up, takes the mouse before the game sees it.
-    Image.onClick = [this] {
-        if (!helpTakesClick()) mouseClick();
-    };
-    Image.onMouseDown = [this](plat::MouseButton b, unsigned s, int x, int y) {
-        if (!helpTakesMouseDown()) mouseDown(b, s, x, y);
-    };
-    Image.onMouseMove = [this](unsigned s, int x, int y) {
-        if (!helpShown()) mouseMove(s, x, y);
-    };
-    Image.onMouseUp = [this](plat::MouseButton b, unsigned s, int x, int y) {
-        if (!helpTakesMouseUp()) mouseUp(b, s, x, y);
-    };
+    Image.onClick = [this] { mouseClick(); };
+    Image.onMouseDown = [this](plat::MouseButton b, unsigned s, int x, int y) { mouseDown(b, s, x, y); };
+    Image.onMouseMove = [this](unsigned s, int x, int y) { mouseMove(s, x, y); };
+    Image.onMouseUp = [this](plat::MouseButton b, unsigned s, int x, int y) { mouseUp(b, s, x, y); };
     onPaint = [this] { checkhalt(); };
-    onKeyDown = gameWindowKey;
-    onFocusChange = gameWindowFocus;
-    confinePointer = pointerConfined;
+    onKeyDown = [](const plat::KeyPress& k) { handleKeyDown(k); };
+    onKeyUp = handleKeyUp;
+    onFocusChange = [this](bool focused) {
+        if (!focused) screens.focusLost();
+    };
+    // Only while a game is played on it and its frames run.
+    confinePointer = [this] { return screens.play() && gameTimer.enabled(); };
 
     Initialise();
     watchCanvas(Image.canvas());
@@ -106,13 +108,11 @@ void GameWindow::Initialise() {
     pointerHidden = true;
     for (int k = 0; k <= 33; ++k) gs.letterTable[k] = 10 + k;
 
-    gs.centreX = 9999;
+    gs.centreX = kCentredText;
     gs.fieldArea = 1;
     gs.panelArea = 0;
     gs.panelTextTop = 90;
-    gs.demoMode = false;
-    gs.menuActive = true;
-    gs.nameEntryActive = false;
+    screens.reset(Screen::StartupTest);
     gs.newEntryRank = 0;
     gs.level = 1;
     gs.nudgeCount = 0;
@@ -151,8 +151,15 @@ void GameWindow::Initialise() {
     gs.ballCount = 0;
     gs.paddleStep = 0;
     gs.bonusCount = 0;
-    const int bx[9] = {0,    1300 / scale,  14100 / scale, 1300 / scale, 9999, 6600 / scale,
-                       9999, 14100 / scale, 1800 / scale};
+    const int bx[9] = {0,
+                       1300 / scale,
+                       14100 / scale,
+                       1300 / scale,
+                       kHiddenButtonX,
+                       6600 / scale,
+                       kHiddenButtonX,
+                       14100 / scale,
+                       1800 / scale};
     const int by[9] = {0,
                        65000 / scale,
                        65000 / scale,
@@ -212,10 +219,15 @@ void GameWindow::checkhalt() {
     if (gs.screenTooSmall) plat::app().terminate(0);
 }
 
-// The handlers the front end keeps, by their design names.
+// The window's handlers: the start-up test's tick, the idle countdown, and the mouse, which the
+// screen on top takes.
 void GameWindow::frameTest() { ::frameTest(); }
-void GameWindow::StartDemo() { ::StartDemo(); }
-void GameWindow::mouseClick() { ::mouseClick(); }
-void GameWindow::mouseDown(plat::MouseButton button, unsigned shift, int x, int y) { ::mouseDown(button, shift, x, y); }
-void GameWindow::mouseMove(unsigned shift, int x, int y) { ::mouseMove(shift, x, y); }
-void GameWindow::mouseUp(plat::MouseButton button, unsigned shift, int x, int y) { ::mouseUp(button, shift, x, y); }
+void GameWindow::StartDemo() { screens.replace(Screen::Demo); }
+void GameWindow::mouseClick() { screens.click(); }
+void GameWindow::mouseDown(plat::MouseButton button, unsigned shift, int x, int y) {
+    screens.mouseDown(button, shift, x, y);
+}
+void GameWindow::mouseMove(unsigned shift, int x, int y) { screens.mouseMove(shift, x, y); }
+void GameWindow::mouseUp(plat::MouseButton button, unsigned shift, int x, int y) {
+    screens.mouseUp(button, shift, x, y);
+}

@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "core/window_parts.h"
 #include "frontend/motion_presenter.h"
+#include "frontend/screens.h"
 #include "platform/app.h"
 #include "platform/forms.h"
 #include "platform/media.h"
@@ -15,6 +16,7 @@ public:
     ~GameWindow() override {
         unwatchCanvas(Image.canvas());
         withdrawParts(&parts);
+        withdrawScreens(&screens);
     }
 
     plat::Image Image{*this};
@@ -29,6 +31,8 @@ public:
     plat::Timer refreshTimer;
     int motionFps = 60;  // pictures a second of smooth motion: the display's rate, or the player's cap
     MotionPresenter presenter;
+    // The screens a player meets in it, the one on top taking its input.
+    ScreenStack screens;
 
     plat::MediaPlayer musicPlayer{"musicPlayer"};
     plat::MediaPlayer wallPlayer{"wallPlayer"};
@@ -47,7 +51,6 @@ public:
                       ball6Timer,   musicPlayer,  wallPlayer,  paddlePlayer, lostBallPlayer, brick1Player,
                       brick2Player, brick3Player, bonusPlayer, introPlayer,  missilePlayer,  missileHitPlayer};
 
-    // Handlers
     void Initialise();
     void checkhalt();
     void updateScreen();

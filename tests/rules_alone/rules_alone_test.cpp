@@ -80,7 +80,9 @@ protected:
         plat::app().recordMedia = true;
         window_ = std::make_unique<BareWindow>();
         const auto counted = [] { ++g_upwardCalls; };
-        upward() = UpwardCalls{counted, counted, counted, counted, counted, counted};
+        // A game of the title menu's: more than one level.
+        const auto oneLevel = [] { return false; };
+        upward() = UpwardCalls{counted, counted, counted, counted, counted, counted, oneLevel, counted};
     }
     void TearDown() override {
         window_.reset();

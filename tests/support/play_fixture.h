@@ -2,7 +2,7 @@
 // A started game on an empty field, the paddle out of the way, for the play-field rules.
 #include "game_trace.h"
 #include "harness.h"
-#include "playfield/geometry.h"
+#include "playfield/field_geometry.h"
 
 // One ball in slot 1 of the table, the only one.
 inline void placeBall(int x, int y, int slant, int dirY, int speed) {

@@ -2,6 +2,13 @@
 // The play field's sizes: cells, balls, paddles, and the clean background.
 #include "core/game_state.h"
 
+// A ball put this low is below the field: it is lost at its next turn (End Game, a bonus that
+// takes the balls).
+inline constexpr int kBelowTheField = 9999;
+// A ball's walk along its line stops at this step, past any speed: its move for the frame ends
+// (at a bounce, a brick or the paddle).
+inline constexpr int kMoveEnds = 9999;
+
 // Sizes the play field's rules are written in: the brick cell, and the current ball and paddle pictures.
 inline int cellW() { return gs.H / 12; }
 inline int cellH() { return gs.H / 24; }

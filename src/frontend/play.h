@@ -1,0 +1,13 @@
+#pragma once
+// A game in play: the mouse and keys that steer it, launch the ball and fire, and pause it.
+#include "frontend/screens.h"
+
+// The screen of a game in play.
+extern const ScreenRules kPlayScreen;
+// Its input, for a screen that plays a game as it does (the editor's test game).
+void playMouseMove(unsigned shift, int x, int y);
+void playMouseDown(plat::MouseButton button, unsigned shift, int x, int y);
+void playMouseUp(plat::MouseButton button, unsigned shift, int x, int y);
+void playClick();
+void playKey(const plat::KeyPress& k);
+void playFocusLost();
