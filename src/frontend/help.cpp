@@ -2,9 +2,11 @@
 #include "frontend/help.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "bonuses/bonus_kinds.h"
 #include "core/window_parts.h"
+#include "frontend/keys.h"
 
 namespace {
 
@@ -19,16 +21,39 @@ struct Scale {
     int px(int v) const { return std::max(10, (*this)(v)); }
 };
 
-const char* const kControls[][2] = {
-    {"Mouse, ← → A D", "steer the bat (pad too)"},
-    {"Click, Space, pad A", "launch the ball, fire"},
-    {"Right click, P, Esc", "pause"},
-    {"F11, Alt+Enter", "full screen"},
-    {"S, M", "sound, music (title menu)"},
-    {"F5, Ctrl+Z", "editor: try the level, undo"},
-    {"F1", "this help"},
-    {"Ctrl+Q", "quit"},
+// The controls, a line each: the mouse's part, then the keys the key table gives the line.
+struct ControlsLine {
+    const char* mouse;
+    const char* between;  // between two keys
+    const char* words;
 };
+const ControlsLine kControls[] = {
+    {"Mouse, ", " ", "steer the bat (pad too)"},
+    {"Click, ", ", ", "launch the ball, fire"},
+    {"Right click, ", ", ", "pause"},
+    {"", ", ", "full screen"},
+    {"", ", ", "sound, music (title menu)"},
+    {"", ", ", "editor: try the level, undo"},
+    {"", ", ", "this help"},
+    {"", ", ", "quit"},
+};
+
+// A key as the help writes it: arrows as arrows, shorter where the line is short of room.
+std::string shown(const std::string& name) {
+    if (name == "Left") return "←";
+    if (name == "Right") return "→";
+    if (name == "Escape") return "Esc";
+    if (name == "Alt+Return") return "Alt+Enter";
+    if (name.rfind("Pad ", 0) == 0) return "pad " + name.substr(4);
+    return name;
+}
+
+std::string controlsKeys(int line) {
+    std::string out = kControls[line].mouse;
+    const std::vector<std::string> keys = helpLineKeys(line);
+    for (size_t i = 0; i < keys.size(); ++i) out += (i ? kControls[line].between : "") + shown(keys[i]);
+    return out;
+}
 
 const char* const kPlaying[] = {
     "Launch the ball from the bat with a click.",         "Clear every breakable brick to end the level.",
@@ -167,9 +192,9 @@ HelpLayout helpLayout(int w, int h) {
     b.text("PLAYING", right, y, 20, Face::Bold, gold);
     y += s(30);
     const int top = y;
-    for (const auto& c : kControls) {
-        b.text(c[0], left, y, 17, Face::Bold, text);
-        b.text(c[1], left + s(196), y, 17, Face::Regular, text);
+    for (int n = 0; n < static_cast<int>(std::size(kControls)); ++n) {
+        b.text(controlsKeys(n), left, y, 17, Face::Bold, text);
+        b.text(kControls[n].words, left + s(196), y, 17, Face::Regular, text);
         y += line;
     }
     const int controlsEnd = y;
