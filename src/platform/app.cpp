@@ -13,6 +13,7 @@ Application* g_app = nullptr;
 }  // namespace
 
 Application& app() { return *g_app; }
+Host* host() { return g_app; }
 bool hasApp() { return g_app != nullptr; }
 void setApp(std::unique_ptr<Application> a) {
     delete g_app;

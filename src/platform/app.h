@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/forms.h"
+#include "platform/host.h"
 #include "platform/media.h"
 #include "platform/timer.h"
 
@@ -65,10 +66,12 @@ struct MediaEvent {
 };
 
 // The application object: forms, timers, media players, the clock and the message loop.
-class Application {
+class Application final : public Host {
 public:
     explicit Application(std::unique_ptr<Backend> backend);
     ~Application();
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
 
     Backend& backend() { return *backend_; }
 
@@ -77,16 +80,16 @@ public:
 
     void run();  // the message loop; returns when terminated
     void terminate(int exitCode);
-    bool terminated() const { return terminated_; }
+    bool terminated() const override { return terminated_; }
     int exitCode() const { return exitCode_; }
 
-    std::uint64_t ticks() { return backend_->ticks(); }
+    std::uint64_t ticks() override { return backend_->ticks(); }
     double now() { return backend_->now(); }
     Size desktopSize() { return backend_->desktopSize(); }
     void messageBox(const std::string& text) { backend_->messageBox(title, text); }
 
     // Runs `f` after the current handler has returned (completion notices).
-    void post(std::function<void()> f) { posted_.push_back(std::move(f)); }
+    void post(std::function<void()> f) override { posted_.push_back(std::move(f)); }
 
     // One step of the loop: posted work, then due timers and media ends, in time order.
     void processPending();
@@ -97,12 +100,21 @@ public:
     std::vector<MediaEvent> mediaLog;
 
     // Registration, used by the classes themselves.
-    void add(Form* f);
-    void remove(Form* f);
-    void add(Timer* t);
-    void remove(Timer* t);
-    void add(MediaPlayer* m);
-    void remove(MediaPlayer* m);
+    void add(Form* f) override;
+    void remove(Form* f) override;
+    void add(Timer* t) override;
+    void remove(Timer* t) override;
+    void add(MediaPlayer* m) override;
+    void remove(MediaPlayer* m) override;
+    void formChanged(Form& form) override { backend_->formChanged(form); }
+    void formDestroyed(Form& form) override { backend_->formDestroyed(form); }
+    std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) override {
+        return backend_->openMedia(type, path, error);
+    }
+    void playVideo(MediaDevice& device, Form* form, Rect area) override { backend_->playVideo(device, form, area); }
+    void logMedia(const std::string& player, const char* action, int position) override {
+        if (recordMedia) mediaLog.push_back({player, action, position});
+    }
     const std::vector<Form*>& forms() const { return forms_; }
 
 private:

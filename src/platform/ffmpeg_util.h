@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/ffmpeg_api.h"
-#include "platform/video_reader.h"
+#include "platform/video_limits.h"
 
 namespace plat::ff {
 

@@ -673,4 +673,15 @@ int removeStaleReplacements(const std::string& target, bool withBackups) {
     return removed;
 }
 
+bool seedUserFile(const std::string& name, std::string* error) {
+    std::error_code ec;
+    const fs::path target = fs::path(userDir()) / name;
+    if (fs::exists(target, ec)) return true;
+    const fs::path source = fs::path(dataDir()) / name;
+    if (!fs::exists(source, ec)) return true;  // nothing shipped to seed from
+    fs::create_directories(target.parent_path(), ec);
+    // Copied under a temporary name first, so a half-copied file never poses as the player's.
+    return copyFileAtomically(source.string(), target.string(), 0644, error);
+}
+
 }  // namespace plat

@@ -149,4 +149,8 @@ struct DiskCalls {
 };
 DiskCalls& diskCalls();
 
+// Copies the shipped levels.dat into the user directory when the player has none yet.
+// Never overwrites an existing file. Returns false (with a reason) only when a copy failed.
+bool seedUserFile(const std::string& name, std::string* error);
+
 }  // namespace plat

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/app.h"
+#include "platform/host.h"
 
 namespace plat {
 
@@ -97,13 +97,13 @@ void Image::paint(Bitmap& surface) {
 // ---- Form ----
 
 Form::Form() {
-    if (hasApp()) app().add(this);
+    if (Host* h = host()) h->add(this);
 }
 
 Form::~Form() {
-    if (hasApp()) {
-        app().backend().formDestroyed(*this);
-        app().remove(this);
+    if (Host* h = host()) {
+        h->formDestroyed(*this);
+        h->remove(this);
     }
 }
 
@@ -111,7 +111,7 @@ void Form::setClientSize(int w, int h) {
     clientW_ = w;
     clientH_ = h;
     needsFullRender_ = true;
-    if (hasApp()) app().backend().formChanged(*this);
+    if (Host* h = host()) h->formChanged(*this);
 }
 
 void Form::setVisible(bool v) {
@@ -122,11 +122,12 @@ void Form::setVisible(bool v) {
         captured_ = pressedLeft_ = hover_ = nullptr;
         buttons_ = 0;
     }
-    if (!hasApp()) return;
-    app().backend().formChanged(*this);
+    Host* h = host();
+    if (!h) return;
+    h->formChanged(*this);
     if (v) {
         if (onShow) onShow();
-        app().post([this] {
+        h->post([this] {
             if (visible_ && onPaint) onPaint();
         });
     }
@@ -235,7 +236,7 @@ void Form::mouseUp(MouseButton b, int x, int y) {
     // A left release over the control that was pressed is a click, delivered before the release.
     if (wasLeftPress && pressed == c && c->formBounds().contains(x, y)) {
         c->click();
-        if (hasApp() && app().terminated()) return;
+        if (host() && host()->terminated()) return;
         if (!visible_) return;
     }
     c->mouseUp(b, shiftBefore & ~bitOf(b), lx, ly);

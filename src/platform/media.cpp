@@ -3,22 +3,22 @@
 
 #include <cstdio>
 
-#include "platform/app.h"
+#include "platform/host.h"
 #include "platform/paths.h"
 
 namespace plat {
 
 MediaPlayer::MediaPlayer(std::string name) : name_(std::move(name)) {
-    if (hasApp()) app().add(this);
+    if (Host* h = host()) h->add(this);
 }
 
 MediaPlayer::~MediaPlayer() {
-    if (hasApp()) app().remove(this);
+    if (Host* h = host()) h->remove(this);
 }
 
 void MediaPlayer::open() {
     std::string error;
-    device_ = app().backend().openMedia(deviceType, resolvePath(fileName), &error);
+    device_ = host()->openMedia(deviceType, resolvePath(fileName), &error);
     if (!device_) std::fprintf(stderr, "zorblix: %s: %s\n", fileName.c_str(), error.c_str());
     playing_ = false;
     position_ = 0;
@@ -28,7 +28,7 @@ int MediaPlayer::durationMs() const { return device_ ? device_->durationMs() : 0
 
 int MediaPlayer::positionMs() const {
     if (!playing_) return position_;
-    const std::uint64_t now = app().ticks();
+    const std::uint64_t now = host()->ticks();
     const long long pos = static_cast<long long>(now) - static_cast<long long>(startTick_);
     return static_cast<int>(std::min<long long>(pos, durationMs()));
 }
@@ -36,24 +36,24 @@ int MediaPlayer::positionMs() const {
 std::uint64_t MediaPlayer::endTick() const { return startTick_ + static_cast<std::uint64_t>(durationMs()); }
 
 void MediaPlayer::play() {
-    Application& a = app();
+    Host& a = *host();
     if (!device_) {
         // A player whose file could not be opened stays silent, but a waiting caller must still go on.
-        if (a.recordMedia) a.mediaLog.push_back({name_, wait ? "playwait" : "play", 0});
+        a.logMedia(name_, wait ? "playwait" : "play", 0);
         return;
     }
     if (playing_) {
         // Playing already: the device keeps going; the request only renews the completion notice.
-        if (a.recordMedia) a.mediaLog.push_back({name_, "play", positionMs()});
+        a.logMedia(name_, "play", positionMs());
         return;
     }
     // A file that has reached its end starts again from the beginning; one stopped part-way resumes.
     int from = position_;
     if (from >= durationMs()) from = 0;
-    if (a.recordMedia) a.mediaLog.push_back({name_, wait ? "playwait" : "play", from});
+    a.logMedia(name_, wait ? "playwait" : "play", from);
     if (wait) {
         position_ = from;
-        a.backend().playVideo(*device_, displayForm_, displayArea_);
+        a.playVideo(*device_, displayForm_, displayArea_);
         position_ = durationMs();
         return;
     }
@@ -63,13 +63,13 @@ void MediaPlayer::play() {
 }
 
 void MediaPlayer::stop() {
-    Application& a = app();
+    Host& a = *host();
     if (playing_) {
         position_ = positionMs();
         playing_ = false;
         device_->halt();
     }
-    if (a.recordMedia) a.mediaLog.push_back({name_, "stop", position_});
+    a.logMedia(name_, "stop", position_);
     // Stopping a file also ends the request, so the owner hears of it like of a natural end.
     if (onNotify && device_) a.post(onNotify);
 }
@@ -79,8 +79,8 @@ void MediaPlayer::reachedEnd() {
     playing_ = false;
     position_ = durationMs();
     device_->halt();
-    Application& a = app();
-    if (a.recordMedia) a.mediaLog.push_back({name_, "notify", position_});
+    Host& a = *host();
+    a.logMedia(name_, "notify", position_);
     if (onNotify) a.post(onNotify);
 }
 

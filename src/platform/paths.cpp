@@ -5,8 +5,6 @@
 #include <filesystem>
 #include <system_error>
 
-#include "platform/files.h"
-
 namespace plat {
 
 namespace fs = std::filesystem;
@@ -69,17 +67,6 @@ std::string findDataDir(const std::string& exeDir, const std::string& installed)
         if (fs::is_directory(candidate / "graphics", ec)) return fs::weakly_canonical(candidate, ec).string();
     }
     return {};
-}
-
-bool seedUserFile(const std::string& name, std::string* error) {
-    std::error_code ec;
-    const fs::path target = fs::path(g_userDir) / name;
-    if (fs::exists(target, ec)) return true;
-    const fs::path source = fs::path(g_dataDir) / name;
-    if (!fs::exists(source, ec)) return true;  // nothing shipped to seed from
-    fs::create_directories(target.parent_path(), ec);
-    // Copied under a temporary name first, so a half-copied file never poses as the player's.
-    return copyFileAtomically(source.string(), target.string(), 0644, error);
 }
 
 }  // namespace plat

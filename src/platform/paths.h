@@ -38,8 +38,4 @@ std::string resolvePath(const std::string& designName);
 // Empty if neither holds the game's pictures.
 std::string findDataDir(const std::string& exeDir, const std::string& installed = "../share/zorblix");
 
-// Copies the shipped levels.dat into the user directory when the player has none yet.
-// Never overwrites an existing file. Returns false (with a reason) only when a copy failed.
-bool seedUserFile(const std::string& name, std::string* error);
-
 }  // namespace plat

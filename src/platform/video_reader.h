@@ -8,16 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace plat {
+#include "platform/video_limits.h"
 
-// What a video may declare, in either reader. The game's windows are far smaller than these
-// pictures; a header past them is damaged or hostile, and a decoder would allocate whatever it
-// declares before reading a single picture.
-constexpr int kMaxVideoSide = 4096;
-constexpr int kMaxVideoPixels = 4096 * 2160;
-// An hour at 60 pictures a second: far more than any intro.
-constexpr std::uint32_t kMaxVideoFrames = 60 * 60 * 60;
-constexpr int kMaxVideoStreams = 16;
+namespace plat {
 
 class VideoReader {
 public:
