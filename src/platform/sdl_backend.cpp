@@ -23,6 +23,7 @@
 #include "platform/sdl_message_box.h"
 #include "platform/sdl_pads.h"
 #include "platform/sdl_ptrs.h"
+#include "platform/sdl_text.h"
 #include "platform/sdl_x11.h"
 #include "platform/video_reader.h"
 
@@ -239,6 +240,11 @@ public:
             std::signal(SIGUSR1, askForDump);
         }
         SDL_StopTextInput();
+        // The windows' text is set by the backend's fonts, unless the program already chose others.
+        if (!textEngine()) {
+            text_ = makeTtfText();
+            setTextEngine(text_.get());
+        }
         icon_ = loadWindowIcon();
         // A damaged video gets one line of ours, not a line from the decoder for every frame.
         ff::setLogLevel(AV_LOG_FATAL);
@@ -255,6 +261,8 @@ public:
         pads_.reset();
         icon_.reset();
         audio_.reset();
+        if (text_ && textEngine() == text_.get()) setTextEngine(nullptr);
+        text_.reset();
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
     }
 
@@ -530,6 +538,7 @@ private:
     std::vector<SDL_Event> batch_;
     bool pointerHidden_ = false;
     std::unique_ptr<Pads> pads_;
+    std::unique_ptr<TextEngine> text_;  // the fonts the backend installed
 };
 
 void SdlBackend::fail(const std::string& what) {

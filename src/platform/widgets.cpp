@@ -1,19 +1,8 @@
-// The dialog and editor controls drawn in the game's look, and text with SDL_ttf.
+// The dialog and editor controls drawn in the game's look, and text through the text engine.
 #include "platform/widgets.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
-#include <map>
-#include <memory>
-
-#include "platform/files.h"
-#include "platform/sdl_ptrs.h"
 
 namespace plat {
 
@@ -34,91 +23,6 @@ constexpr Look kLit{rgb(92, 158, 242),  rgb(31, 77, 158), rgb(140, 217, 255), 17
                     rgb(255, 246, 214), rgb(5, 8, 18)};
 constexpr Look kSunken{rgb(16, 23, 48), rgb(36, 51, 90), rgb(8, 10, 20), 50, 160, 0, rgb(190, 204, 235), rgb(5, 8, 18)};
 constexpr Look kDisabled{rgb(66, 71, 80), rgb(42, 45, 52), rgb(18, 20, 24), 140, 60, 6, theme::dimText, 0, false};
-
-// Open fonts by face and pixel size. The controls use only a handful of sizes, so a few are kept
-// and the lot is dropped when a new size would pass that.
-class FontCache {
-public:
-    ~FontCache() {
-        fonts_.clear();
-        if (ttfStarted_) TTF_Quit();
-    }
-
-    void setPath(const std::string& path, Face face) {
-        fonts_.clear();
-        path_[index(face)] = path;
-        toldMissing_ = false;
-    }
-
-    TTF_Font* get(int px, Face face) {
-        if (px <= 0) return nullptr;
-        const int key = px * 2 + index(face);
-        if (auto it = fonts_.find(key); it != fonts_.end()) return it->second.get();
-        if (!ttfStarted_) {
-            // No video needed: text can be drawn without any window.
-            if (TTF_Init() != 0) {
-                tell(std::string("cannot start the font engine: ") + TTF_GetError());
-                return nullptr;
-            }
-            ttfStarted_ = true;
-        }
-        const std::string& path = path_[index(face)];
-        std::string why;
-        FontPtr font(open(path, px, &why));
-        if (!font) {
-            tell("cannot open the font " + path + ": " + why + "; controls show no text");
-            return nullptr;
-        }
-        if (fonts_.size() >= kMaxSizes) fonts_.clear();
-        TTF_Font* f = font.get();
-        fonts_.emplace(key, std::move(font));
-        return f;
-    }
-
-private:
-    static constexpr size_t kMaxSizes = 16;
-
-    // Opened without waiting and only as a regular file (a FIFO at the name would hold the game
-    // up), then read by FreeType as it needs the glyphs.
-    static TTF_Font* open(const std::string& path, int px, std::string* why) {
-        const int fd = openRegularFile(path, O_RDONLY, why);
-        if (fd < 0) return nullptr;
-        std::FILE* file = ::fdopen(fd, "rb");
-        if (!file) {
-            *why = std::strerror(errno);
-            ::close(fd);
-            return nullptr;
-        }
-        SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
-        if (!stream) {
-            *why = SDL_GetError();
-            std::fclose(file);
-            return nullptr;
-        }
-        TTF_Font* font = TTF_OpenFontRW(stream, 1, px);  // the stream is closed with the font, or now
-        if (!font) *why = TTF_GetError();
-        return font;
-    }
-    static int index(Face face) { return face == Face::Bold ? 0 : 1; }
-
-    // Once is enough: every paint would repeat it.
-    void tell(const std::string& what) {
-        if (toldMissing_) return;
-        std::fprintf(stderr, "zorblix: %s\n", what.c_str());
-        toldMissing_ = true;
-    }
-
-    std::string path_[2] = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-                            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"};
-    std::map<int, FontPtr> fonts_;
-    bool ttfStarted_ = false;
-    bool toldMissing_ = false;
-};
-
-FontCache& fonts() {
-    static FontCache cache;
-    return cache;
-}
 
 Color mix(Color ink, Color under, int alpha) {
     auto ch = [alpha](int a, int b) { return (a * alpha + b * (255 - alpha) + 127) / 255; };
@@ -168,14 +72,13 @@ void drawCaption(Bitmap& s, const std::string& text, int px, const Rect& r, cons
 
 }  // namespace
 
-void setWidgetFontPath(const std::string& path, Face face) { fonts().setPath(path, face); }
+void setWidgetFontPath(const std::string& path, Face face) {
+    if (TextEngine* t = textEngine()) t->setFontPath(path, face);
+}
 
 Size textSize(const std::string& text, int px, Face face) {
-    TTF_Font* font = fonts().get(px, face);
-    if (!font) return Size{};
-    int w = 0, h = 0;
-    if (!text.empty() && TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) w = 0;
-    return Size{w, TTF_FontHeight(font)};
+    TextEngine* t = textEngine();
+    return t ? t->measure(text, px, face) : Size{};
 }
 
 int fittingPx(const std::string& text, int px, int width, Face face) {
@@ -200,29 +103,22 @@ void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Co
 void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Color color, const Rect& clip,
               Face face) {
     if (text.empty()) return;
-    TTF_Font* font = fonts().get(px, face);
-    if (!font) return;
-    const SDL_Color white{255, 255, 255, 255};
-    SurfacePtr rendered(TTF_RenderUTF8_Blended(font, text.c_str(), white));
-    if (!rendered) return;
-    SurfacePtr argb(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
-    if (!argb) return;
-    const Rect area =
-        intersect(intersect(clip, Rect{0, 0, surface.width(), surface.height()}), Rect{x, y, x + argb->w, y + argb->h});
+    TextEngine* engine = textEngine();
+    if (!engine) return;
+    const TextMask mask = engine->render(text, px, face);
+    const Rect area = intersect(intersect(clip, Rect{0, 0, surface.width(), surface.height()}),
+                                Rect{x, y, x + mask.width, y + mask.height});
     if (area.empty()) return;
-    if (SDL_LockSurface(argb.get()) != 0) return;
-    const auto* base = static_cast<const std::uint8_t*>(argb->pixels);
     Color* out = surface.data();
     for (int j = area.top; j < area.bottom; ++j) {
-        const auto* row = reinterpret_cast<const std::uint32_t*>(base + static_cast<size_t>(j - y) * argb->pitch);
+        const std::uint8_t* row = mask.alpha.data() + static_cast<size_t>(j - y) * mask.width;
         for (int i = area.left; i < area.right; ++i) {
-            const int alpha = static_cast<int>(row[i - x] >> 24);
+            const int alpha = row[i - x];
             if (alpha == 0) continue;
             Color& p = out[static_cast<size_t>(j) * surface.width() + i];
             p = mix(color, p, alpha);
         }
     }
-    SDL_UnlockSurface(argb.get());
     surface.markDirty(area);
 }
 

@@ -4,11 +4,12 @@
 #include <string>
 
 #include "platform/forms.h"
+#include "platform/text.h"
 
 namespace plat {
 
-// Standard controls of the dialog and editor windows, drawn with DejaVu Sans Bold (SDL2_ttf) in
-// the title menu's look: dark steel behind light text, blue glass buttons that light up under the
+// Standard controls of the dialog and editor windows, drawn with DejaVu Sans Bold (through the text
+// engine) in the title menu's look: dark steel behind light text, blue glass buttons that light up under the
 // pointer and sink when pressed, a dimmed disabled state. Positions and sizes in the window's
 // pixels, relative to the parent control.
 
@@ -20,8 +21,6 @@ inline constexpr Color gold = rgb(255, 196, 84);
 inline constexpr Color warning = rgb(255, 112, 96);
 inline constexpr Color steel = rgb(40, 46, 56);  // the average of the backdrop
 }  // namespace theme
-
-enum class Face { Bold, Regular };
 
 class Panel : public Control {
 public:
@@ -103,9 +102,9 @@ private:
     int hoverHalf_ = 0;
 };
 
-// Draws text with the widgets' fonts (bold unless asked); used by the controls and by screens the
-// game draws in the same style. (x, y) is the top left of the text's line box; the text is
-// blended (anti-aliased) onto the surface.
+// Draws text with the widgets' fonts (bold unless asked), through the installed text engine; used by the controls and
+// by screens the game draws in the same style. (x, y) is the top left of the text's line box; the text is blended
+// (anti-aliased) onto the surface.
 void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Color color, Face face = Face::Bold);
 // The same, drawing only inside `clip` (form coordinates).
 void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Color color, const Rect& clip,
@@ -114,8 +113,8 @@ void drawText(Bitmap& surface, const std::string& text, int x, int y, int px, Co
 Size textSize(const std::string& text, int px, Face face = Face::Bold);
 // The largest size up to `px` (and at least 6) at which the text is at most `width` wide.
 int fittingPx(const std::string& text, int px, int width, Face face = Face::Bold);
-// The font file of a face (DejaVu Sans Bold and DejaVu Sans unless changed); changing it closes
-// that face's open sizes.
+// The font file of a face (DejaVu Sans Bold and DejaVu Sans unless changed) in the installed
+// engine; changing it closes that face's open sizes.
 void setWidgetFontPath(const std::string& path, Face face = Face::Bold);
 
 // The dark brushed steel behind the controls of a themed window, w x h pixels.

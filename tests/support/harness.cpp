@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "platform/paths.h"
 #include "platform/rng.h"
+#include "platform/sdl_text.h"
 #include "shell/program.h"
 
 namespace fs = std::filesystem;
@@ -17,6 +18,10 @@ namespace fs = std::filesystem;
 std::filesystem::path testDataDir() { return ZORBLIX_TEST_DATA_DIR; }
 
 Harness::Harness() : dataDir_(testDataDir()) {
+    if (!plat::textEngine()) {
+        text_ = plat::makeTtfText();
+        plat::setTextEngine(text_.get());
+    }
     char tmpl[] = "/tmp/zorblix-test-XXXXXX";
     if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
     userDir_ = tmpl;
@@ -27,6 +32,7 @@ Harness::~Harness() {
     plat::setApp(nullptr);
     plat::setLevelsFile("");
     resetGameState();
+    if (text_ && plat::textEngine() == text_.get()) plat::setTextEngine(nullptr);
     std::error_code ec;
     fs::remove_all(userDir_, ec);
 }

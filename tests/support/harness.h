@@ -10,6 +10,7 @@
 #include "core/game_state.h"
 #include "platform/app.h"
 #include "platform/headless.h"
+#include "platform/text.h"
 #include "shell/game_window.h"
 
 // Starts the game on the headless backend: a given desktop size and random seed, a fresh user
@@ -68,6 +69,8 @@ private:
     std::filesystem::path dataDir_;
     plat::HeadlessBackend* backend_ = nullptr;
     bool started_ = false;
+    // The dialogs' fonts, where the program running the harness set none up.
+    std::unique_ptr<plat::TextEngine> text_;
 };
 
 // The data directory the build generated.
