@@ -15,7 +15,7 @@ using E = WindowEvent;
 
 constexpr WindowFacts kNone{};
 constexpr WindowFacts kAway{.playerAway = true};
-constexpr WindowFacts kBehind{.standInShown = true};
+constexpr WindowFacts kBehind{.inFrontShown = true};
 constexpr WindowFacts kHeld{.buttonsHeld = true};
 
 WindowStep stay(S s) { return WindowStep{s}; }
@@ -57,7 +57,7 @@ TEST(WindowState, EveryStateMeetsEveryEvent) {
         {S::Shown, E::FormHidden, kBehind, {.next = S::Dimmed, .redraw = true}},
         {S::Shown,
          E::FormHidden,
-         WindowFacts{.standInShown = true, .buttonsHeld = true},
+         WindowFacts{.inFrontShown = true, .buttonsHeld = true},
          {.next = S::Dimmed, .redraw = true}},
         {S::Waiting, E::FormHidden, kNone, stay(S::Hidden)},
         {S::Early, E::FormHidden, kNone, stay(S::Early)},
@@ -74,9 +74,9 @@ TEST(WindowState, EveryStateMeetsEveryEvent) {
         {S::Shown, E::PlayerBack, kNone, {.next = S::Shown, .giveKeyboard = true}},
         {S::Dimmed, E::PlayerBack, kNone, stay(S::Dimmed)},
         // The one standing in for it went, and its own form stays hidden.
-        {S::Dimmed, E::StandInGone, kNone, hide()},
-        {S::Shown, E::StandInGone, kNone, stay(S::Shown)},
-        {S::Hidden, E::StandInGone, kNone, stay(S::Hidden)},
+        {S::Dimmed, E::FrontGone, kNone, hide()},
+        {S::Shown, E::FrontGone, kNone, stay(S::Shown)},
+        {S::Hidden, E::FrontGone, kNone, stay(S::Hidden)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << nameOf(c.from) << ", event " << static_cast<int>(c.event));

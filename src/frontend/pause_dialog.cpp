@@ -59,7 +59,7 @@ bool openPauseDialog(bool playerAway) {
     if (!gs.Form3 || !parts().window.visible()) return false;
     // The game stays in sight behind the dialog, dimmed; a player who went to another window
     // finds the dialog when they come back, and keeps the keyboard where they went meanwhile.
-    gs.Form3->standsInFor = &parts().window;
+    gs.Form3->inFrontOf = &parts().window;
     gs.Form3->waitsForPlayer = playerAway;
     screens().push(Screen::Paused);
     gs.Form3->show();

@@ -150,12 +150,12 @@ public:
     bool stayOnTop = false;
     bool centred = true;
     bool pointerHidden = false;
-    // While this form is shown it stands in for that one, which it hides: that window stays on
-    // screen behind this one, its picture dimmed and taking no input, so the player still sees
-    // what waits for them.
-    Form* standsInFor = nullptr;
+    // A dialog in front of that form, which it hides (the pause dialog in front of the game
+    // window): while this one is shown that window stays on screen behind it, its picture dimmed
+    // and taking no input, so the player still sees what waits for them.
+    Form* inFrontOf = nullptr;
     // Shown while the player is in another window: this form's window waits, neither raised nor
-    // taking the keyboard, until the player comes back to the window it stands in for.
+    // taking the keyboard, until the player comes back to the window it is in front of.
     bool waitsForPlayer = false;
     Color color = rgb(40, 46, 56);  // the client area's own colour, under the controls
     Bitmap backdrop;                // drawn instead of `color` when it is the client area's size

@@ -1,7 +1,7 @@
 #pragma once
 // The SDL backend's own parts, shared by its files: the window kept for each form, and the backend
 // itself. Split by concern: sdl_backend.cpp (start, the clock, the one event loop, media, the
-// message box), sdl_windows.cpp (windows: made, shown, hidden, standing in, full screen, the
+// message box), sdl_windows.cpp (windows: made, shown, hidden, in front of another, full screen, the
 // screen's size), sdl_present.cpp (pictures into the windows), sdl_input.cpp (keys, mouse and
 // controllers to the forms) and sdl_video.cpp (videos and sounds played to their end). Private to
 // src/platform.
@@ -39,8 +39,8 @@ struct WindowRec {
     bool clear = true;       // ... and blacks out the window around the picture first
     bool wasFullImage = false;
     WindowState state = WindowState::Hidden;
-    bool grabbed = false;   // the pointer is held inside the window
-    bool standsIn = false;  // stands in for another window: its own size, centred, never fullscreen
+    bool grabbed = false;  // the pointer is held inside the window
+    bool inFront = false;  // in front of another window: its own size, centred, never fullscreen
     std::string title;
 };
 
@@ -93,7 +93,7 @@ public:
 
 private:
     // Made on the screen (shown, or early: black ahead of its form), or off it for one that
-    // stands in for another, until it is put above that one.
+    // is in front of another, until it is put above that one.
     WindowRec* createWindow(Form& form, bool early = false);
     // Hides the windows that waited for the mouse buttons to be released.
     void hideReleasedWindows();
@@ -103,15 +103,15 @@ private:
     void updateLayout(WindowRec& rec);
     void updateLayout(WindowRec& rec, Size pixels);
     void presentForm(Form& f, WindowRec& rec);
-    // The picture of a form hidden behind the one standing in for it, dimmed.
+    // The picture of a form hidden behind the one in front of it, dimmed.
     void presentDimmed(Form& f, WindowRec& rec);
     void mapWindow(WindowRec& rec);
     // Raises a shown window and hands it the keyboard, even where no window manager does.
     void giveKeyboard(WindowRec& rec);
     // A visible form stands in for `f`.
-    Form* standingIn(const Form& f) const;
-    // The player came back to a dimmed window: the form standing in for it comes to the front.
-    void bringStandInForward(const Form& f);
+    Form* formInFrontOf(const Form& f) const;
+    // The player came back to a dimmed window: the form in front of it comes forward.
+    void bringFrontFormForward(const Form& f);
     // Scales the picture rectangles `rects` of `picture` (the form's whole client picture) into
     // the window and shows them.
     void showPicture(WindowRec& rec, const Color* picture, const std::vector<Rect>& rects);

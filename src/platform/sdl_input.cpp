@@ -154,7 +154,8 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
         case SDL_MOUSEBUTTONUP: {
             Form* f = formOfWindow(ev.button.windowID);
             MouseButton b;
-            if (f && recOf(*f)->state == WindowState::Dimmed && ev.type == SDL_MOUSEBUTTONDOWN) bringStandInForward(*f);
+            if (f && recOf(*f)->state == WindowState::Dimmed && ev.type == SDL_MOUSEBUTTONDOWN)
+                bringFrontFormForward(*f);
             if (!f || !f->visible() || !button(ev.button.button, b)) break;
             int x, y;
             toFormPoint(*recOf(*f), ev.button.x, ev.button.y, x, y);

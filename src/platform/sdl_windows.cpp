@@ -1,4 +1,4 @@
-// The SDL backend's windows: made for forms, shown, hidden, standing in for another, on the whole
+// The SDL backend's windows: made for forms, shown, hidden, in front of another, on the whole
 // screen or in a window, titled, and refitted when the screen changes size.
 #include <SDL.h>
 
@@ -52,10 +52,10 @@ void SdlBackend::formChanged(Form& form) {
     if (form.visible()) {
         WindowFacts facts;
         if (!onScreen(rec->state)) {
-            WindowRec* under = form.standsInFor ? recOf(*form.standsInFor) : nullptr;
-            // Kept above the window it stands in for by the window manager, on its desktop too.
+            WindowRec* under = form.inFrontOf ? recOf(*form.inFrontOf) : nullptr;
+            // Kept above the window it is in front of by the window manager, on its desktop too.
             if (under) SDL_SetWindowModalFor(rec->window.get(), under->window.get());
-            // The window it stands in for still has the keyboard and is on screen (a screen refit
+            // The window it is in front of still has the keyboard and is on screen (a screen refit
             // paused the game with the player here): no waiting. Minimised, its keyboard flag may
             // not yet be cleared when the pause comes.
             const Uint32 behind = under ? SDL_GetWindowFlags(under->window.get()) : 0;
@@ -67,16 +67,16 @@ void SdlBackend::formChanged(Form& form) {
     } else {
         const WindowState was = rec->state;
         WindowFacts facts;
-        facts.standInShown = standingIn(form) != nullptr;
+        facts.inFrontShown = formInFrontOf(form) != nullptr;
         // The form takes no more input once hidden; a button held over its window has its
         // release go there, and SDL its press.
         facts.buttonsHeld = SDL_GetMouseState(nullptr, nullptr) != 0 && SDL_GetMouseFocus() == rec->window.get();
         move(*rec, WindowEvent::FormHidden, facts);
-        // Gone without the form it stood in for coming back: that one goes too.
+        // Gone without the form it was in front of coming back: that one goes too.
         const bool gone = rec->state == WindowState::Hidden || rec->state == WindowState::Leaving;
-        if (WindowRec* under = form.standsInFor ? recOf(*form.standsInFor) : nullptr;
-            was == WindowState::Shown && gone && under && !form.standsInFor->visible())
-            move(*under, WindowEvent::StandInGone);
+        if (WindowRec* under = form.inFrontOf ? recOf(*form.inFrontOf) : nullptr;
+            was == WindowState::Shown && gone && under && !form.inFrontOf->visible())
+            move(*under, WindowEvent::FrontGone);
     }
     SDL_GetWindowPosition(rec->window.get(), &form.left, &form.top);
     updatePointer();
@@ -105,12 +105,12 @@ void SdlBackend::formDestroyed(Form& form) {
 WindowRec* SdlBackend::createWindow(Form& form, bool early) {
     auto rec = std::make_unique<WindowRec>();
     const int scale = chooseScale();
-    rec->standsIn = form.standsInFor != nullptr;
-    // One that stands in is mapped when it has been put above the window it stands in for.
-    Uint32 flags = (rec->standsIn ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) | SDL_WINDOW_ALLOW_HIGHDPI;
+    rec->inFront = form.inFrontOf != nullptr;
+    // One in front of another is mapped when it has been put above that one.
+    Uint32 flags = (rec->inFront ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN) | SDL_WINDOW_ALLOW_HIGHDPI;
     if (form.borderless) flags |= SDL_WINDOW_BORDERLESS;
     if (form.stayOnTop) flags |= SDL_WINDOW_ALWAYS_ON_TOP;
-    if (fullscreen_ && !rec->standsIn) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullscreen_ && !rec->inFront) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     const int w = std::max(form.clientWidth(), 1), h = std::max(form.clientHeight(), 1);
     const SDL_Point middle = centred(w * scale, h * scale);
     const int x = form.centred ? middle.x : form.left;
@@ -126,7 +126,7 @@ WindowRec* SdlBackend::createWindow(Form& form, bool early) {
     rec->texW = w;
     rec->texH = h;
     rec->id = SDL_GetWindowID(rec->window.get());
-    rec->state = rec->standsIn ? WindowState::Hidden : early ? WindowState::Early : WindowState::Shown;
+    rec->state = rec->inFront ? WindowState::Hidden : early ? WindowState::Early : WindowState::Shown;
     if (onScreen(rec->state)) x11::takeFocusUnmanaged(rec->window.get());
     coverScreen(*rec);
     updateLayout(*rec);
@@ -146,7 +146,7 @@ void SdlBackend::updateLayout(WindowRec& rec, Size pixels) {
     const Size logical{rec.texW, rec.texH};
     // Windowed, the picture takes the largest whole scale the window's pixels hold (more than
     // asked for on a HiDPI screen), centred if the window came out larger.
-    rec.layout = fullscreen_ && !rec.standsIn ? fullscreenLayout(logical, pixels) : windowLayout(logical, pixels);
+    rec.layout = fullscreen_ && !rec.inFront ? fullscreenLayout(logical, pixels) : windowLayout(logical, pixels);
     rec.full = true;
     rec.clear = true;
 }
@@ -171,14 +171,14 @@ void SdlBackend::giveKeyboard(WindowRec& rec) {
     x11::takeFocusUnmanaged(rec.window.get());
 }
 
-Form* SdlBackend::standingIn(const Form& f) const {
+Form* SdlBackend::formInFrontOf(const Form& f) const {
     for (Form* other : windowed_)
-        if (other->standsInFor == &f && other->visible()) return other;
+        if (other->inFrontOf == &f && other->visible()) return other;
     return nullptr;
 }
 
-void SdlBackend::bringStandInForward(const Form& f) {
-    Form* front = standingIn(f);
+void SdlBackend::bringFrontFormForward(const Form& f) {
+    Form* front = formInFrontOf(f);
     if (!front) return;
     WindowRec& rec = *recOf(*front);
     const bool wasShown = rec.state == WindowState::Shown;
@@ -189,7 +189,7 @@ void SdlBackend::bringStandInForward(const Form& f) {
 void SdlBackend::coverScreen(WindowRec& rec) {
     // Fullscreen on X11 is a request to the window manager; with none running the window kept its
     // windowed place and size while SDL, and so the layout, took it for the whole screen.
-    if (!fullscreen_ || rec.standsIn || x11::hasWindowManager(rec.window.get())) return;
+    if (!fullscreen_ || rec.inFront || x11::hasWindowManager(rec.window.get())) return;
     SDL_Rect screen{0, 0, screen_.width, screen_.height};
     if (!screenChanged_ && SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(rec.window.get()), 0), &screen) != 0)
         return;
@@ -241,9 +241,9 @@ SDL_Point SdlBackend::centred(int w, int h) const {
 }
 
 void SdlBackend::applyFullscreen(WindowRec& rec) {
-    SDL_SetWindowFullscreen(rec.window.get(), fullscreen_ && !rec.standsIn ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    SDL_SetWindowFullscreen(rec.window.get(), fullscreen_ && !rec.inFront ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
     coverScreen(rec);
-    if (!fullscreen_ || rec.standsIn) {
+    if (!fullscreen_ || rec.inFront) {
         SDL_SetWindowSize(rec.window.get(), rec.texW * scale_, rec.texH * scale_);
         const SDL_Point at = centred(rec.texW * scale_, rec.texH * scale_);
         SDL_SetWindowPosition(rec.window.get(), at.x, at.y);
@@ -308,7 +308,7 @@ void SdlBackend::hideReleasedWindows() {
 void SdlBackend::hideWindow(WindowRec& rec) {
     // A window manager that took the window away (to another desktop, minimised) has it unmapped
     // but still managed: SDL then takes it for hidden already, and the manager would bring it back
-    // with its desktop, showing a form the game hid, while the window that stands in for it (the
+    // with its desktop, showing a form the game hid, while the window in front of it (the
     // pause dialog) stayed where the player was. The window is withdrawn for real, and the ones
     // left showing go wherever the player goes next.
     const bool away = (SDL_GetWindowFlags(rec.window.get()) & SDL_WINDOW_SHOWN) == 0;
@@ -342,7 +342,7 @@ void SdlBackend::focusChanged(Form& f, bool focused) {
         else SDL_SetWindowAlwaysOnTop(w, focused ? SDL_TRUE : SDL_FALSE);
     }
     if (f.visible()) f.focusChanged(focused);
-    else if (behind && focused) bringStandInForward(f);
+    else if (behind && focused) bringFrontFormForward(f);
 }
 
 }  // namespace plat::sdl

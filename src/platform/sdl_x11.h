@@ -24,7 +24,7 @@ void showOnEveryDesktop(SDL_Window* window);
 void keepAbove(SDL_Window* window, bool above);
 
 // Whether a window manager runs on the window's screen (one that owns the WM_Sn selection).
-// True when the window is not an X11 one: there is nothing to stand in for then.
+// True when the window is not an X11 one: there is nothing to cover the screen for then.
 bool hasWindowManager(SDL_Window* window);
 
 // Gives a mapped window the keyboard when nobody else will: no window manager runs, or the focus

@@ -23,7 +23,7 @@ WindowStep windowStep(WindowState now, WindowEvent event, const WindowFacts& fac
                     break;
                 case S::Hidden:
                 case S::Waiting:
-                    // One standing in for a window the player left waits for them: it is neither
+                    // One in front of a window the player left waits for them: it is neither
                     // raised nor given the keyboard meanwhile.
                     if (facts.playerAway) {
                         to(S::Waiting);
@@ -39,10 +39,10 @@ WindowStep windowStep(WindowState now, WindowEvent event, const WindowFacts& fac
             if (now == S::Waiting) {
                 to(S::Hidden);
             } else if (now == S::Shown) {
-                // Behind a window standing in for it, it stays in sight. A button still held over
+                // Behind a window in front of it, it stays in sight. A button still held over
                 // it (a right press opens the pause dialog) would have its release go nowhere once
                 // it is gone, and SDL would then ignore the next press of that button.
-                if (facts.standInShown) to(S::Dimmed).redraw = true;
+                if (facts.inFrontShown) to(S::Dimmed).redraw = true;
                 else if (facts.buttonsHeld) to(S::Leaving);
                 else to(S::Hidden).hide = true;
             }
@@ -58,7 +58,7 @@ WindowStep windowStep(WindowState now, WindowEvent event, const WindowFacts& fac
                 step.redraw = true;
             }
             break;
-        case WindowEvent::StandInGone:
+        case WindowEvent::FrontGone:
             if (now == S::Dimmed) to(S::Hidden).hide = true;
             break;
     }

@@ -9,23 +9,23 @@ enum class WindowState {
     Early,    // on the screen, black, ahead of its form (while a slow start-up loads)
     Shown,    // on the screen with its form
     Leaving,  // its form is hidden; the window goes once the mouse's buttons are up
-    Dimmed,   // its form is hidden behind one standing in for it: it stays, dimmed, taking no input
+    Dimmed,   // its form is hidden behind one in front of it: it stays, dimmed, taking no input
 };
 
-// A window is made on the screen (Shown, or Early ahead of its form), or, one that stands in for
+// A window is made on the screen (Shown, or Early ahead of its form), or, one in front of
 // another, off it (Hidden) until it is put above that one. Then it moves on these:
 enum class WindowEvent {
-    FormShown,    // its form is visible (it became so, or changed while it is)
-    FormHidden,   // its form is not visible
-    ButtonsUp,    // every mouse button is up
-    PlayerBack,   // the player came back to the window it stands in for
-    StandInGone,  // the window standing in for it went without its form coming back
+    FormShown,   // its form is visible (it became so, or changed while it is)
+    FormHidden,  // its form is not visible
+    ButtonsUp,   // every mouse button is up
+    PlayerBack,  // the player came back to the window it is in front of
+    FrontGone,   // the one in front of it went without its own form coming back
 };
 
 // What the backend knows as the event comes.
 struct WindowFacts {
-    bool playerAway = false;    // shown: it stands in for a window the player left for another program
-    bool standInShown = false;  // hidden: a shown form stands in for it
+    bool playerAway = false;    // shown: it is in front of a window the player left for another program
+    bool inFrontShown = false;  // hidden: a shown form is in front of it
     bool buttonsHeld = false;   // hidden: a mouse button is held over it
 };
 
