@@ -47,10 +47,9 @@ void sixBallsInAFullField(GameWindow& f) {
 // Argument 0: classic motion, as the frame was before smooth motion; 1: smooth, the frame also
 // keeping what the refreshes between frames need.
 void BM_UpdateScreen(benchmark::State& state) {
-    Harness::smoothMotion = state.range(0) != 0;
     Harness h;
+    h.smoothMotion = state.range(0) != 0;
     h.start(1280, 1024, 42);
-    Harness::smoothMotion = false;
     GameWindow& f = h.form();
     sixBallsInAFullField(f);
     for (auto _ : state) {
@@ -195,10 +194,9 @@ BENCHMARK(BM_FrameBonusesFalling)->Unit(benchmark::kMicrosecond);
 // eight bonuses and a missile shown on their way, and the overlay's rectangles handed to the
 // display. A new frame, untimed, after every nine refreshes.
 void BM_PresentMotion(benchmark::State& state) {
-    Harness::smoothMotion = true;
     Harness h;
+    h.smoothMotion = true;
     setUpFallingScene(h);
-    Harness::smoothMotion = false;
     GameWindow& f = h.form();
     GameState armed;
     copyPlay(armed, gs);

@@ -13,6 +13,7 @@
 #include "frontend/screens.h"
 #include "in_game.h"
 #include "platform/app.h"
+#include "playfield/field_geometry.h"
 #include "playfield/level_end.h"
 
 namespace {
@@ -301,6 +302,29 @@ TEST(Steering, TheMouseWinsOverAKeyHeldMeanwhile) {
     g.backend().held = {1000};
     g.advance(500);
     EXPECT_EQ(gs.drawnPaddleX, 0);
+}
+
+// A key held against a wall never takes the paddle past it, not even for the rules of the frame
+// it is held in: a ball meets the paddle where it is drawn.
+TEST(Steering, AtTheWallAKeyLeavesThePaddleWhereTheBallMeetsIt) {
+    InGame g;
+    gs.paddleX = gs.drawnPaddleX = gs.askedPaddleX = 0;
+    gs.paddleAsked = false;
+    g.frame();
+    ASSERT_EQ(gs.drawnPaddleX, 0);
+    // Falling onto the paddle's right half, one step above its line.
+    gs.ballLaunched = true;
+    gs.ballCount = 1;
+    gs.ballX[1] = 100;
+    gs.ballY[1] = gs.paddleY - ballH() - 4;
+    gs.ballDirY[1] = 1;
+    gs.ballSlant[1] = 30;
+    gs.ballSpeed[1] = 10;
+    g.backend().keys.press(-1, plat::app().ticks());
+    g.frame();
+    EXPECT_EQ(gs.drawnPaddleX, 0);
+    EXPECT_EQ(gs.ballDirY[1], -1);  // bounced
+    EXPECT_EQ(gs.lives, 3);
 }
 
 TEST(Focus, LosingTheKeyboardInPlayPausesAsARightPressDoes) {

@@ -158,6 +158,23 @@ TEST(LevelFile, AFileWithNothingToDestroyPlaysTheShippedLevels) {
     }
 }
 
+// Said once a run, not at every level; each of the tests' runs is a run of its own.
+TEST(LevelFile, EveryRunSaysOnceThatItPlaysTheShippedLevels) {
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        PlayField f;
+        f.writeUserFile("levels.dat", "");
+        ::testing::internal::CaptureStderr();
+        layBricks(true);
+        layBricks(true);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string line = "playing the shipped levels";
+        const size_t first = err.find(line);
+        EXPECT_NE(first, std::string::npos) << err;
+        EXPECT_EQ(err.find(line, first + 1), std::string::npos) << err;
+    }
+}
+
 // A level file past the levels a game reads: the first kMaxLevels records are empty, and a
 // playable level lies beyond them (or nowhere, in a 50 GB sparse file). Searching it whole froze
 // a game's start for a minute; the game plays the shipped levels instead.

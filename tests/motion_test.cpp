@@ -22,12 +22,6 @@
 
 namespace {
 
-// Smooth or classic motion for the games of one test, and back to the tests' own after it.
-struct Motion {
-    explicit Motion(bool classic) { Harness::smoothMotion = !classic; }
-    ~Motion() { Harness::smoothMotion = false; }
-};
-
 struct Picture {
     const plat::Bitmap* bitmap;
     plat::Rect source;
@@ -242,7 +236,6 @@ void expectPaddleUnder(const Seen& s) {
 }
 
 TEST(SmoothMotion, ABallTurnsOnThePaddleShownWhateverTheHandDoes) {
-    const Motion smooth(false);
     struct Case {
         const char* what;
         int handShift;  // pixels of field the hand moves, 0: not at all
@@ -257,7 +250,7 @@ TEST(SmoothMotion, ABallTurnsOnThePaddleShownWhateverTheHandDoes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        InGame g;
+        InGame g(5, /*smooth=*/true);
         setField(g);
         const int start = gs.paddleX;
         // Two frames above the paddle's line, falling steeply.
@@ -292,8 +285,7 @@ TEST(SmoothMotion, ABallTurnsOnThePaddleShownWhateverTheHandDoes) {
 
 // A resting ball rides on the paddle as shown, however the hand moves it; launched, it leaves from there.
 TEST(SmoothMotion, TheRestingBallRidesOnThePaddleShown) {
-    const Motion smooth(false);
-    InGame g;
+    InGame g(5, /*smooth=*/true);
     setField(g);
     gs.ballLaunched = false;
     drawField();
@@ -324,8 +316,7 @@ TEST(SmoothMotion, TheRestingBallRidesOnThePaddleShown) {
 // The paddle's way: shown once, never faster between two pictures than its speed limit allows
 // for that time, however the hand reverses, and never back along a way the rules go on.
 TEST(SmoothMotion, ThePaddleReversesWithinItsSpeedLimit) {
-    const Motion smooth(false);
-    InGame g;
+    InGame g(5, /*smooth=*/true);
     setField(g);
     placeBall(300, 100, 40, -1, 30);  // far from the paddle, going away
     drawField();
@@ -349,7 +340,6 @@ TEST(SmoothMotion, ThePaddleReversesWithinItsSpeedLimit) {
 // What a frame does to the picture waits for the thing that does it: bricks, score digits, bonuses,
 // lives and a new level appear with the frame's last picture, when the ball (missile) gets there.
 TEST(SmoothMotion, ChangesAppearWhenTheirCauseArrives) {
-    const Motion smooth(false);
     struct Case {
         const char* what;
         std::function<void()> setUp;
@@ -387,7 +377,7 @@ TEST(SmoothMotion, ChangesAppearWhenTheirCauseArrives) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        InGame g;
+        InGame g(5, /*smooth=*/true);
         setField(g);
         c.setUp();
         const bool lastBrick = gs.level == 0;
@@ -417,10 +407,9 @@ TEST(SmoothMotion, ChangesAppearWhenTheirCauseArrives) {
 // A bonus is shown falling until it meets the paddle as shown, and goes with the frame's last
 // picture; a missile is shown climbing until it reaches the brick it breaks.
 TEST(SmoothMotion, ACatchAndAMissileHitAreShownWhereTheyHappen) {
-    const Motion smooth(false);
     {
         SCOPED_TRACE("a bonus caught");
-        InGame g;
+        InGame g(5, /*smooth=*/true);
         setField(g);
         placeBall(300, 200, 40, -1, 30);
         gs.bonusCount = 1;
@@ -459,7 +448,7 @@ TEST(SmoothMotion, ACatchAndAMissileHitAreShownWhereTheyHappen) {
     }
     {
         SCOPED_TRACE("a missile hitting a brick");
-        InGame g;
+        InGame g(5, /*smooth=*/true);
         setField(g);
         gs.levelData.brickKind[2][10] = 3;
         gs.levelData.brickHits[2][10] = 5;
@@ -482,8 +471,7 @@ TEST(SmoothMotion, ACatchAndAMissileHitAreShownWhereTheyHappen) {
 
 // A refresh that comes late, or two frames run between two refreshes: forward only.
 TEST(SmoothMotion, LateRefreshesNeverShowAThingGoingBack) {
-    const Motion smooth(false);
-    InGame g;
+    InGame g(5, /*smooth=*/true);
     setField(g);
     placeBall(200, 500, 40, -1, 45);
     drawField();
@@ -529,7 +517,6 @@ TEST(SmoothMotion, EachFrameIsShownInEvenSteps) {
 }
 
 TEST(SmoothMotion, ClassicMotionShowsOnlyTheFrames) {
-    const Motion classic(true);
     InGame g;
     g.launch();
     for (int t = 0; t < 2000; t += 5) {
@@ -542,8 +529,7 @@ TEST(SmoothMotion, ClassicMotionShowsOnlyTheFrames) {
 // With nothing near it the paddle answers the hand at the next refresh, heading where the next
 // frame will put it and never back; paused, the window is the canvas.
 TEST(SmoothMotion, ThePaddleHeadsWhereTheHandSendsItBeforeTheNextFrame) {
-    const Motion smooth(false);
-    InGame g;
+    InGame g(5, /*smooth=*/true);
     setField(g);
     placeBall(300, 100, 40, -1, 30);
     drawField();
@@ -579,8 +565,7 @@ TEST(SmoothMotion, ThePaddleHeadsWhereTheHandSendsItBeforeTheNextFrame) {
 TEST(SmoothMotion, ShowingTheWayLeavesThePlayAsItIs) {
     std::string traces[2];
     for (const bool classic : {true, false}) {
-        const Motion motion(classic);
-        InGame g(11);
+        InGame g(11, /*smooth=*/!classic);
         gs.demoMode = false;
         g.launch();
         for (int f = 0; f < 600; ++f) {

@@ -6,6 +6,7 @@
 
 #include "core/game_state.h"
 #include "playfield/field_geometry.h"
+#include "playfield/paddle.h"
 
 namespace {
 
@@ -18,9 +19,7 @@ int along(int from, int to, int permille) { return from + (to - from) * permille
 // Where the next frame will put the paddle if the player asks for nothing more: the paddle's own
 // rules (the field's edges, then its speed limit) applied to what the hand asks now.
 int paddleNext(const MotionSprite& s) {
-    int x = gs.paddleAsked ? gs.askedPaddleX : gs.paddleX;
-    x = std::clamp(x, 0, std::max(gs.H - s.source.width(), 0));
-    return std::clamp(x, s.x - gs.maxPaddleStep, s.x + gs.maxPaddleStep);
+    return ::paddleNext(gs.paddleAsked ? gs.askedPaddleX : gs.paddleX, s.x, s.source.width());
 }
 
 // Whether a ball or a bonus may reach the paddle's line in the next frame, whose rules then meet

@@ -11,6 +11,7 @@
 #include "frontend/keys.h"
 #include "frontend/screens.h"
 #include "platform/app.h"
+#include "playfield/paddle.h"
 
 namespace {
 
@@ -55,8 +56,8 @@ void steerPaddle() {
         move = gs.maxPaddleStep * held.lean / 1000;
         if (move == 0) move = held.lean < 0 ? -1 : 1;
     }
-    move = std::clamp(move, -gs.maxPaddleStep, gs.maxPaddleStep);
-    gs.paddleX = gs.drawnPaddleX + move;
+    gs.paddleX = paddleNext(gs.drawnPaddleX + move, gs.drawnPaddleX,
+                            gs.paddleBitmap[static_cast<size_t>(gs.paddleKind)].width());
     gs.askedPaddleX = gs.paddleX;
     gs.paddleAsked = true;
 }

@@ -18,15 +18,20 @@ constexpr int kLevelRecordSize = static_cast<int>(sizeof(LevelRecord));
 
 bool isBrick(int kind) { return kind >= 1 && kind <= 9; }
 
+// What the level file's reading has said once this run, not to say again at every level.
+struct Told {
+    bool tooManyLevels = false;
+    bool shippedInstead = false;
+} g_told;
+
 // The levels a file holds for play: its whole records, but no more than kMaxLevels.
 std::int64_t levelCount(plat::RecordFile& file) {
     const std::int64_t count = file.fileSize();
     if (count <= kMaxLevels) return count;
-    static bool told = false;
-    if (!told) {
+    if (!g_told.tooManyLevels) {
         std::fprintf(stderr, "zorblix: %s holds %lld levels; only the first %lld are played\n", file.path().c_str(),
                      static_cast<long long>(count), static_cast<long long>(kMaxLevels));
-        told = true;
+        g_told.tooManyLevels = true;
     }
     return kMaxLevels;
 }
@@ -49,10 +54,9 @@ std::int64_t openLevels(plat::RecordFile& file) {
     } else {
         why = file.lastError();
     }
-    static bool told = false;
-    if (!told) {
+    if (!g_told.shippedInstead) {
         std::fprintf(stderr, "zorblix: %s; playing the shipped levels\n", why.c_str());
-        told = true;
+        g_told.shippedInstead = true;
     }
     file.assignPath(plat::dataDir() + "/levels.dat");
     file.reset(kLevelRecordSize, /*readOnly=*/true);
@@ -152,3 +156,5 @@ void rebuildScreen() {
     layBricks(false);
     parts().invisibleTimer.setEnabled(false);
 }
+
+void resetLevelNotices() { g_told = Told{}; }

@@ -17,3 +17,7 @@ bool hasBrickToDestroy(const LevelRecord& rec);
 // The end of the invisible-bricks period (its timer's handler, and a lost life during it): the
 // missile goes, the standing bricks are drawn again, and the timer stops.
 void rebuildScreen();
+
+// A new run as far as the level file's notices go: each is said once again (tests start many runs
+// in one process).
+void resetLevelNotices();

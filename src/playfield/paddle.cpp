@@ -5,6 +5,16 @@
 #include "core/window_parts.h"
 #include "playfield/field_geometry.h"
 
+int paddleNext(int wanted, int from, int width) {
+    // Clamp to the field first, then limit the speed: a paddle inside the field stays inside.
+    int x = wanted;
+    if (x < 0) x = 0;
+    else if (x > gs.H - width) x = gs.H - width;
+    if (x - from > gs.maxPaddleStep) x = from + gs.maxPaddleStep;
+    else if (x - from < -gs.maxPaddleStep) x = from - gs.maxPaddleStep;
+    return x;
+}
+
 void movePaddle() {
     const int kind = gs.paddleKind;
     const Bitmap& pic = gs.paddleBitmap[static_cast<size_t>(kind)];
@@ -22,12 +32,7 @@ void movePaddle() {
         }
     }
 
-    // Clamp to the field first, then limit the speed: a paddle inside the field stays inside.
-    if (gs.paddleX < 0) gs.paddleX = 0;
-    else if (gs.paddleX > gs.H - padW(kind)) gs.paddleX = gs.H - padW(kind);
-    const int d = gs.paddleX - gs.drawnPaddleX;
-    if (d > gs.maxPaddleStep) gs.paddleX = gs.drawnPaddleX + gs.maxPaddleStep;
-    else if (d < -gs.maxPaddleStep) gs.paddleX = gs.drawnPaddleX - gs.maxPaddleStep;
+    gs.paddleX = paddleNext(gs.paddleX, gs.drawnPaddleX, padW(kind));
     gs.paddleStep = gs.paddleX - gs.drawnPaddleX;
 
     const bool unchanged = gs.paddleX == gs.drawnPaddleX && gs.paddleY == gs.drawnPaddleY && gs.drawnPaddleKind == kind;

@@ -11,6 +11,7 @@
 #include "platform/paths.h"
 #include "platform/rng.h"
 #include "platform/sdl_text.h"
+#include "playfield/level.h"
 #include "shell/program.h"
 
 namespace fs = std::filesystem;
@@ -52,6 +53,7 @@ bool Harness::userFileExists(const std::string& name) const { return fs::exists(
 
 void Harness::start(int desktopW, int desktopH, std::uint32_t seed) {
     resetGameState();
+    resetLevelNotices();
     plat::setDataDir(dataDir_.string());
     plat::setUserDir(userDir_.string());
     plat::setConfigDir(configDir().string());

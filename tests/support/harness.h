@@ -24,7 +24,7 @@ public:
 
     // Games start in classic motion: smooth motion changes nothing of play (its tests prove it)
     // and would cost every test its refreshes. A test of smooth motion sets this before start().
-    static inline bool smoothMotion = false;
+    bool smoothMotion = false;
 
     // Files the player would have, written before start().
     void writeUserFile(const std::string& name, const std::string& bytes);

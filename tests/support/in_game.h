@@ -8,7 +8,8 @@
 
 struct InGame : Harness {
     std::unique_ptr<PauseDialog> f3;
-    explicit InGame(std::uint32_t seed = 5) {
+    explicit InGame(std::uint32_t seed = 5, bool smooth = false) {
+        smoothMotion = smooth;
         start(1024, 768, seed);
         f3 = std::make_unique<PauseDialog>();
         showMainWindow();
