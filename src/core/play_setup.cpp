@@ -76,10 +76,14 @@ void placePaddle() {
     gs.paddleMaxY = H - 2 * ph1;
     gs.paddleKind = 1;
     gs.drawnPaddleKind = 0;
-    gs.paddleX = (H - gs.paddleBitmap[1].width()) / 2;
-    gs.paddleAsked = false;
-    gs.paddleY = H - 4 * ph1;
-    gs.paddleHomeY = gs.paddleY;
+    gs.paddleHomeY = H - 4 * ph1;
+    centrePaddle();
     gs.drawnPaddleY = gs.paddleY;
     gs.drawnPaddleX = gs.paddleX;
+}
+
+void centrePaddle() {
+    gs.paddleX = (gs.H - gs.paddleBitmap[1].width()) / 2;
+    gs.paddleAsked = false;
+    gs.paddleY = gs.paddleHomeY;
 }

@@ -12,3 +12,6 @@ void namePictures();
 bool loadPlayPictures();
 // The paddle's heights from its picture, and paddle 1 at its home, centred under the field.
 void placePaddle();
+// The paddle centred at its home height, heading nowhere until the hand next moves (paddle 1's
+// width: every game and demo starts with it).
+void centrePaddle();

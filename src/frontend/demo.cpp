@@ -2,6 +2,7 @@
 #include "frontend/demo.h"
 
 #include "core/bitmap_text.h"
+#include "core/play_setup.h"
 #include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/keys.h"
@@ -42,9 +43,7 @@ void StartDemo() {
     gs.ballCount = 0;
     gs.bonusCount = 0;
 
-    gs.paddleX = (H - padW(1)) / 2;
-    gs.paddleAsked = false;
-    gs.paddleY = gs.paddleHomeY;
+    centrePaddle();
     gs.missileY = 0;
 
     for (auto& d : gs.score) d = 0;

@@ -7,6 +7,7 @@
 
 #include "bonuses/bonuses.h"
 #include "core/bitmap_text.h"
+#include "core/play_setup.h"
 #include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
@@ -35,15 +36,12 @@ void beginGame(int level, bool intro) {
 
     for (auto& d : gs.score) d = 0;
     // A demo ended by a click leaves its balls and bonuses behind.
-    while (gs.ballCount > 0) removeBall(1);
-    while (gs.bonusCount > 0) removeBonus(1);
+    clearField();
     gs.ballKind = 1;
     gs.drawnBallKind = 1;
     gs.paddleKind = 1;
     gs.drawnPaddleKind = 0;
-    gs.paddleX = (H - gs.paddleBitmap[1].width()) / 2;
-    gs.paddleAsked = false;
-    gs.paddleY = gs.paddleHomeY;
+    centrePaddle();
 
     paintstring(glyphs("SCORE:"), gs.centreX, gs.panelTextTop - 30, gs.panelArea, false);
     paintstring(gs.score, gs.centreX, gs.panelTextTop, gs.panelArea, true);

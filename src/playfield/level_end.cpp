@@ -5,6 +5,7 @@
 #include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
 #include "core/motion.h"
+#include "core/play_setup.h"
 #include "core/sound_cues.h"
 #include "core/system.h"
 #include "core/window_parts.h"
@@ -43,20 +44,23 @@ void eraseLifeIcon(int n) {
     screen().copyRect(plat::Rect{r.left + gs.H, r.top, r.right + gs.H, r.bottom}, gs.scorePanelBitmap, r);
 }
 
+void clearField() {
+    while (gs.ballCount > 0) removeBall(1);
+    while (gs.bonusCount > 0) removeBonus(1);
+}
+
 void levelEnd() {
     if (upward().oneLevelGame()) {
         // A game of one level: cleared, it has ended.
         parts().gameTimer.setEnabled(false);
-        while (gs.ballCount > 0) removeBall(1);
-        while (gs.bonusCount > 0) removeBonus(1);
+        clearField();
         eraseMissile();
         resetKinds();
         upward().endOneLevelGame();
         return;
     }
     ++gs.level;
-    while (gs.ballCount > 0) removeBall(1);
-    while (gs.bonusCount > 0) removeBonus(1);
+    clearField();
     eraseMissile();
     if (++gs.backgroundIndex > 6) gs.backgroundIndex = 1;
     screen().draw(0, 0, background());
@@ -78,8 +82,7 @@ void lostBall(int i) {
     eraseLifeIcon(gs.lives);
     --gs.lives;
     if (parts().invisibleTimer.enabled()) rebuildScreen();
-    while (gs.ballCount > 0) removeBall(1);
-    while (gs.bonusCount > 0) removeBonus(1);
+    clearField();
     eraseMissile();
     resetKinds();
     gs.ballLaunched = false;
@@ -90,9 +93,7 @@ void lostBall(int i) {
 void gameOver() {
     parts().gameTimer.setEnabled(false);
     screen().draw(0, 0, background());
-    gs.paddleX = (gs.H - padW(1)) / 2;
-    gs.paddleAsked = false;
-    gs.paddleY = gs.paddleHomeY;
+    centrePaddle();
     // A game of one level (the editor's test game) never enters its score in the table.
     if (upward().oneLevelGame()) {
         upward().endOneLevelGame();
