@@ -57,7 +57,7 @@ def frames(rec, w, h, pts):
     """Yields (index, pts, HxWx3 array) for every frame."""
     size = w * h * 3
     proc = subprocess.Popen(["ffmpeg", "-v", "error", "-i", rec, "-enc_time_base", "-1", "-f", "rawvideo",
-                             "-pix_fmt", "rgb24", "-vsync", "passthrough", "pipe:1"],
+                             "-pix_fmt", "rgb24", "-fps_mode", "passthrough", "pipe:1"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
         i = 0
