@@ -3,7 +3,7 @@
 
     contact_figures.py analyse REC.mkv --out FIGS.txt --kind zorblix|generic --data DIR
                        [--field X0:Y0:X1:Y1] [--events FILE] [--from T0 --to T1]
-                       [--frame-ms F] [--refresh-ms R] [--shots DIR] [--ball MIN:MAX]
+                       [--frame-ms F] [--refresh-ms R] [--lag-ms L] [--shots DIR] [--ball MIN:MAX]
     contact_figures.py table FIGS.txt... [--head LINE]...
     contact_figures.py --self-test [--data DIR]
 
@@ -52,7 +52,9 @@ The counts, each over the measured seconds:
       drawn paddle (the median offset: the middle, for Zorblix).
 Figures: distinct pictures a second, ball step median/p90 (ball in flight), paddle first-pixel
 latency (first picture with the paddle moved after each jump), the paddle's travel for each key
-tap (before the tap to 0.6 s after it), flicks and where they landed.
+tap (before the tap to 0.6 s after it), and the flicks that landed within one rule frame of a
+paddle contact (the rules' contact taken as the picture's bottom turn less L ms: two refreshes for
+smooth motion, which shows a frame's way over the refreshes after its tick; none for classic).
 """
 import argparse
 import math
@@ -334,13 +336,13 @@ class GenericReader:
         p.bonuses, p.missiles, p.lcaps, p.rcaps, p.leftovers, p.others, p.cells, p.bg = [], [], [], [], [], [], None, 0
         prev = self.prev if self.prev is not None else frame
         p.balls = [(int(round(x - w / 2)), int(round(y - h / 2)), int(w), int(h), 1.0)
-                   for x, y, w, h in mf.balls_in(frame, prev, self.background, self.bmin, self.bmax)
+                   for x, y, w, h in mf.balls_in(frame, prev, self.background, self.bmin, self.bmax, brighter=True)
                    if self.x0 <= x < self.x1 and self.y0 <= y < self.y1]
         p.paddles = []
         if self.band is not None:
             b0, b1 = self.band
             far = (np.abs(frame[b0:b1].astype(np.int16) - self.background[b0:b1]).max(axis=2) > 40)
-            colfrac = far.mean(axis=0) >= 0.5
+            colfrac = far.mean(axis=0) >= 0.3  # the band holds the paddle and its shadow
             colfrac[:self.x0] = False
             colfrac[self.x1:] = False
             best, start = None, None
@@ -721,20 +723,20 @@ def analyse(a, out):
 
     flicks = [(t, float(args[0])) for t, what, args in events if what == "flick" and t0 <= t <= t1]
     if flicks:
-        bottoms = sorted(T[k] for k, b, s1, s2 in turns if s1[1] > 0 > s2[1])
+        # the rules' contact: the picture's turn, less the refreshes the picture lags (LAG ms)
+        bottoms = sorted(T[k] - a.lag_ms / 1000 for k, b, s1, s2 in turns if s1[1] > 0 > s2[1])
         landed, lost, delays = 0, 0, []
         for t, _ in flicks:
-            after = [b for b in bottoms if t <= b <= t + 0.3]
-            if after:
-                d = (after[0] - t) * 1000
-                delays.append(d)
-                if d <= 2 * F:
-                    landed += 1
+            near = [b for b in bottoms if abs(b - t) <= 0.2]
+            if near:
+                c = min(near, key=lambda b: abs(b - t))
+                delays.append((t - c) * 1000)
+                landed += abs(t - c) * 1000 <= F
             else:
                 lost += 1
-        put("flicks", f"{len(flicks)}; {landed} with the ball turning at the bottom within two frames "
-            f"({2 * F:.0f} ms) after, {lost} with no turn within 0.3 s"
-            + (f"; turn after the flick median {np.median(delays):.0f} ms" if delays else ""))
+        put("flicks", f"{landed} of {len(flicks)} within one frame of a paddle contact; {lost} with no "
+            f"contact within 0.2 s (a flick before the rules' contact takes the paddle there too: the ball "
+            f"is lost)" + (f"; flick after the contact median {np.median(delays):.0f} ms" if delays else ""))
     cat_n = sum(1 for t, what, _ in events if what == "catch-try" and t0 <= t <= t1)
     if cat_n:
         ends = sum(1 for tr in bonus_tracks if tr[-1][0] < n - 1 and tr[-1][0] in paddle_at
@@ -1025,12 +1027,12 @@ def self_test(data):
     out = os.path.join(work, "figs.txt")
     shots = os.path.join(work, "shots")
     args = argparse.Namespace(rec=rec, out=out, kind="zorblix", data=data, field=f"0:0:{H}:{H}", events=None,
-                              t0=None, t1=None, frame_ms=50.0, refresh_ms=1000 / 60, shots=shots, ball="10:24",
+                              t0=None, t1=None, frame_ms=50.0, refresh_ms=1000 / 60, lag_ms=0.0, shots=shots, ball="10:24",
                               label="self")
     args.t0 = times[0] - 1
     analyse(args, out)
     got = {}
-    for fn in os.listdir(shots):
+    for fn in (f for f in os.listdir(shots) if f.endswith(".png")):
         kind, idx, tag = fn.split("-")[1], int(fn.split("-")[2]), fn.split("-")[3]
         if tag == "at":
             got.setdefault(kind, set()).add(idx)
@@ -1073,6 +1075,7 @@ def main():
     an.add_argument("--to", dest="t1", type=float)
     an.add_argument("--frame-ms", type=float, default=50.0)
     an.add_argument("--refresh-ms", type=float, default=1000 / 60)
+    an.add_argument("--lag-ms", type=float, default=0.0)
     an.add_argument("--ball", default="6:16")
     an.add_argument("--shots")
     tb = sub.add_parser("table")

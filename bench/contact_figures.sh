@@ -127,7 +127,8 @@ seed_scores() {
 zorblix() {
   local subject=$1 label
   ARGS="" LABEL="Zorblix smooth"
-  [ "$subject" = smooth ] || { ARGS=--classic-motion LABEL="Zorblix classic"; }
+  LAG=33.3  # smooth motion shows a contact about two refreshes after the rules make it
+  [ "$subject" = smooth ] || { ARGS=--classic-motion LABEL="Zorblix classic" LAG=0; }
   seed_scores
   zorblix_start || return 0
   frame_ms
@@ -163,7 +164,7 @@ zorblix() {
   [ -z "$SHOTS" ] || { shot; mkdir -p "$SHOTS/$label"; convert "$WORK/now.png" -crop "${WW}x${WH}+$WX+$WY" +repage "$SHOTS/$label/play-end.png"; }
   record_stop "$WORK/$label.figs"
   printf 'rule frame ms\t%s\t%s\n' "$FRAME" "$FRAME_SAID" >>"$WORK/$label.figs"
-  queue "$label" "$label" zorblix --data "$DATA" --field "0:0:$MH:$MH" --frame-ms "$FRAME"
+  queue "$label" "$label" zorblix --data "$DATA" --field "0:0:$MH:$MH" --frame-ms "$FRAME" --lag-ms "$LAG"
   end_game
 }
 
@@ -212,7 +213,7 @@ lbreakout2() {
   [ -z "$SHOTS" ] || { shot; convert "$WORK/now.png" -crop "${WW}x${WH}+$WX+$WY" +repage "$SHOTS/$label/play-end.png"; }
   record_stop "$WORK/$label.figs"
   # its walls: the field inside them
-  queue "$label" "$label" generic --field "20:0:620:480" --ball 5:16 --frame-ms 50
+  queue "$label" "$label" generic --field "39:0:599:480" --ball 5:16 --frame-ms 50
   end_game
 }
 

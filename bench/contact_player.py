@@ -11,12 +11,8 @@ taps keys with XTest (libXtst through ctypes), so that each event's time is the 
 sent.  Every event goes to FILE as "<epoch s> <what> <args>":
   jump X        the pointer jumped to window x X (a resting ball, before a launch)
   tap MS        Right held MS ms (xdotool keydown, sleep, keyup)
-  flick X DX    the pointer flicked DX px to X within the rule frame before the falling ball meets
-                the paddle: the ball's way over the last quarter second tells when it will be drawn
-                on the paddle; classic motion shows the rules' ticks (the ball moves at them), so
-                the flick comes half a frame before the tick that brings it there; smooth motion
-                shows a frame's way over the refreshes after its tick, so the flick comes 1.2
-                frames before the picture would show the contact
+  flick X DX    the pointer flicked DX px to X just after the rules' paddle contact, before the
+                picture shows it (see play(): a flick before the rules' contact loses the ball)
   pointer X     the pointer moved to X (steering under the ball, reversals, catches)
   phase NAME    what the player turned to (reversals, catch, launch, gameover, ...)
 
@@ -67,7 +63,7 @@ class X:
     def click(self):
         self.xt.XTestFakeButtonEvent(self.d, 1, 1, 0)
         self.x11.XFlush(self.d)
-        time.sleep(0.03)
+        time.sleep(0.1)  # LBreakout2 looks at the button once a frame: a shorter press may be missed
         self.xt.XTestFakeButtonEvent(self.d, 1, 0, 0)
         self.x11.XFlush(self.d)
 
@@ -127,7 +123,7 @@ class Player:
         else:
             self.cat = None
             self.H = self.wh
-            self.fx0, self.fx1 = 20, self.ww - 20      # its walls
+            self.fx0, self.fx1 = 39, 599               # inside its walls (640 x 480)
             self.paddle_y = 420
             self.y0, self.y1 = 200, 460
             self.py = 430
@@ -164,7 +160,7 @@ class Player:
             balls, paddle, bonuses = [], None, []
             if self.background is not None:
                 balls = [(int(x - w / 2), int(y - h / 2) + oy, int(w), int(h))
-                         for x, y, w, h in mf.balls_in(f, prev, self.background, 5, 16)
+                         for x, y, w, h in mf.balls_in(f, prev, self.background, 5, 16, brighter=True)
                          if self.fx0 <= x < self.fx1]
                 b0, b1 = self.paddle_y - oy, self.paddle_y - oy + 14
                 far = (np.abs(f[b0:b1].astype(np.int16) - self.background[b0:b1]).max(axis=2) > 40).mean(axis=0) >= 0.5
@@ -199,9 +195,16 @@ class Player:
         self.event("phase", "taps")
         for r in range(3):
             for ms in (50, 100, 150, 250):
-                self.point(170 * self.ww // 1024, log=False)
-                time.sleep(0.05)
-                self.point(150 * self.ww // 1024)
+                if self.cat is None:
+                    # the peer's paddle follows the pointer's moves, not its place: against the
+                    # left wall each time
+                    self.point(self.ww - 1, log=False)
+                    time.sleep(0.05)
+                    self.point(0)
+                else:
+                    self.point(170 * self.ww // 1024, log=False)
+                    time.sleep(0.05)
+                    self.point(150 * self.ww // 1024)
                 time.sleep(0.9)
                 self.event("tap", ms)
                 subprocess.run(["xdotool", "keydown", "Right", "sleep", f"{ms / 1000:.3f}", "keyup", "Right"], check=False)
@@ -216,7 +219,7 @@ class Player:
         if vy <= 0:
             return None
         dt = (top - y) / vy
-        if dt < 0:
+        if dt < -0.05:
             return None
         lx = x + vx * dt
         lo, hi = self.fx0, self.fx1 - w - 1
@@ -253,13 +256,13 @@ class Player:
         offset, offset_for = 0, None
         target = None
         hold_until = 0.0
-        track = {}
+        last_moving = time.time()
         while time.time() < end:
             t, balls, paddle, bonuses = self.look()
             now = time.time()
             if paddle is not None or balls:
                 last_seen = now
-            elif now - last_seen > 3.0:
+            if paddle is None and not balls and now - last_seen > 3.0:
                 self.new_game()
                 last_seen = time.time()
                 continue
@@ -288,11 +291,19 @@ class Player:
                 y0 = float(np.median([q[2] - vy * (q[0] - t) for q in path]))
                 # the last time the drawn ball moved: a classic frame's tick
                 moved = [q2[0] for q1, q2 in zip(path, path[1:]) if (q1[1], q1[2]) != (q2[1], q2[2])]
-                moving.append(((x0, y0, b[2], b[3]), (vx, vy), moved[-1] if moved else None))
+                moving.append(((x0, y0, b[2], b[3]), (vx, vy), moved[-1] if moved else None, b))
+            if self.cat is None:
+                # the peer's resting ball does not move, so it is not seen: press to launch
+                if moving:
+                    last_moving = now
+                elif now - last_moving > 1.0:
+                    self.event("phase", "launch")
+                    self.x.click()
+                    last_moving = now
             if now < hold_until:
                 continue
             pw = paddle[2] if paddle else 112
-            falling = [(b, v, tick) for b, v, tick in moving if v[1] > 30]
+            falling = [m for m in moving if m[1][1] > 30]
             resting = [b for b in balls if paddle and abs(b[1] + b[3] + 1 - paddle[1]) <= 1]
             if resting and not falling:
                 rest_since = rest_since or now
@@ -304,7 +315,7 @@ class Player:
                 continue
             rest_since = None
             if falling:
-                b, v, tick = max(falling, key=lambda bv: bv[0][1])
+                b, v, tick, raw = max(falling, key=lambda m: m[0][1])
                 land = self.landing(b, v, paddle)
                 if land is None:
                     continue
@@ -314,21 +325,23 @@ class Player:
                     offset = self.rng.randint(-pw // 3, pw // 3)
                     offset_for = now
                 want = lx + b[2] / 2 - pw / 2 + offset
-                if a.motion == "classic" and tick is not None:
-                    # the rules' contact is at the first tick that brings the ball to the paddle
-                    # (the line through a staircase passes its steps' middles, half a frame after
-                    # each tick): flick half a frame before that tick
-                    k = max(1, int(np.ceil((dt + (now - tick) - F / 2) / F - 1e-6)))
-                    until = tick + k * F - F / 2 - now
+                # The mouse writes the paddle's place at once and the rules' bounce reads it, so
+                # a flick before the rules' contact takes the paddle away there too (the ball is
+                # lost). The flick that tests the picture lands after the rules' contact and before
+                # the picture shows it: classic motion shows the contact at its tick, so the flick
+                # follows the picture of the ball on the paddle; smooth motion shows a frame's way
+                # over the refreshes after its tick and a contact frame's shorter way more slowly,
+                # so the picture's contact comes 0..1 frame after the straight line's and the
+                # rules' about two refreshes before the picture's: 8 ms after the line's lands
+                # between the two about two times in three.
+                if a.motion == "classic":
+                    until = 0.0 if raw[1] + raw[3] >= paddle[1] else 1.0
                 elif a.motion == "smooth":
-                    # the picture shows a frame's way over the refreshes after its tick: the rules'
-                    # contact comes about 0.7 frames before the picture's, and the flick half a
-                    # frame before that
-                    until = dt - 1.2 * F
+                    until = dt + 0.008
                 else:
-                    until = dt - 0.03
-                if (flicks < a.flicks and now - last_flick > 2.5 and paddle is not None and -0.012 <= until <= 0.008
-                        and abs(paddle[0] - want) < 12 + abs(offset)):
+                    until = dt
+                if (flicks < a.flicks and now - last_flick > 2.5 and paddle is not None and -0.012 <= until <= 0.004
+                        and paddle[0] - raw[2] < raw[0] < paddle[0] + pw):
                     dx = self.rng.randint(300, 500) * (1 if self.px < self.ww / 2 else -1)
                     self.point(self.px + dx, log=False)
                     self.event("flick", self.px, dx, f"y={b[1]:.0f}", f"vy={v[1]:.0f}", f"shown-in={dt * 1000:.0f}ms")
