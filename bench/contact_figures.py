@@ -67,6 +67,7 @@ import tempfile
 
 import numpy as np
 
+sys.dont_write_bytecode = True  # no __pycache__ left in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import motion_figures as mf  # noqa: E402  (shares the decoding, the round-thing finder and PNG writing)
 
@@ -533,13 +534,23 @@ def analyse(a, out):
                 flight_time += T[kb] - T[ka]
         for k in backward_steps(tr, T, F, min_step):
             back.append((k, "ball"))
-        for (ka, pa), (kb, pb), (kc, pc) in zip(tr, tr[1:], tr[2:]):
+        # (generic: found centres wander by a pixel while LBreakout2's ball steps 2 px a picture,
+        # so its turns are read over three pictures each way, and one a stride)
+        st = 1 if a.kind == "zorblix" else 3
+        last_turn = -10
+        for (ka, pa), (kb, pb), (kc, pc) in zip(tr, tr[st:], tr[2 * st:]):
+            if kc - ka != 2 * st or kb - last_turn < st:
+                continue
             s1 = (pb[0] - pa[0], pb[1] - pa[1])
             s2 = (pc[0] - pb[0], pc[1] - pb[1])
             if abs(s1[1]) < 0.5 and abs(s2[1]) < 0.5:
                 continue  # resting on the paddle
-            if s1[1] * s2[1] < 0 or s1[0] * s2[0] < 0:
+            # a found centre may wander by a pixel (generic): a turn is a reversal of more than that
+            e = 0.0 if a.kind == "zorblix" else 1.5
+            if (s1[1] > e and s2[1] < -e) or (s1[1] < -e and s2[1] > e) or (s1[0] > e and s2[0] < -e) \
+                    or (s1[0] < -e and s2[0] > e):
                 turns.append((kb, pb, s1, s2))
+                last_turn = kb
     for tr in bonus_tracks + missile_tracks:
         for k in backward_steps(tr, T, F, min_step):
             back.append((k, "bonus" if tr in bonus_tracks else "missile"))

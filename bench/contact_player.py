@@ -35,6 +35,7 @@ import time
 
 import numpy as np
 
+sys.dont_write_bytecode = True  # no __pycache__ left in the tree
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import contact_figures as cf  # noqa: E402
 import motion_figures as mf  # noqa: E402
@@ -235,7 +236,7 @@ class Player:
             return paddle_left * self.ww / self.H
         # closed loop for a peer whose paddle follows the pointer its own way
         if paddle is None or self.px is None:
-            return paddle_left
+            return self.px if self.px is not None else paddle_left
         return self.px + (paddle_left - paddle[0])
 
     def play(self):
@@ -257,6 +258,7 @@ class Player:
         target = None
         hold_until = 0.0
         last_moving = time.time()
+        launches = 0
         while time.time() < end:
             t, balls, paddle, bonuses = self.look()
             now = time.time()
@@ -296,10 +298,14 @@ class Player:
                 # the peer's resting ball does not move, so it is not seen: press to launch
                 if moving:
                     last_moving = now
+                    launches = 0
                 elif now - last_moving > 1.0:
                     self.event("phase", "launch")
                     self.x.click()
+                    launches += 1
                     last_moving = now
+                    if launches % 5 == 0:
+                        self.new_game()  # clicks launch nothing: its question after the last life
             if now < hold_until:
                 continue
             pw = paddle[2] if paddle else 112
@@ -384,6 +390,9 @@ class Player:
         """After the last ball: back on the title, START again (a click skips the intro)."""
         self.event("phase", "gameover")
         if self.cat is None:
+            # LBreakout2 offers a continue for the score: take it, and launch again
+            subprocess.run(["xdotool", "key", "y"], check=False)
+            time.sleep(1.0)
             self.x.click()
             return
         time.sleep(2.0)
