@@ -25,6 +25,7 @@ public:
     std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) override;
     void playVideo(MediaDevice& device, Form* form, Rect area) override;
     // The steering keys when a test holds one (keys), else what it leans (held).
+    int refreshRate() override { return rate; }
     Steering steering() override {
         if (keys.active()) return Steering{keys.way() * 1000, true, keys.take(tick_)};
         return held;
@@ -38,6 +39,7 @@ public:
     bool videoTakesTime = false;        // when set, a played video advances the clock by its length
     Steering held;                      // what a test leans to steer
     HeldKeys keys;                      // the steering keys a test presses, on the virtual clock
+    int rate = 60;                      // the display's refresh rate it reports
 
 private:
     Size desktop_;

@@ -25,15 +25,36 @@ void GameWindow::updateScreen() {
 void GameWindow::frameTick() {
     updateScreen();
     if (motionChoice().classic) return;
-    const int steps = motionSteps(gameTimer.interval(), motionFps);
-    const int stepMs = std::max(gameTimer.interval() / steps, 1);
-    // The refreshes start afresh at each frame, evenly spread over it: every picture a step as long.
-    if (refreshTimer.interval() != stepMs) refreshTimer.setInterval(stepMs);
-    refreshTimer.setEnabled(false);
-    refreshTimer.setEnabled(true);
+    // The refreshes run at the display's own pace, frame or no frame, so each of its refreshes
+    // finds a new picture and the steps between them stay even; a frame only moves the instant.
+    const int hz = refreshPace();
+    if (!refreshTimer.enabled() || hz != refreshHz_) {
+        refreshHz_ = hz;
+        refreshStart_ = plat::app().ticks();
+        refreshCount_ = 0;
+        refreshTimer.setInterval(std::max(1000 / hz, 1));
+        refreshTimer.setEnabled(true);
+    }
     refreshMotion();
-    // A ball reaches what it hit in the last picture of the frame: its sound waits as long.
-    plat::app().backend().setSoundDelay(stepMs * (steps - 1));
+    // The window shows a frame's way over the frame's length after it, reaching what the balls hit
+    // as the next frame runs: its sound waits as long.
+    plat::app().backend().setSoundDelay(gameTimer.interval());
+}
+
+void GameWindow::refreshTick() {
+    refreshMotion();
+    if (!refreshTimer.enabled()) return;
+    // The next refresh on the display's beat, counted from the start in whole milliseconds, so a
+    // rate that is no whole number of them (144 Hz) keeps its pace with no drift.
+    ++refreshCount_;
+    const std::uint64_t due = refreshStart_ + (refreshCount_ + 1) * 1000 / static_cast<std::uint64_t>(refreshHz_);
+    const std::uint64_t now = plat::app().ticks();
+    refreshTimer.setInterval(due > now ? static_cast<int>(due - now) : 1);
+}
+
+int GameWindow::refreshPace() const {
+    const int hz = std::max(plat::app().backend().refreshRate(), 1);
+    return motionChoice().fps > 0 ? std::min(motionChoice().fps, hz) : hz;
 }
 
 void GameWindow::refreshMotion() {
@@ -46,7 +67,7 @@ void GameWindow::refreshMotion() {
     const int frameMs = gameTimer.interval();
     const long long elapsed =
         static_cast<long long>(plat::app().ticks()) - (static_cast<long long>(gameTimer.due()) - frameMs);
-    presenter.present(Image, motionPermille(elapsed, frameMs, motionSteps(frameMs, motionFps)));
+    presenter.present(Image, motionPermille(elapsed, frameMs));
 }
 
 void GameWindow::playAgain() {

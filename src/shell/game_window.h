@@ -27,10 +27,15 @@ public:
     // Beyond the five: the display's refreshes while the game timer runs, which show the moving
     // things on their way between its frames (never in classic motion).
     plat::Timer refreshTimer;
-    int motionFps = 60;  // pictures a second of smooth motion: the display's rate, or the player's cap
     MotionPresenter presenter;
 
     plat::MediaPlayer musicPlayer{"musicPlayer"};
+
+private:
+    int refreshHz_ = 60;
+    std::uint64_t refreshStart_ = 0, refreshCount_ = 0;
+
+public:
     plat::MediaPlayer wallPlayer{"wallPlayer"};
     plat::MediaPlayer paddlePlayer{"paddlePlayer"};
     plat::MediaPlayer lostBallPlayer{"lostBallPlayer"};
@@ -55,6 +60,9 @@ public:
     // that show the rest of its way.
     void frameTick();
     void refreshMotion();
+    void refreshTick();
+    // Pictures a second of smooth motion: the display's rate, or the player's cap.
+    int refreshPace() const;
     void playAgain();
     void frameTest();
     void StartDemo();
