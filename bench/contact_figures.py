@@ -35,6 +35,10 @@ The counts, each over the measured seconds:
       paddle in the picture before (what it does shows at its catch), a missile's hit in the same
       picture (a kind-3 missile takes every brick of that kind) or five or more cells filled at
       once (a level laid) explain it instead.
+  balls waiting at a bounce: a picture shown 1.75 refreshes or longer in which every ball that
+      hardly moved (1.5 px) lies at a wall, a brick or the paddle: the rules end a ball's move at a
+      bounce and do not carry the rest of the frame's way past it, so it waits there (shown apart
+      from holds, which are the window's).
   held pictures in flight: a picture shown for 1.75 refreshes or longer (one refresh is R ms: the
       game's own 60 Hz pacing under Xvfb, which has no refresh of its own) while a ball is seen
       moving up or down in the step into it and out of it.
@@ -204,7 +208,9 @@ class Catalogue:
                 continue
             m = s.mask[y0 - oy:y1 - oy, x0 - ox:x1 - ox]
             vis = int(m.sum())
-            if vis < 0.3 * s.n or vis == 0:
+            # a thing leaving the field at its bottom shows less of itself
+            least = 0.1 if oy + s.h > ph else 0.3
+            if vis < least * s.n or vis == 0:
                 continue
             eq = int(np.count_nonzero((packed[y0:y1, x0:x1] == s.packed[y0 - oy:y1 - oy, x0 - ox:x1 - ox]) & m))
             frac = eq / vis
@@ -317,11 +323,31 @@ class ZorblixReader:
                 if n < 6:
                     continue
                 only = int(np.count_nonzero(cat.only_lut[packed[y0:y1, x0:x1][part]]))
+                # the edge of a second ball (or bonus) drawn over most of a found one, a few
+                # pixels off it (balls of a multi-ball start at one place): a thing, not a leftover
+                if only >= 4 and self.overlapping(found, packed, x0, y0, x1, y1, part):
+                    p.others.append((x0, y0, x1 - x0, y1 - y0, n, only, False))
+                    continue
                 partly = any(self.cells[r, c] == 0 for r in range(y0 // ch, min((y1 - 1) // ch, rows - 1) + 1)
                              for c in range(x0 // cw, min((x1 - 1) // cw, cols - 1) + 1)) if y0 < rows * ch else False
                 (p.leftovers if only >= 4 else p.others).append((x0, y0, x1 - x0, y1 - y0, n, only, partly))
         self.prev = packed
         return p
+
+    def overlapping(self, found, packed, x0, y0, x1, y1, part):
+        """Whether the group lies within 4 px of a found ball, bonus or missile and has only colours
+        of that sprite's picture."""
+        cols = set(packed[y0:y1, x0:x1][part].tolist())
+        for f in found:
+            if f[0] not in ("ball", "bonus", "missile"):
+                continue
+            fx, fy, fw, fh = f[2:6]
+            if x0 < fx - 4 or y0 < fy - 4 or x1 > fx + fw + 4 or y1 > fy + fh + 4:
+                continue
+            s = self.cat.sprites[f[1]]
+            if cols <= set(s.packed[s.mask].tolist()):
+                return True
+        return False
 
 
 class GenericReader:
@@ -595,12 +621,23 @@ def analyse(a, out):
         if s is None:
             bare.append((k, b))
 
-    # held pictures while a ball flies
-    holds = []
+    # held pictures while a ball flies; a ball at a wall, a brick or the paddle that hardly moves
+    # waits where the rules ended its move at a bounce (they do not carry the rest of the frame's
+    # way past it): that is the rules' stop, counted apart
+    ball_at = {}
+    for tr in ball_tracks:
+        for kk, bb in tr:
+            ball_at.setdefault(kk, []).append(bb)
+    holds, stops = [], []
     for k in range(1, n - 1):
         d = (T[k + 1] - T[k]) * 1000
         if d >= 1.75 * R and k in in_flight and (k + 1) in in_flight:
-            holds.append((k, d))
+            still = [b for b in ball_at.get(k, []) if any(abs(b[0] - c[0]) + abs(b[1] - c[1]) <= 1.5
+                                                          for c in ball_at.get(k + 1, []))]
+            if still and all(support(k, b) in ("wall", "paddle", "brick") for b in still):
+                stops.append((k, d))
+            else:
+                holds.append((k, d))
     durations = np.diff(T) * 1000 / R if n > 1 else np.array([])
 
     # paddle beyond its speed
@@ -631,7 +668,8 @@ def analyse(a, out):
         ch, cw = reader.cat.ch, reader.cat.cw
         for k in range(1, n):
             before, now = pics[k - 1].cells, pics[k].cells
-            vanished = list(zip(*np.nonzero((before != -1) & (now == -1))))
+            # a cell read as a brick (not one partly hidden under sprites) that is empty now
+            vanished = list(zip(*np.nonzero((before > 0) & (now == -1))))
             if not vanished or not pics[k].paddles or not pics[k - 1].paddles:
                 continue  # between games (the game's end clears the field) nothing is judged
             filled = int(np.count_nonzero((before == -1) & (now > 0)))
@@ -674,6 +712,8 @@ def analyse(a, out):
         hist = {}
         for d in durations:
             hist[min(int(round(d)), 4)] = hist.get(min(int(round(d)), 4), 0) + 1
+        put("balls waiting at a bounce", f"{len(stops)} (a picture of 1.75 refreshes or more with the ball at a wall, "
+            "brick or paddle, hardly moved: the rules end its move there)")
         put("held pictures in flight", f"{len(holds)} (refresh {R:.1f} ms; pictures lasting 0/1/2/3/4+ refreshes: "
             + "/".join(str(hist.get(j, 0)) for j in range(5)) + ")")
     bk = {}

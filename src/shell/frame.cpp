@@ -35,20 +35,24 @@ void GameWindow::frameTick() {
         refreshTimer.setInterval(std::max(1000 / hz, 1));
         refreshTimer.setEnabled(true);
     }
-    refreshMotion();
+    refreshMotion(plat::app().ticks());
     // The window shows a frame's way over the frame's length after it, reaching what the balls hit
     // as the next frame runs: its sound waits as long.
     plat::app().backend().setSoundDelay(gameTimer.interval());
 }
 
 void GameWindow::refreshTick() {
-    refreshMotion();
+    // The picture for the beat this refresh belongs to, however late it runs: what the display
+    // shows at its refreshes then steps evenly.
+    ++refreshCount_;
+    const auto beat = [this](std::uint64_t k) {
+        return refreshStart_ + k * 1000 / static_cast<std::uint64_t>(refreshHz_);
+    };
+    refreshMotion(std::min(beat(refreshCount_), plat::app().ticks()));
     if (!refreshTimer.enabled()) return;
     // The next refresh on the display's beat, counted from the start in whole milliseconds, so a
     // rate that is no whole number of them (144 Hz) keeps its pace with no drift.
-    ++refreshCount_;
-    const std::uint64_t due = refreshStart_ + (refreshCount_ + 1) * 1000 / static_cast<std::uint64_t>(refreshHz_);
-    const std::uint64_t now = plat::app().ticks();
+    const std::uint64_t due = beat(refreshCount_ + 1), now = plat::app().ticks();
     refreshTimer.setInterval(due > now ? static_cast<int>(due - now) : 1);
 }
 
@@ -57,7 +61,7 @@ int GameWindow::refreshPace() const {
     return motionChoice().fps > 0 ? std::min(motionChoice().fps, hz) : hz;
 }
 
-void GameWindow::refreshMotion() {
+void GameWindow::refreshMotion(std::uint64_t at) {
     if (!gameTimer.enabled()) {
         presenter.showCanvas(Image);
         refreshTimer.setEnabled(false);
@@ -65,8 +69,7 @@ void GameWindow::refreshMotion() {
         return;
     }
     const int frameMs = gameTimer.interval();
-    const long long elapsed =
-        static_cast<long long>(plat::app().ticks()) - (static_cast<long long>(gameTimer.due()) - frameMs);
+    const long long elapsed = static_cast<long long>(at) - (static_cast<long long>(gameTimer.due()) - frameMs);
     presenter.present(Image, motionPermille(elapsed, frameMs));
 }
 

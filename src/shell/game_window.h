@@ -59,7 +59,8 @@ public:
     // The game timer's tick: the frame, then (in smooth motion) its first picture and the refreshes
     // that show the rest of its way.
     void frameTick();
-    void refreshMotion();
+    // The picture of the instant `at` (the clock's milliseconds).
+    void refreshMotion(std::uint64_t at);
     void refreshTick();
     // Pictures a second of smooth motion: the display's rate, or the player's cap.
     int refreshPace() const;
