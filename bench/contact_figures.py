@@ -29,7 +29,8 @@ such pixels in the rows that changed most when the pointer jumped.
 The counts, each over the measured seconds:
   contact, nothing drawn: a ball turns (its vertical or horizontal way reverses from one picture to
       the next) in a picture where no paddle, no drawn brick and no wall lies within half the
-      ball's width and 2 px of its box.
+      ball's width and 2 px of its box. A turn among the bricks' rows while no brick is drawn at
+      all (the invisible-bricks bonus: balls go on meeting them) is not judged.
   brick gone, ball away: a brick cell drawn in one picture is empty in the next while every drawn
       ball's box is more than 4 px from the cell; a missile within 4 px, a bonus drawn meeting the
       paddle in the picture before (what it does shows at its catch), a missile's hit in the same
@@ -208,13 +209,14 @@ class Catalogue:
                 continue
             m = s.mask[y0 - oy:y1 - oy, x0 - ox:x1 - ox]
             vis = int(m.sum())
-            # a thing leaving the field at its bottom shows less of itself
-            least = 0.1 if oy + s.h > ph else 0.3
-            if vis < least * s.n or vis == 0:
+            # a thing leaving the field at its bottom shows less of itself: a sliver will do, if
+            # it matches all but a pixel or two
+            clipped = oy + s.h > ph
+            if vis == 0 or (vis < 0.3 * s.n and not (clipped and vis >= 8)):
                 continue
             eq = int(np.count_nonzero((packed[y0:y1, x0:x1] == s.packed[y0 - oy:y1 - oy, x0 - ox:x1 - ox]) & m))
             frac = eq / vis
-            if frac >= 0.5:
+            if frac >= (0.9 if clipped and vis < 0.3 * s.n else 0.5):
                 found.append((s.family, si, ox, oy, s.w, s.h, frac, eq))
         # of the places of one family that overlap, the best match stands (a paddle shifted by a
         # pixel still matches most of its even body)
@@ -597,6 +599,10 @@ def analyse(a, out):
             if rect_gap(grown, q[:4]) == 0:
                 return "paddle"
         cells = pics[k].cells
+        if a.kind == "zorblix" and cells is not None and not (cells > 0).any() and y < cells.shape[0] * reader.cat.ch:
+            # no brick drawn while the ball turns among the bricks' rows: the invisible-bricks
+            # bonus hides them, and balls go on meeting them; nothing in the picture says where
+            return "not judged"
         if cells is not None and k > 0:
             # a brick broken at this contact is drawn in the picture before and gone in this one
             cells = np.maximum(cells, pics[k - 1].cells)
@@ -621,9 +627,9 @@ def analyse(a, out):
         if s is None:
             bare.append((k, b))
 
-    # held pictures while a ball flies; a ball at a wall, a brick or the paddle that hardly moves
-    # waits where the rules ended its move at a bounce (they do not carry the rest of the frame's
-    # way past it): that is the rules' stop, counted apart
+    # held pictures while a ball flies; a picture held with every ball at a wall, a brick or the
+    # paddle is a ball waiting where the rules ended its move at a bounce (they do not carry the
+    # rest of the frame's way past it): that is the rules' stop, counted apart
     ball_at = {}
     for tr in ball_tracks:
         for kk, bb in tr:
@@ -632,9 +638,8 @@ def analyse(a, out):
     for k in range(1, n - 1):
         d = (T[k + 1] - T[k]) * 1000
         if d >= 1.75 * R and k in in_flight and (k + 1) in in_flight:
-            still = [b for b in ball_at.get(k, []) if any(abs(b[0] - c[0]) + abs(b[1] - c[1]) <= 1.5
-                                                          for c in ball_at.get(k + 1, []))]
-            if still and all(support(k, b) in ("wall", "paddle", "brick") for b in still):
+            balls_k = ball_at.get(k, [])
+            if balls_k and all(support(k, b) in ("wall", "paddle", "brick") for b in balls_k):
                 stops.append((k, d))
             else:
                 holds.append((k, d))

@@ -185,17 +185,7 @@ lbreakout2() {
     end_game
     return 0
   fi
-  # Its menu answers the mouse: an entry lights under the pointer, a click opens it. Its
-  # 640x480 layout: "Local Game" at (180, 250), then "Start Original Set" at (180, 259).
-  menu_pick() {
-    local y=$1
-    sleep 1.5
-    shot; cp "$WORK/now.png" "$WORK/before.png"
-    at 181 "$y"; sleep 0.3; at 180 "$y"; sleep 0.3
-    xdotool click 1
-    poll 5 sh -c "import -window root '$WORK/now.png'; [ \"\$(compare -metric AE '$WORK/before.png' '$WORK/now.png' null: 2>&1 || true)\" != 0 ]"
-  }
-  if ! menu_pick 250 || ! menu_pick 259; then
+  if ! lbreakout2_pick 250 || ! lbreakout2_pick 259; then
     printf 'recording\tnone\tits menu did not answer\n' >"$WORK/$label.figs"
     FIGS+=("$WORK/$label.figs")
     end_game

@@ -176,3 +176,15 @@ zorblix_game_from_title() {
   xdotool click 1
   poll 60 lives_shown
 }
+
+# lbreakout2_pick Y: on LBreakout2's menu (its 640x480 layout: "Local Game" at (180, 250), then
+# "Start Original Set" at (180, 259)) the entry at Y lights under the pointer and a click opens
+# it; true once the picture changed.
+lbreakout2_pick() {
+  local y=$1
+  sleep 1.5
+  shot; cp "$WORK/now.png" "$WORK/before.png"
+  at 181 "$y"; sleep 0.3; at 180 "$y"; sleep 0.3
+  xdotool click 1
+  poll 5 sh -c "import -window root '$WORK/now.png'; [ \"\$(compare -metric AE '$WORK/before.png' '$WORK/now.png' null: 2>&1 || true)\" != 0 ]"
+}
