@@ -133,7 +133,7 @@ TEST(WholeFile, ReadUpToItsLimitAndRefusedPastIt) {
     }
 }
 
-TEST(Seeding, ACopyThatFailsOnAFullDiskLeavesNothingBehind) {
+TEST(AtomicCopy, ACopyThatFailsOnAFullDiskLeavesNothingBehind) {
     struct Case {
         const char* what;
         std::function<void(FakeDisk&)> fill;
@@ -148,19 +148,19 @@ TEST(Seeding, ACopyThatFailsOnAFullDiskLeavesNothingBehind) {
         SCOPED_TRACE(c.what);
         Harness h;
         const fs::path dir = h.userDir() / "zorblix";
-        plat::setDataDir(testDataDir().string());
-        plat::setUserDir(dir.string());
+        fs::create_directories(dir);
+        const std::string target = (dir / "levels.dat").string(), source = (testDataDir() / "levels.dat").string();
         std::string error;
         {
             FakeDisk disk;
             c.fill(disk);
-            EXPECT_FALSE(plat::seedUserFile("levels.dat", &error));
+            EXPECT_FALSE(plat::copyFileAtomically(source, target, 0644, &error));
         }
         EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
         EXPECT_TRUE(fs::is_empty(dir));
-        // With room again, the next start makes the whole copy.
+        // With room again, the next copy is whole.
         error.clear();
-        EXPECT_TRUE(plat::seedUserFile("levels.dat", &error)) << error;
+        EXPECT_TRUE(plat::copyFileAtomically(source, target, 0644, &error)) << error;
         EXPECT_EQ(fileBytes(dir / "levels.dat"), shipped);
         EXPECT_EQ(fs::status(dir / "levels.dat").permissions() & fs::perms::all, static_cast<fs::perms>(0644));
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);

@@ -61,22 +61,6 @@ std::int64_t openLevels(plat::RecordFile& file) {
 
 }  // namespace
 
-bool hasBrickToDestroy(const LevelRecord& rec) {
-    for (int c = 0; c <= 11; ++c)
-        for (int r = 0; r <= 19; ++r)
-            if (isBrick(rec.brickKind[c][r]) && rec.brickHits[c][r] > 0) return true;
-    return false;
-}
-
-void clearDamagedCells(LevelRecord& rec) {
-    for (int c = 0; c < 13; ++c)
-        for (int r = 0; r < 25; ++r)
-            if (c > 11 || r > 19 || rec.brickKind[c][r] < 0 || rec.brickKind[c][r] > 9) {
-                rec.brickKind[c][r] = 0;
-                rec.brickHits[c][r] = 0;
-            }
-}
-
 void drawLevelCaption() {
     const int y = gs.panelTextTop + 50;
     const std::string digits = std::to_string(gs.level);
