@@ -434,6 +434,60 @@ TEST(LevelSetChoice, AChoiceSavedThatIsNoSetCostsOneLineAndTheGameGoesOn) {
     }
 }
 
+// A chosen set whose file went bad since: the list shows it at once, and a game plays on, with
+// one line, on what can be read of it (or on the game's own levels).
+TEST(LevelSetChoice, ABadFileOfTheChosenSetCostsOneLineAndTheGamePlaysOn) {
+    const LevelRecord first = levelWith({{2, 3, 4, 1, 20}});
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> make;
+        LevelRecord played;
+        std::string told;
+    };
+    const Case cases[] = {
+        {"cut off in its second level", [&](const fs::path& p) { writeBytes(p, bytesOf({first}) + "half a level"); },
+         first, ""},
+        {"huge and sparse",
+         [&](const fs::path& p) {
+             writeBytes(p, bytesOf({first}));
+             fs::resize_file(p, static_cast<std::uintmax_t>(kMaxLevels + 1) * kRec);
+         },
+         first, "holds 10001 levels; only the first 10000 are played"},
+        {"a FIFO", [](const fs::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }, recordOf(shipped()),
+         "not a regular file; playing the shipped levels"},
+        {"unreadable",
+         [&](const fs::path& p) {
+             writeBytes(p, bytesOf({first}));
+             fs::permissions(p, fs::perms::none);
+         },
+         recordOf(shipped()), "Permission denied; playing the shipped levels"},
+        {"no level to clear", [](const fs::path& p) { writeBytes(p, bytesOf({LevelRecord{}})); }, recordOf(shipped()),
+         "has no level with a brick to destroy; playing the shipped levels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Game g;
+        fs::create_directories(setsDir(g));
+        c.make(setsDir(g) / "mine.dat");
+        putSettings(g, "set=mine\n");
+        FileModesApply modes;
+        g.begin();
+        ASSERT_EQ(chosenLevelSet(), "mine");
+        EXPECT_EQ(levelSets().size(), 2u);
+        ::testing::internal::CaptureStderr();
+        g.clickStart();
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        ASSERT_FALSE(gs.menuActive);
+        EXPECT_TRUE(same(gs.levelData, c.played));
+        if (c.told.empty()) {
+            EXPECT_EQ(said, "");
+        } else {
+            EXPECT_EQ(lines(said), 1) << said;
+            EXPECT_NE(said.find(c.told), std::string::npos) << said;
+        }
+    }
+}
+
 // Choosing a set in the game: what the next start finds, and the table shown.
 TEST(LevelSetTables, EachSetHasItsOwnTableAndTheGamesOwnKeepsHighscoresDat) {
     Game g;

@@ -22,11 +22,11 @@ bool isBrick(int kind) { return kind >= 1 && kind <= 9; }
 std::int64_t levelCount(plat::RecordFile& file) {
     const std::int64_t count = file.fileSize();
     if (count <= kMaxLevels) return count;
-    static bool told = false;
-    if (!told) {
+    static std::string told;
+    if (told != file.path()) {
         std::fprintf(stderr, "zorblix: %s holds %lld levels; only the first %lld are played\n", file.path().c_str(),
                      static_cast<long long>(count), static_cast<long long>(kMaxLevels));
-        told = true;
+        told = file.path();
     }
     return kMaxLevels;
 }
@@ -49,10 +49,11 @@ std::int64_t openLevels(plat::RecordFile& file) {
     } else {
         why = file.lastError();
     }
-    static bool told = false;
-    if (!told) {
+    // Once for each file, not at every level: another level set chosen since is told of afresh.
+    static std::string told;
+    if (told != file.path()) {
         std::fprintf(stderr, "zorblix: %s; playing the shipped levels\n", why.c_str());
-        told = true;
+        told = file.path();
     }
     file.assignPath(plat::dataDir() + "/levels.dat");
     file.reset(kLevelRecordSize, /*readOnly=*/true);
