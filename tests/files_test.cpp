@@ -167,6 +167,32 @@ TEST(AtomicCopy, ACopyThatFailsOnAFullDiskLeavesNothingBehind) {
     }
 }
 
+// A new file that must not replace anything (a new level set, an export): one that another
+// program put at the name meanwhile stays, and the new one is a temporary still, to be removed.
+TEST(NewName, ANewFileNeverTakesANameThatIsTaken) {
+    Harness h;
+    const fs::path taken = h.userDir() / "taken.dat", free = h.userDir() / "free.dat";
+    std::ofstream(taken, std::ios::binary) << "theirs";
+    {
+        plat::Replacement file((h.userDir() / "new.dat").string());
+        ASSERT_TRUE(file.create());
+        ASSERT_TRUE(file.write("ours", 4));
+        ASSERT_TRUE(file.finish(0644));
+        EXPECT_FALSE(file.takeNewName(taken.string()));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(fileBytes(taken), "theirs");
+        EXPECT_TRUE(fs::exists(file.path()));
+    }
+    // Gone with the writer, having no name.
+    EXPECT_EQ(std::distance(fs::directory_iterator(h.userDir()), fs::directory_iterator()), 1);
+    std::ofstream(free, std::ios::binary) << "moved";
+    EXPECT_FALSE(plat::renameNoReplace(free.string(), taken.string()));
+    EXPECT_EQ(fileBytes(taken), "theirs");
+    EXPECT_TRUE(plat::renameNoReplace(free.string(), (h.userDir() / "elsewhere.dat").string()));
+    EXPECT_EQ(fileBytes(h.userDir() / "elsewhere.dat"), "moved");
+    EXPECT_FALSE(fs::exists(free));
+}
+
 }  // namespace
 
 namespace {
