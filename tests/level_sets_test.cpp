@@ -522,6 +522,27 @@ TEST(LevelSetTables, EachSetHasItsOwnTableAndTheGamesOwnKeepsHighscoresDat) {
     EXPECT_EQ(gs.newEntryRank, 0);
 }
 
+// --levels FILE keeps the game's own table, unless FILE is one of the sets: that set, table and all.
+TEST(LevelSetTables, LevelsNamingASetsFilePlaysThatSetWithItsTable) {
+    Harness h;
+    useDirs(h);
+    writeBytes(setsDir(h) / "three.dat", bytesOf({levelWith({{1, 1, 1, 1, 10}})}));
+    writeBytes(h.userDir() / "loose.dat", bytesOf({levelWith({{1, 1, 1, 1, 10}})}));
+    struct Case {
+        fs::path file;
+        std::string chosen;
+        fs::path table;
+    };
+    for (const Case& c : {Case{setsDir(h) / "three.dat", "three", setsDir(h) / "three.scores"},
+                          Case{h.userDir() / "loose.dat", "", h.userDir() / "highscores.dat"}}) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(startSets(c.file.string()), "");
+        EXPECT_EQ(plat::levelsFile(), c.file.string());
+        EXPECT_EQ(chosenLevelSet(), c.chosen);
+        EXPECT_EQ(plat::resolvePath("highscores.dat"), c.table.string());
+    }
+}
+
 // A score whose save failed belongs to the set it was made in, even when another one is chosen
 // before it could be saved.
 TEST(LevelSetTables, AScoreNotYetSavedGoesToItsOwnSetsTable) {
