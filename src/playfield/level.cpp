@@ -22,11 +22,11 @@ bool isBrick(int kind) { return kind >= 1 && kind <= 9; }
 std::int64_t levelCount(plat::RecordFile& file) {
     const std::int64_t count = file.fileSize();
     if (count <= kMaxLevels) return count;
-    static bool told = false;
-    if (!told) {
+    static std::string told;
+    if (told != file.path()) {
         std::fprintf(stderr, "zorblix: %s holds %lld levels; only the first %lld are played\n", file.path().c_str(),
                      static_cast<long long>(count), static_cast<long long>(kMaxLevels));
-        told = true;
+        told = file.path();
     }
     return kMaxLevels;
 }
@@ -49,10 +49,11 @@ std::int64_t openLevels(plat::RecordFile& file) {
     } else {
         why = file.lastError();
     }
-    static bool told = false;
-    if (!told) {
+    // Once for each file, not at every level: another level set chosen since is told of afresh.
+    static std::string told;
+    if (told != file.path()) {
         std::fprintf(stderr, "zorblix: %s; playing the shipped levels\n", why.c_str());
-        told = true;
+        told = file.path();
     }
     file.assignPath(plat::dataDir() + "/levels.dat");
     file.reset(kLevelRecordSize, /*readOnly=*/true);
@@ -60,22 +61,6 @@ std::int64_t openLevels(plat::RecordFile& file) {
 }
 
 }  // namespace
-
-bool hasBrickToDestroy(const LevelRecord& rec) {
-    for (int c = 0; c <= 11; ++c)
-        for (int r = 0; r <= 19; ++r)
-            if (isBrick(rec.brickKind[c][r]) && rec.brickHits[c][r] > 0) return true;
-    return false;
-}
-
-void clearDamagedCells(LevelRecord& rec) {
-    for (int c = 0; c < 13; ++c)
-        for (int r = 0; r < 25; ++r)
-            if (c > 11 || r > 19 || rec.brickKind[c][r] < 0 || rec.brickKind[c][r] > 9) {
-                rec.brickKind[c][r] = 0;
-                rec.brickHits[c][r] = 0;
-            }
-}
 
 void drawLevelCaption() {
     const int y = gs.panelTextTop + 50;

@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "core/level_sets.h"
 #include "core/settings.h"
 #include "platform/paths.h"
 #include "platform/rng.h"
@@ -26,6 +27,7 @@ Harness::~Harness() {
     if (started_) destroyWindows();
     plat::setApp(nullptr);
     plat::setLevelsFile("");
+    plat::setHighScoresFile("");
     resetGameState();
     std::error_code ec;
     fs::remove_all(userDir_, ec);
@@ -50,6 +52,7 @@ void Harness::start(int desktopW, int desktopH, std::uint32_t seed) {
     plat::setUserDir(userDir_.string());
     plat::setConfigDir(configDir().string());
     loadSettings();
+    if (levelSets) startLevelSets(levelsOption);
     Settings motion;
     motion.classicMotion = !smoothMotion;
     setMotionChoice(motion, Settings{});
