@@ -6,7 +6,8 @@
 #   bench/contact_figures.sh [path/to/zorblix]           (default build/release/zorblix)
 #
 #   ZORBLIX_FIGURE_PLAY=60        seconds of scripted play recorded (after the jumps and taps)
-#   ZORBLIX_FIGURE_DEMO=30        seconds of demo recorded
+#   ZORBLIX_FIGURE_DEMO=30        seconds of demo recorded (0: no demo)
+#   ZORBLIX_FIGURE_REST=1         the jumps with a resting ball and the key taps before play (0: none)
 #   ZORBLIX_FIGURE_FLICKS=12      flicks at most in the play
 #   ZORBLIX_FIGURE_SUBJECTS="smooth classic lbreakout2"
 #   ZORBLIX_FIGURE_SHOTS=DIR      keeps the pictures around each counted event (and a few at
@@ -35,6 +36,7 @@ MODE=1024x768
 SCREEN=1280x1024
 PLAY=${ZORBLIX_FIGURE_PLAY:-60}
 DEMO=${ZORBLIX_FIGURE_DEMO:-30}
+REST=${ZORBLIX_FIGURE_REST:-1}
 FLICKS=${ZORBLIX_FIGURE_FLICKS:-12}
 SUBJECTS=${ZORBLIX_FIGURE_SUBJECTS:-smooth classic lbreakout2}
 SHOTS=${ZORBLIX_FIGURE_SHOTS:-}
@@ -127,13 +129,17 @@ seed_scores() {
 zorblix() {
   local subject=$1 label
   ARGS="" LABEL="Zorblix smooth"
-  LAG=33.3  # smooth motion shows a contact about two refreshes after the rules make it
-  [ "$subject" = smooth ] || { ARGS=--classic-motion LABEL="Zorblix classic" LAG=0; }
+  [ "$subject" = smooth ] || { ARGS=--classic-motion LABEL="Zorblix classic"; }
   seed_scores
   zorblix_start || return 0
   frame_ms
+  # Smooth motion shows a frame's way over the frame after it: a contact a frame after the rules
+  # make it. Classic shows the frame's own picture at once.
+  if [ "$subject" = smooth ]; then LAG=$FRAME; else LAG=0; fi
   label="zorblix-$subject-demo"
-  if ! zorblix_demo; then
+  if [ "$DEMO" = 0 ]; then
+    :
+  elif ! zorblix_demo; then
     printf 'recording\tnone\tno demo seen in 90 s\n' >"$WORK/$label.figs"
     FIGS+=("$WORK/$label.figs")
   else
@@ -145,7 +151,7 @@ zorblix() {
     queue "$label" "$label" zorblix --data "$DATA" --field "0:0:$MH:$MH" --frame-ms "$FRAME"
   fi
   # A click ends the demo; START then starts a game (a click skips its intro video).
-  xdotool click 1
+  [ "$DEMO" = 0 ] || xdotool click 1
   label="zorblix-$subject-play"
   if ! poll 30 start_lit || ! { xdotool click 1; sleep 1.5; xdotool click 1; poll 60 lives_shown; }; then
     printf 'recording\tnone\tno game after START\n' >"$WORK/$label.figs"
@@ -156,7 +162,7 @@ zorblix() {
   xdotool windowfocus --sync "$WID" 2>/dev/null || true
   : >"$WORK/$label.events"
   record_start "$label"
-  "$PY" bench/contact_player.py rest --kind zorblix --origin "$WX,$WY" --size "$WW,$WH" \
+  [ "$REST" = 0 ] || "$PY" bench/contact_player.py rest --kind zorblix --origin "$WX,$WY" --size "$WW,$WH" \
     --events "$WORK/$label.events" --data "$DATA" --frame-ms "$FRAME" >>"$WORK/player.log" 2>&1 || true
   "$PY" bench/contact_player.py play --kind zorblix --origin "$WX,$WY" --size "$WW,$WH" \
     --events "$WORK/$label.events" --data "$DATA" --frame-ms "$FRAME" --seconds "$PLAY" \
