@@ -1,5 +1,7 @@
 // The game window's frame tick and the music's loop.
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "bonuses/bonuses.h"
 #include "bonuses/missiles.h"
@@ -10,6 +12,21 @@
 #include "playfield/balls.h"
 #include "playfield/paddle.h"
 #include "shell/game_window.h"
+
+namespace {
+
+// Real-window tests that play against the game time their moves by its rule frames: with
+// ZORBLIX_FRAME_LOG=<file> a line a frame goes there (the clock, whether a ball reached the
+// paddle's line and where the rules met the paddle, the first ball, the paddle as drawn).
+std::FILE* frameLog() {
+    static std::FILE* log = [] {
+        const char* path = std::getenv("ZORBLIX_FRAME_LOG");
+        return path && *path ? std::fopen(path, "a") : nullptr;
+    }();
+    return log;
+}
+
+}  // namespace
 
 void GameWindow::updateScreen() {
     beginMotion();
@@ -24,6 +41,12 @@ void GameWindow::updateScreen() {
 
 void GameWindow::frameTick() {
     updateScreen();
+    if (std::FILE* log = frameLog()) {
+        std::fprintf(log, "%llu %d %d %d %d %d %d %d %d\n", static_cast<unsigned long long>(plat::app().ticks()),
+                     motion().paddleReached ? 1 : 0, motion().contactX, gs.ballCount, gs.ballX[1], gs.ballY[1],
+                     gs.ballDirY[1], gs.drawnPaddleX, gs.ballLaunched ? 1 : 0);
+        std::fflush(log);
+    }
     if (motionChoice().classic) return;
     // The refreshes run at the display's own pace, frame or no frame, so each of its refreshes
     // finds a new picture and the steps between them stay even; a frame only moves the instant.
