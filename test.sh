@@ -6,4 +6,5 @@ cd "$(dirname "$0")"
 bash scripts/deps.sh
 cmake --preset debug -G Ninja >/dev/null
 cmake --build --preset debug
-ctest --preset debug -j2 "$@"
+# Two jobs more than there are cores: the real-window tests mostly wait (a unit shard counts two).
+ctest --preset debug -j"$(($(nproc) + 2))" "$@"

@@ -57,7 +57,7 @@ def frames(rec, w, h, pts):
     """Yields (index, pts, HxWx3 array) for every frame."""
     size = w * h * 3
     proc = subprocess.Popen(["ffmpeg", "-v", "error", "-i", rec, "-enc_time_base", "-1", "-f", "rawvideo",
-                             "-pix_fmt", "rgb24", "-vsync", "passthrough", "pipe:1"],
+                             "-pix_fmt", "rgb24", "-fps_mode", "passthrough", "pipe:1"],
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
     try:
         i = 0
@@ -138,9 +138,11 @@ def round_thing(ys, xs, bmin, bmax):
                for sx in (slice(0, c), slice(bw - c, bw))) >= 3
 
 
-def balls_in(frame, prev, background, bmin, bmax, threshold=40):
-    """(x, y, w, h) of each round thing of ball size that moved since prev."""
-    far = (np.abs(frame.astype(np.int16) - background).max(axis=2) > threshold)
+def balls_in(frame, prev, background, bmin, bmax, threshold=40, brighter=False):
+    """(x, y, w, h) of each round thing of ball size that moved since prev; with brighter, only
+    pixels brighter than the background count (a drop shadow beside the ball is not part of it)."""
+    diff = frame.astype(np.int16) - background
+    far = (diff if brighter else np.abs(diff)).max(axis=2) > threshold
     moved = far & (frame != prev).any(axis=2)
     found = []
     h, w = far.shape

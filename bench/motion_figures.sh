@@ -47,88 +47,12 @@ MW=${MODE%x*} MH=${MODE#*x}
 if [ "$MODE" = 1024x768 ]; then SCREEN=1280x1024; else SCREEN=$MODE; fi
 LABEL="Zorblix${ARGS:+ ($ARGS)}"
 
-PY=""
-for p in python3 /usr/bin/python3; do
-  if command -v "$p" >/dev/null && "$p" -c 'import numpy' 2>/dev/null; then PY=$p; break; fi
-done
-missing=""
-for t in Xvfb openbox xdotool ffmpeg ffprobe import convert compare; do
-  command -v "$t" >/dev/null || missing="$missing $t"
-done
-[ -n "$PY" ] || missing="$missing python3-numpy"
-if [ -n "$missing" ]; then
-  echo "cannot measure: missing$missing"
-  exit 0
-fi
-
-WORK=$(mktemp -d /tmp/zorblix-motion.XXXXXX)
-XVFB_PID="" WM_PID="" GAME_PID="" REC_PID="" CLICKS_PID=""
+# shellcheck source=bench/figures_lib.sh
+. bench/figures_lib.sh
+figures_need Xvfb openbox xdotool ffmpeg ffprobe import convert compare || exit 0
 [ -z "$SHOTS" ] || mkdir -p "$SHOTS"
-
-# Each process is ended by its own id: the game (and what it started) as its process group.
-cleanup() {
-  trap - EXIT INT TERM HUP
-  [ -z "$CLICKS_PID" ] || kill "$CLICKS_PID" 2>/dev/null || true
-  [ -z "$REC_PID" ] || kill -KILL "$REC_PID" 2>/dev/null || true
-  if [ -n "$GAME_PID" ]; then
-    kill -TERM -- "-$GAME_PID" 2>/dev/null || true
-    sleep 0.3
-    kill -KILL -- "-$GAME_PID" 2>/dev/null || true
-  fi
-  [ -z "$WM_PID" ] || kill "$WM_PID" 2>/dev/null || true
-  [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
-  wait 2>/dev/null || true
-  rm -rf "$WORK"
-  exit 0
-}
-trap cleanup EXIT
-trap 'exit 0' INT TERM HUP
-
-note() { echo "$*" >&2; }
-# poll SECONDS CONDITION...: true once CONDITION holds, tried every 0.2 s for that long.
-poll() {
-  local end=$((SECONDS + $1))
-  shift
-  while [ "$SECONDS" -lt "$end" ]; do
-    "$@" && return 0
-    sleep 0.2
-  done
-  "$@"
-}
-
-Xvfb -displayfd 3 -screen 0 "${SCREEN}x24" -nolisten tcp -noreset 3>"$WORK/display" 2>"$WORK/xvfb.log" &
-XVFB_PID=$!
-poll 30 grep -q . "$WORK/display" || { echo "cannot measure: Xvfb reported no display"; exit 0; }
-DISPLAY=":$(head -n1 "$WORK/display")"
-export DISPLAY
-poll 10 xdotool getdisplaygeometry >/dev/null 2>&1 || { echo "cannot measure: Xvfb does not answer"; exit 0; }
-# A window mapped while the manager is still starting may never be shown.
-openbox >/dev/null 2>&1 &
-WM_PID=$!
-poll 20 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' || {
-  echo "cannot measure: openbox did not start"; exit 0; }
-
-HZ=$(getconf CLK_TCK)
-now() { echo "$EPOCHREALTIME"; }
-ticks() { awk '{print $14 + $15}' "/proc/$1/stat" 2>/dev/null || echo 0; }
-shot() { import -window root "$WORK/now.png"; }
-pixel() {
-  convert "$1" -crop "1x1+$2+$3" -depth 8 txt:- | sed -n '2p' | sed -E 's/.*\(([0-9]+),([0-9]+),([0-9]+).*/\1,\2,\3/'
-}
-# crop_same A B GEOMETRY: the two screenshots agree in that area.
-crop_same() {
-  local d
-  d=$(compare -metric AE "$1[$3]" "$2[$3]" null: 2>&1 || true)
-  [ "$d" = 0 ]
-}
-at() { xdotool mousemove $((WX + $1)) $((WY + $2)); }
-window_of() {
-  local id
-  id=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n1 || true)
-  [ -n "$id" ] || return 1
-  read -r WX WY WW WH < <(xdotool getwindowgeometry --shell "$id" |
-    awk -F= '/^X=/{x=$2} /^Y=/{y=$2} /^WIDTH=/{w=$2} /^HEIGHT=/{h=$2} END{print x, y, w, h}')
-}
+figures_setup motion "$SCREEN"
+CLICKS_PID=""
 
 # record NAME: records the window's area for SECS + 1.5 s into NAME.nut while CPU is sampled
 # over the measured seconds; JUMPS (if set) are made meanwhile, their times in NAME.jumps.
@@ -186,53 +110,10 @@ report() {
 
 # ---- Zorblix ----------------------------------------------------------------------------------
 zorblix() {
-  local data lit_px header title_start bmin bmax pw ph lives_want
-  data=$(cd "$(dirname "$GAME")" && pwd)/data
-  if [ ! -x "$GAME" ] || [ ! -d "$data/graphics/$MODE" ]; then
-    echo "$LABEL  could not measure: no game at $GAME or no $data/graphics/$MODE"
-    return 0
-  fi
-  s() { echo $(($1 * MH / 768)); }  # a 1024x768 place in this mode
-  export SDL_AUDIODRIVER=dummy XDG_DATA_HOME=$WORK/xdg XDG_CONFIG_HOME=$WORK/config
-  # shellcheck disable=SC2086  # ZORBLIX_ARGS is a list of words
-  setsid "$GAME" $ARGS >"$WORK/game.out" 2>&1 &
-  GAME_PID=$!
-  if ! poll 30 window_of '^Zorblix$'; then
-    echo "$LABEL  could not measure: no window ($(head -c 300 "$WORK/game.out"))"
-    return 0
-  fi
-  [ "${WW}x${WH}" = "$MODE" ] || note "(the window is ${WW}x${WH}, not $MODE)"
-  # The title menu is live once START lights under the pointer (the intro video and start-up
-  # test take moves before then, so each try moves again).
-  lit_px=$(pixel "$data/graphics/$MODE/button12.bmp" 4 4)
-  start_lit() {
-    NUDGE=$((1 - ${NUDGE:-0}))
-    at $(($(s 200) + NUDGE)) "$(s 670)"
-    shot
-    [ "$(pixel "$WORK/now.png" $((WX + MH + $(s 13) + 4)) $((WY + $(s 650) + 4)))" = "$lit_px" ]
-  }
-  if ! poll 60 start_lit; then
-    echo "$LABEL  could not measure: the title menu never came"
-    return 0
-  fi
-  cp "$WORK/now.png" "$WORK/title.png"
-  # The panel's title bar, its middle only: the game's drawn cursor may be on its ends.
-  header="$(s 120)x$(s 10)+$((WX + MH + $(s 68)))+$((WY + $(s 2)))"
-  title_start="$(s 100)x$(s 30)+$((WX + MH + $(s 13)))+$((WY + $(s 650)))"
-  # The demo is in play when the panel's top is the title's, START is gone, and the field moves.
-  demo_on() {
-    shot
-    cp "$WORK/now.png" "$WORK/a.png"
-    sleep 0.2
-    shot
-    crop_same "$WORK/title.png" "$WORK/now.png" "$header" &&
-      ! crop_same "$WORK/title.png" "$WORK/now.png" "$title_start" &&
-      ! crop_same "$WORK/a.png" "$WORK/now.png" "${MH}x${MH}+$WX+$WY"
-  }
-  at "$(s 150)" "$(s 720)"; sleep 0.2; at "$(s 200)" "$(s 725)"; sleep 0.3
-  xdotool click 1
+  local bmin bmax
+  zorblix_start || return 0
   # DEMO's click, or else the title's 30 s idle, then the intro video.
-  if ! poll 90 demo_on; then
+  if ! zorblix_demo; then
     echo "$LABEL demo  could not measure: no demo seen in 90 s"
   else
     [ -z "$SHOTS" ] || cp "$WORK/now.png" "$SHOTS/zorblix-demo-start.png"
@@ -247,14 +128,7 @@ zorblix() {
     echo "$LABEL game  could not measure: the title menu did not come back after the demo"
     return 0
   fi
-  xdotool click 1
-  read -r pw ph < <(identify -format '%w %h\n' "$data/graphics/$MODE/paddle1.bmp")
-  lives_want=$(pixel "$data/graphics/$MODE/paddle1.bmp" $((pw / 4)) $((ph / 2)))
-  lives_shown() {
-    shot
-    [ "$(pixel "$WORK/now.png" $((WX + MH + (MW / 4 - pw) / 2 + pw / 4)) $((WY + MH - (ph + MH / 100) + ph / 2)))" = "$lives_want" ]
-  }
-  if ! poll 60 lives_shown; then
+  if ! zorblix_game_from_title; then
     echo "$LABEL game  could not measure: no game after START"
     return 0
   fi
@@ -266,10 +140,7 @@ zorblix() {
   record game
   JUMPS=""
   report "$LABEL game" game "$(s 8)" "$(s 26)" "0:$MH"
-  kill -TERM -- "-$GAME_PID" 2>/dev/null || true
-  poll 5 sh -c "! kill -0 $GAME_PID 2>/dev/null" || kill -KILL -- "-$GAME_PID" 2>/dev/null || true
-  wait "$GAME_PID" 2>/dev/null || true
-  GAME_PID=""
+  end_game
 }
 
 # ---- LBreakout2 -------------------------------------------------------------------------------
@@ -286,17 +157,7 @@ peer() {
     echo "LBreakout2  could not measure: no window"
     return 0
   fi
-  # Its menu answers the mouse: an entry lights under the pointer, a click opens it. Its
-  # 640x480 layout: "Local Game" at (180, 250), then "Start Original Set" at (180, 259).
-  menu_pick() {
-    local y=$1
-    sleep 1.5
-    shot; cp "$WORK/now.png" "$WORK/before.png"
-    at 181 "$y"; sleep 0.3; at 180 "$y"; sleep 0.3
-    xdotool click 1
-    poll 5 sh -c "import -window root '$WORK/now.png'; [ \"\$(compare -metric AE '$WORK/before.png' '$WORK/now.png' null: 2>&1 || true)\" != 0 ]"
-  }
-  if ! menu_pick 250 || ! menu_pick 259; then
+  if ! lbreakout2_pick 250 || ! lbreakout2_pick 259; then
     echo "LBreakout2  could not measure: its menu did not answer"
     return 0
   fi
@@ -306,6 +167,7 @@ peer() {
   # A lost ball waits on the paddle for a click: keep clicking so that most seconds are play.
   (while sleep 0.7; do xdotool click 1; done) >/dev/null 2>&1 &
   CLICKS_PID=$!
+  EXTRA_PIDS="$EXTRA_PIDS $CLICKS_PID"
   sleep 1
   [ -z "$SHOTS" ] || { shot; convert "$WORK/now.png" -crop "${WW}x${WH}+$WX+$WY" +repage "$SHOTS/lbreakout2-play-start.png"; }
   record peer
@@ -317,10 +179,7 @@ peer() {
   record peerjumps
   JUMPS=""
   report "LBreakout2 jumps" peerjumps 6 16 "40:600"
-  kill -TERM -- "-$GAME_PID" 2>/dev/null || true
-  poll 5 sh -c "! kill -0 $GAME_PID 2>/dev/null" || kill -KILL -- "-$GAME_PID" 2>/dev/null || true
-  wait "$GAME_PID" 2>/dev/null || true
-  GAME_PID=""
+  end_game
 }
 
 echo "motion figures: screen $SCREEN, ${SECS} s a recording at 60 fps, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"

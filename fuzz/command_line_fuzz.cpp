@@ -44,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         check(said.empty());
         check(!out.scale || (*out.scale >= 1 && *out.scale <= 4));
         check(out.levelsFile.empty() || out.levelsFile[0] == '/');
+        check(out.importSet.empty() || out.importSet[0] == '/');
+        check(!out.exportSet || out.exportSet->second[0] == '/');
+        check(out.importSet.empty() + !out.exportSet + !out.resetLevels >= 2);
     } else {
         // One line, however long what was typed: a value is shown as at most 40 characters.
         check(!said.empty() && said.find('\n') == said.size() - 1);

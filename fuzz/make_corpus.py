@@ -31,6 +31,19 @@ put("levels", "first-two.dat", levels[: 2 * LEVEL])
 put("levels", "ninth.dat", levels[8 * LEVEL : 9 * LEVEL])
 put("levels", "one-and-a-half.dat", levels[: LEVEL + LEVEL // 2])
 
+# Level sets from elsewhere, as --import-set and a dropped file meet them: the shipped levels cut
+# into sets, one with a level that cannot be cleared, and damaged ones.
+put("level_sets", "first-three.dat", levels[: 3 * LEVEL])
+put("level_sets", "ninth.dat", levels[8 * LEVEL : 9 * LEVEL])
+put("level_sets", "cut.dat", levels[: LEVEL + LEVEL // 3])
+put("level_sets", "one-cannot-be-cleared.dat", levels[:LEVEL] + bytes(LEVEL))
+bad_kind = bytearray(levels[: 2 * LEVEL])
+bad_kind[LEVEL + (3 * 25 + 5) * 4 : LEVEL + (3 * 25 + 6) * 4] = struct.pack("<i", 12)
+put("level_sets", "kind-12.dat", bytes(bad_kind))
+outside = bytearray(levels[:LEVEL])
+outside[(12 * 25 + 3) * 4 : (12 * 25 + 4) * 4] = struct.pack("<i", 2)
+put("level_sets", "outside-the-field.dat", bytes(outside))
+
 
 def glyphs(text):
     table = {" ": 10, ".": 37, ":": 39, "-": 40}
@@ -168,7 +181,9 @@ for name, args in (("window-scale", ["--window", "--scale", "2"]),
                    ("levels-reset", ["--levels", "set/mine.dat", "--reset-levels"]),
                    ("fullscreen-classic", ["--fullscreen", "--classic-motion"]),
                    ("equals", ["--scale=4", "--levels=/srv/levels.dat"]),
-                   ("unknown", ["--sound=off"])):
+                   ("unknown", ["--sound=off"]),
+                   ("import-set", ["--import-set", "share/three.dat"]),
+                   ("export-set", ["--export-set", "My levels", "/tmp/mine.dat", "--window"])):
     put("command_line", name, b"".join(a.encode() + b"\0" for a in args))
 
 # The XDG directories: a byte saying which of the two variables is set (1: the XDG one, 2: HOME),

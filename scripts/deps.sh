@@ -8,7 +8,7 @@ packages=(
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-dejavu-core timgm6mb-soundfont
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool imagemagick ffmpeg python3 openbox x11-utils x11-xserver-utils libxml2-utils
+  xvfb xauth xdotool imagemagick ffmpeg python3 python3-numpy openbox x11-utils x11-xserver-utils libxml2-utils
   weston xwayland
   desktop-file-utils appstream man-db
   clang libclang-rt-14-dev clang-format

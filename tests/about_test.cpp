@@ -42,8 +42,8 @@ TEST(About, HelpAndVersionAreAnsweredAndEverythingElsePlays) {
     }
     // The help names every option the parser takes.
     const std::string help = *asked({"--help"});
-    for (const char* option :
-         {"--fullscreen", "--window", "--scale N", "--levels FILE", "--reset-levels", "--help", "--version"})
+    for (const char* option : {"--fullscreen", "--window", "--scale N", "--levels FILE", "--reset-levels",
+                               "--import-set FILE", "--export-set NAME FILE", "--help", "--version"})
         EXPECT_NE(help.find(option), std::string::npos) << option;
     // ... and fits a terminal of 80 columns.
     std::istringstream lines(help);

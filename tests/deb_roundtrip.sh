@@ -69,5 +69,10 @@ while read -r f; do
 done <"$WORK/files"
 [ -z "$left" ] || fail "files of the package remain:$left"
 [ ! -e /usr/share/zorblix ] || fail "/usr/share/zorblix remains"
-diff -r "$WORK/mine" "$XDG_DATA_HOME/zorblix" || fail "the player's files changed"
+# Each file the player had still reads the same (the game's first start moves an old levels.dat
+# into the level set "My levels", leaving a link at its name; nothing of the package's purge
+# touches any of it).
+for f in "$WORK/mine"/*; do
+  cmp -s "$f" "$XDG_DATA_HOME/zorblix/$(basename "$f")" || fail "the player's $(basename "$f") changed"
+done
 echo PASS

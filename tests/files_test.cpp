@@ -133,7 +133,7 @@ TEST(WholeFile, ReadUpToItsLimitAndRefusedPastIt) {
     }
 }
 
-TEST(Seeding, ACopyThatFailsOnAFullDiskLeavesNothingBehind) {
+TEST(AtomicCopy, ACopyThatFailsOnAFullDiskLeavesNothingBehind) {
     struct Case {
         const char* what;
         std::function<void(FakeDisk&)> fill;
@@ -148,23 +148,49 @@ TEST(Seeding, ACopyThatFailsOnAFullDiskLeavesNothingBehind) {
         SCOPED_TRACE(c.what);
         Harness h;
         const fs::path dir = h.userDir() / "zorblix";
-        plat::setDataDir(testDataDir().string());
-        plat::setUserDir(dir.string());
+        fs::create_directories(dir);
+        const std::string target = (dir / "levels.dat").string(), source = (testDataDir() / "levels.dat").string();
         std::string error;
         {
             FakeDisk disk;
             c.fill(disk);
-            EXPECT_FALSE(plat::seedUserFile("levels.dat", &error));
+            EXPECT_FALSE(plat::copyFileAtomically(source, target, 0644, &error));
         }
         EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
         EXPECT_TRUE(fs::is_empty(dir));
-        // With room again, the next start makes the whole copy.
+        // With room again, the next copy is whole.
         error.clear();
-        EXPECT_TRUE(plat::seedUserFile("levels.dat", &error)) << error;
+        EXPECT_TRUE(plat::copyFileAtomically(source, target, 0644, &error)) << error;
         EXPECT_EQ(fileBytes(dir / "levels.dat"), shipped);
         EXPECT_EQ(fs::status(dir / "levels.dat").permissions() & fs::perms::all, static_cast<fs::perms>(0644));
         EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
     }
+}
+
+// A new file that must not replace anything (a new level set, an export): one that another
+// program put at the name meanwhile stays, and the new one is a temporary still, to be removed.
+TEST(NewName, ANewFileNeverTakesANameThatIsTaken) {
+    Harness h;
+    const fs::path taken = h.userDir() / "taken.dat", free = h.userDir() / "free.dat";
+    std::ofstream(taken, std::ios::binary) << "theirs";
+    {
+        plat::Replacement file((h.userDir() / "new.dat").string());
+        ASSERT_TRUE(file.create());
+        ASSERT_TRUE(file.write("ours", 4));
+        ASSERT_TRUE(file.finish(0644));
+        EXPECT_FALSE(file.takeNewName(taken.string()));
+        EXPECT_EQ(errno, EEXIST);
+        EXPECT_EQ(fileBytes(taken), "theirs");
+        EXPECT_TRUE(fs::exists(file.path()));
+    }
+    // Gone with the writer, having no name.
+    EXPECT_EQ(std::distance(fs::directory_iterator(h.userDir()), fs::directory_iterator()), 1);
+    std::ofstream(free, std::ios::binary) << "moved";
+    EXPECT_FALSE(plat::renameNoReplace(free.string(), taken.string()));
+    EXPECT_EQ(fileBytes(taken), "theirs");
+    EXPECT_TRUE(plat::renameNoReplace(free.string(), (h.userDir() / "elsewhere.dat").string()));
+    EXPECT_EQ(fileBytes(h.userDir() / "elsewhere.dat"), "moved");
+    EXPECT_FALSE(fs::exists(free));
 }
 
 }  // namespace

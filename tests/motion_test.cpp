@@ -117,50 +117,64 @@ plat::Color clean(const LevelRecord& level, const plat::Bitmap& bg, int x, int y
 
 // What one refresh showed of the things a scene follows.
 struct Seen {
-    bool last;                 // the frame's own last picture
+    bool last = false;         // the frame's own picture, shown as the next frame runs
     std::vector<Place> balls;  // the ball's picture, wherever it is whole
     std::vector<Place> paddles;
+    // Of the frame whose way is shown: whether a ball reached the paddle's line, where the rules
+    // met the paddle then, and where the first ball heads after it.
+    bool reached = false;
+    int contactX = 0, ballDirY = 0;
+    int bonuses = 0;  // bonuses in the table after it
 };
 
-// Steps a scene refresh by refresh through the frame that runs next, checking every picture.
+// Steps a scene refresh by refresh through a frame's way, checking every picture: the window
+// shows a frame over the frame's length after it, so its own picture is the one shown as the
+// next frame runs.
 class Scene {
 public:
     explicit Scene(InGame& g) : g_(g) {}
 
-    // Runs the next frame; `check` sees each of its pictures, the last one marked; `during` runs
-    // once its first picture is shown.
+    // Shows the next frame's way; `check` sees each of its pictures, the last one marked; `during`
+    // runs once its first picture is shown.
     void frame(const std::function<void(const Seen&)>& check = nullptr, const std::function<void()>& during = nullptr) {
         GameWindow& w = g_.form();
-        before_ = gs.levelData;
-        beforeBackground_ = &background();
-        beforePanel_ = w.Image.canvas();
-        g_.advance(w.gameTimer.due() - plat::app().ticks());
-        bool first = true;
-        for (;;) {
-            const long long toNext = static_cast<long long>(w.gameTimer.due()) - plat::app().ticks();
-            const int frameMs = w.gameTimer.interval();
+        if (!started_) {
+            keep(before_);
+            g_.advance(w.gameTimer.due() - plat::app().ticks());
+            started_ = true;
+        }
+        for (bool first = true; w.gameTimer.enabled(); first = false) {
             Seen s;
-            s.last = !w.gameTimer.enabled() ||
-                     motionPermille(frameMs - toNext, frameMs, motionSteps(frameMs, w.motionFps)) >= kFrameEnd;
-            look(s);
+            s.bonuses = gs.bonusCount;
+            look(s, before_);
             if (check) check(s);
             if (first && during) during();
-            first = false;
-            if (s.last) {
-                // The frame's way is shown whole: later refreshes before the next frame show the same.
-                g_.advance(static_cast<std::uint64_t>(std::max(toNext - 1, 0LL)));
-                Seen again;
-                again.last = true;
-                look(again);
-                break;
-            }
-            g_.advance(static_cast<std::uint64_t>(w.refreshTimer.interval()));
+            if (!w.refreshTimer.enabled() || w.refreshTimer.due() >= w.gameTimer.due()) break;
+            g_.advance(w.refreshTimer.due() - plat::app().ticks());
         }
+        State after;
+        keep(after);
+        Seen last;
+        last.last = true;
+        last.reached = motion().paddleReached;
+        last.contactX = motion().contactX;
+        last.ballDirY = gs.ballCount > 0 ? gs.ballDirY[1] : 0;
+        last.bonuses = gs.bonusCount;
+        if (w.gameTimer.enabled()) g_.advance(w.gameTimer.due() - plat::app().ticks());
+        look(last, after);
+        if (check) check(last);
+        before_ = std::move(after);
     }
 
-    // The picture as a whole: each thing shown at most once, what the frame changed held back
-    // until its last picture, nothing left where nothing is.
-    void look(Seen& s) {
+    struct State {
+        LevelRecord level{};
+        const plat::Bitmap* background = nullptr;
+        plat::Bitmap canvas;
+    };
+
+    // The picture as a whole: each thing shown at most once, the field as `state` left it under
+    // them, nothing left where nothing is, and the panel (score, lives) as it was then.
+    void look(Seen& s, const State& state) {
         const plat::Image& image = g_.form().Image;
         const Window window(image);
         const Picture ball = ballPicture(), paddle = paddlePicture();
@@ -169,8 +183,6 @@ public:
                             plat::Rect{0, gs.drawnPaddleY, gs.H - paddle.source.width() + 1, gs.drawnPaddleY + 1});
         EXPECT_LE(s.balls.size(), 1u) << "a ball drawn twice";
         EXPECT_LE(s.paddles.size(), 1u) << "the paddle drawn twice";
-        const LevelRecord& level = s.last ? gs.levelData : before_;
-        const plat::Bitmap& bg = s.last || !beforeBackground_ ? background() : *beforeBackground_;
         auto inked = [&](int x, int y) {
             auto covers = [x, y](const Picture& p, const Place& at) {
                 const int i = x - at.x, j = y - at.y;
@@ -187,14 +199,12 @@ public:
         for (int y = 0; y < gs.H; y += 2)
             for (int x = 0; x < gs.H; x += 2)
                 if (!inked(x, y) && !allowed(x, y)) {
-                    ASSERT_EQ(window.pixel(x, y), clean(level, bg, x, y))
-                        << "at " << x << "," << y << (s.last ? " in the frame's last picture" : " before its last");
+                    ASSERT_EQ(window.pixel(x, y), clean(state.level, *state.background, x, y))
+                        << "at " << x << "," << y << (s.last ? " in the frame's own picture" : " on its way");
                 }
-        // The panel (score, lives) changes with the frame's last picture, not before.
         for (int y = 0; y < gs.H; y += 3)
             for (int x = gs.H; x < gs.W; x += 3) {
-                ASSERT_EQ(window.pixel(x, y), s.last ? image.canvas().pixel(x, y) : beforePanel_.pixel(x, y))
-                    << "panel at " << x << "," << y;
+                ASSERT_EQ(window.pixel(x, y), state.canvas.pixel(x, y)) << "panel at " << x << "," << y;
             }
     }
 
@@ -202,10 +212,15 @@ public:
     std::function<bool(int, int)> allowed = [](int, int) { return false; };
 
 private:
+    void keep(State& st) const {
+        st.level = gs.levelData;
+        st.background = &background();
+        st.canvas = g_.form().Image.canvas();
+    }
+
     InGame& g_;
-    LevelRecord before_{};
-    const plat::Bitmap* beforeBackground_ = nullptr;
-    plat::Bitmap beforePanel_;
+    bool started_ = false;
+    State before_;
 };
 
 // A one-brick field, the ball set up by the scene, everything drawn as a frame would leave it.
@@ -269,14 +284,14 @@ TEST(SmoothMotion, ABallTurnsOnThePaddleShownWhateverTheHandDoes) {
                     if (s.last) last = s;
                 },
                 flickNow ? std::function<void()>(flick) : nullptr);
-            met = motion().paddleReached;
+            ASSERT_TRUE(last);
+            met = last->reached;
             if (met) {
-                ASSERT_TRUE(last);
                 ASSERT_EQ(last->paddles.size(), 1u);
                 // Where the rules met the paddle, the picture has it: under a ball that turns,
                 // away from one that falls past.
-                EXPECT_EQ(last->paddles[0].x, std::clamp(motion().contactX, 0, gs.H - padW(gs.paddleKind)));
-                if (gs.ballDirY[1] == -1) expectPaddleUnder(*last);
+                EXPECT_EQ(last->paddles[0].x, std::clamp(last->contactX, 0, gs.H - padW(gs.paddleKind)));
+                if (last->ballDirY == -1) expectPaddleUnder(*last);
             }
         }
         EXPECT_TRUE(met) << "the scene never came to the paddle";
@@ -322,8 +337,11 @@ TEST(SmoothMotion, ThePaddleReversesWithinItsSpeedLimit) {
     drawField();
     Scene scene(g);
     scene.frame();
-    const int steps = motionSteps(g.form().gameTimer.interval(), g.form().motionFps);
-    const int cap = (gs.maxPaddleStep + steps - 1) / steps + 1;
+    // Pictures come at the display's pace; between two the paddle goes no further than its speed
+    // limit allows for that time, give or take a pixel of rounding.
+    const int frameMs = g.form().gameTimer.interval();
+    const int between = (1000 + g.form().refreshPace() - 1) / g.form().refreshPace();
+    const int cap = (gs.maxPaddleStep * between + frameMs - 1) / frameMs + 1;
     int last = -1;
     for (const int x : {1000, 1000, 0, 1000, 0, 0, 0, 1000}) {
         g.mouseMove(x, 400);
@@ -385,11 +403,12 @@ TEST(SmoothMotion, ChangesAppearWhenTheirCauseArrives) {
         drawField(lastBrick ? 1 : 99);
         paintBall(1);
         Scene scene(g);
-        // Bonuses are not followed: their pixels are what the bonus test looks at.
+        // Bonuses are not followed: their pixels are what the bonus test looks at (shown up to two
+        // of their steps above where the table has them, the next frame having run).
         scene.allowed = [](int x, int y) {
             for (int i = 1; i <= gs.bonusCount; ++i) {
                 const auto& b = gs.bonusBitmap[static_cast<size_t>(gs.bonusKind[i])];
-                if (x >= gs.bonusX[i] && x < gs.bonusX[i] + b.width() && y >= gs.bonusY[i] &&
+                if (x >= gs.bonusX[i] && x < gs.bonusX[i] + b.width() && y >= gs.bonusY[i] - 2 * gs.bonusSpeed[i] &&
                     y < gs.bonusY[i] + b.height())
                     return true;
             }
@@ -432,7 +451,7 @@ TEST(SmoothMotion, ACatchAndAMissileHitAreShownWhereTheyHappen) {
             scene.frame([&](const Seen& s) {
                 const auto at =
                     shownIn(g.form().Image, bonus, plat::Rect{gs.paddleX - 40, 0, gs.paddleX + 140, gs.paddleY + 40});
-                if (gs.bonusCount == 1 || !s.last) {
+                if (s.bonuses == 1 || !s.last) {
                     ASSERT_EQ(at.size(), 1u) << "the bonus is not shown on its way";
                     EXPECT_GE(at[0].y, lastY) << "the bonus went back";
                     lastY = at[0].y;
@@ -481,11 +500,10 @@ TEST(SmoothMotion, LateRefreshesNeverShowAThingGoingBack) {
     GameWindow& w = g.form();
     int lastY = gs.H;
     auto lookUp = [&] {
-        Seen s{};
-        scene.look(s);
-        ASSERT_EQ(s.balls.size(), 1u);
-        EXPECT_LE(s.balls[0].y, lastY) << "the ball shown going back";
-        lastY = s.balls[0].y;
+        const std::vector<Place> at = shownIn(Window(w.Image), ballPicture(), ballArea());
+        ASSERT_EQ(at.size(), 1u);
+        EXPECT_LE(at[0].y, lastY) << "the ball shown going back";
+        lastY = at[0].y;
     };
     for (const std::uint64_t ms : {3ull, 40ull, 1ull, 120ull, 7ull, 2ull * w.gameTimer.interval(), 5ull}) {
         g.advance(ms);
@@ -493,27 +511,80 @@ TEST(SmoothMotion, LateRefreshesNeverShowAThingGoingBack) {
     }
 }
 
-// The pictures of a frame are evenly spaced, the first at the frame itself and the last the
-// frame's own picture; a late refresh shows no more than the whole way.
-TEST(SmoothMotion, EachFrameIsShownInEvenSteps) {
+// A frame's way is shown over the frame's length after it: the instant grows with the time since
+// the frame, and a late refresh shows no more than the whole way.
+TEST(SmoothMotion, TheInstantFollowsTheTimeSinceTheFrame) {
     struct Case {
-        int frameMs, fps;
-        std::vector<long long> at;
-        std::vector<int> permille;
+        long long elapsedMs;
+        int frameMs, permille;
     };
-    const Case cases[] = {
-        {50, 60, {0, 16, 32, 48, 90}, {333, 666, 1000, 1000, 1000}},
-        {100, 60, {0, 16, 33, 50, 66, 83}, {166, 333, 500, 666, 833, 1000}},
-        {50, 144, {0, 7, 14, 42}, {142, 285, 428, 1000}},
-        {50, 20, {0, 10}, {1000, 1000}},
-        {50, 10, {0}, {1000}},
+    const Case cases[] = {{0, 50, 0},     {1, 50, 20},    {16, 50, 320}, {49, 50, 980}, {50, 50, 1000},
+                          {90, 50, 1000}, {33, 100, 330}, {-5, 50, 0},   {7, 0, 1000}};
+    for (const Case& c : cases)
+        EXPECT_EQ(motionPermille(c.elapsedMs, c.frameMs), c.permille) << c.elapsedMs << " ms of " << c.frameMs;
+}
+
+// At every display rate the refreshes keep its pace: each refresh of the display finds a new
+// picture while the ball flies, the ball's steps between them are even (no two in a row more
+// than a pixel and a pixel of rounding apart), and it never goes back. The display looks at the window at its own
+// instants, on a clock the game does not see.
+TEST(SmoothMotion, EveryDisplayRateGetsANewPictureAtEachRefreshInEvenSteps) {
+    struct Case {
+        double displayHz;  // the display's true rate
+        int reportedHz;    // what it tells the game (SDL rounds 59.94 to 60)
     };
+    const Case cases[] = {{40, 40},   {50, 50},   {60, 60},   {75, 75},   {90, 90},
+                          {120, 120}, {144, 144}, {165, 165}, {240, 240}, {59.94, 60}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.frameMs << " ms frames at " << c.fps << " Hz");
-        const int steps = motionSteps(c.frameMs, c.fps);
-        for (size_t i = 0; i < c.at.size(); ++i)
-            EXPECT_EQ(motionPermille(c.at[i], c.frameMs, steps), c.permille[i]) << c.at[i] << " ms after the frame";
+        SCOPED_TRACE(::testing::Message() << c.displayHz << " Hz, reported " << c.reportedHz);
+        InGame g(5, /*smooth=*/true);
+        g.backend().rate = c.reportedHz;
+        setField(g);
+        // Straight down a clear field, 28 pixels every frame: (100 - 30) * 40 * 100 / 10000.
+        placeBall(300, 60, 30, 1, 40);
+        drawField();
+        paintBall(1);
+        GameWindow& w = g.form();
+        g.advance(w.gameTimer.due() - plat::app().ticks());
+        const double period = 1000.0 / c.displayHz;
+        const double start = static_cast<double>(plat::app().ticks()) + 0.37;  // the display's own phase
+        std::vector<int> ys;
+        // Eight tenths of a second: the ball is still above the paddle.
+        for (int k = 0; ys.size() < static_cast<size_t>(0.8 * c.displayHz); ++k) {
+            // The window as the display finds it at its k-th refresh.
+            const auto at = static_cast<std::uint64_t>(start + k * period);
+            if (at > plat::app().ticks()) g.advance(at - plat::app().ticks());
+            const std::vector<Place> balls = shownIn(Window(w.Image), ballPicture(), ballArea());
+            ASSERT_EQ(balls.size(), 1u) << "refresh " << k;
+            ys.push_back(balls[0].y);
+        }
+        int repeats = 0;
+        for (size_t i = 1; i < ys.size(); ++i) {
+            EXPECT_GE(ys[i], ys[i - 1]) << "back at refresh " << i;
+            if (ys[i] == ys[i - 1]) ++repeats;
+            // No two steps in a row more than a pixel apart, and a pixel of rounding.
+            if (i >= 2) {
+                EXPECT_LE(std::abs((ys[i] - ys[i - 1]) - (ys[i - 1] - ys[i - 2])), 2) << "refresh " << i;
+            }
+        }
+        // A true rate the game takes for another (59.94 told as 60) may find a picture twice.
+        EXPECT_LE(repeats, c.displayHz == c.reportedHz ? 0 : 1) << "refreshes that found no new picture";
     }
+}
+
+// The rate the display reports is read again as the game goes: a change (another screen, a new
+// mode) takes the refreshes to the new pace at the next frame.
+TEST(SmoothMotion, ARateThatChangesWhilePlayingIsFollowed) {
+    InGame g(5, /*smooth=*/true);
+    g.launch();
+    GameWindow& w = g.form();
+    EXPECT_EQ(w.refreshPace(), 60);
+    EXPECT_LE(w.refreshTimer.interval(), 17);
+    g.backend().rate = 144;
+    g.frame();
+    g.frame();
+    EXPECT_EQ(w.refreshPace(), 144);
+    EXPECT_LE(w.refreshTimer.interval(), 7);
 }
 
 TEST(SmoothMotion, ClassicMotionShowsOnlyTheFrames) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <sstream>
 
+#include "core/level_sets.h"
 #include "core/settings.h"
 #include "harness.h"
 #include "platform/paths.h"
@@ -322,6 +323,11 @@ TEST(RememberedSettings, ABadCommandLineIsRefusedWithOneLine) {
                                                {"--levels"},
                                                {"--levels="},
                                                {"--reset-levels=yes"},
+                                               {"--import-set"},
+                                               {"--export-set", "three"},
+                                               {"--export-set", "", "out.dat"},
+                                               {"--import-set", "a.dat", "--reset-levels"},
+                                               {"--import-set", "a.dat", "--export-set", "a", "b.dat"},
                                                {"--" + std::string(60000, 'x')},
                                                {"--scale", std::string(60000, '9')}}) {
         SCOPED_TRACE(c.back().substr(0, 20));
@@ -355,6 +361,56 @@ TEST(CommandLineOptions, LevelFilesAreMadeAbsoluteAndTheResetIsAFlag) {
         EXPECT_EQ(commandLine.levelsFile, c.levels);
         EXPECT_EQ(commandLine.resetLevels, c.reset);
     }
+}
+
+TEST(CommandLineOptions, ASetIsImportedOrExportedFromAFileMadeAbsolute) {
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        std::vector<std::string> args;
+        std::string import, exportName, exportFile;
+    };
+    const Case cases[] = {
+        {{"--import-set", "share/three.dat"}, here + "/share/three.dat", "", ""},
+        {{"--import-set=/srv/x/../three.dat"}, "/srv/three.dat", "", ""},
+        {{"--export-set", "My levels", "out/mine.dat"}, "", "My levels", here + "/out/mine.dat"},
+        {{"--export-set", "a/b", "/tmp/x.dat", "--window"},
+         "",
+         "a/b",
+         "/tmp/x.dat"},  // a bad name is the run's to refuse
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        CommandLine commandLine;
+        ASSERT_TRUE(parse(c.args, commandLine));
+        EXPECT_EQ(commandLine.importSet, c.import);
+        EXPECT_EQ(commandLine.exportSet.has_value(), !c.exportName.empty());
+        if (commandLine.exportSet) {
+            EXPECT_EQ(commandLine.exportSet->first, c.exportName);
+            EXPECT_EQ(commandLine.exportSet->second, c.exportFile);
+        }
+    }
+}
+
+// The chosen level set is saved as the switches are: the file's other lines stay as they were,
+// and a file too large to read whole is never replaced.
+TEST(RememberedSettings, TheChosenSetIsSavedKeepingTheRestOfTheFile) {
+    Harness h;
+    const std::string mine = "# my settings\nmusic=off\nnonsense\nset=old\nset=older\n";
+    putSettings(h, mine);
+    plat::setDataDir(testDataDir().string());
+    plat::setUserDir(h.userDir().string());
+    plat::setConfigDir(h.configDir().string());
+    std::string m;
+    ASSERT_TRUE(newLevelSet("three", &m)) << m;
+    ASSERT_TRUE(chooseLevelSet("three", &m)) << m;
+    EXPECT_EQ(savedText(h), "# my settings\nmusic=off\nnonsense\nset=three\n");
+
+    const std::string huge = "set=old\n# " + std::string(70 * 1024, 'x') + "\n";
+    putSettings(h, huge);
+    ASSERT_TRUE(chooseLevelSet("Zorblix", &m));
+    EXPECT_NE(m.find("(not remembered for the next start: "), std::string::npos) << m;
+    EXPECT_EQ(m.find('\n'), std::string::npos);
+    EXPECT_EQ(savedText(h), huge);
 }
 
 }  // namespace

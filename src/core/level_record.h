@@ -16,3 +16,9 @@ static_assert(sizeof(LevelRecord) == 10280);
 // Far more levels than anyone builds by hand (about 103 MB of them). A file is read no further, so
 // a huge or sparse one cannot stall a game's start while its empty records are searched.
 constexpr std::int64_t kMaxLevels = 10000;
+
+// A damaged file may hold kinds without a picture, or bricks outside the 12 x 20 field: both
+// become empty cells, which every rule of the game (and the editor) takes them for.
+void clearDamagedCells(LevelRecord& rec);
+// Whether a level (already cleaned of damage) holds a brick that counts toward its end.
+bool hasBrickToDestroy(const LevelRecord& rec);

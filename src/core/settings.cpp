@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/level_sets.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
 
@@ -14,10 +15,11 @@ Settings g_saved;
 MotionChoice g_motion;
 
 const char kHeader[] =
-    "# Zorblix settings. The game saves sound, music and fullscreen as you switch them.\n"
+    "# Zorblix settings. The game saves sound, music, fullscreen and the level set as you choose them.\n"
     "# scale=1, 2, 3, 4 or auto sets the window's size; motion=classic shows pictures only at the\n"
     "# game's own frames, fps=N at most N a second; key_speed=1 to 10 sets how fast held keys steer\n"
-    "# (5: 500 pixels a second at 1024 x 768); the command line wins over this file for its run.\n";
+    "# (5: 500 pixels a second at 1024 x 768); set=NAME is the level set played, shown and edited;\n"
+    "# the command line wins over this file for its run.\n";
 
 std::string settingsPath() {
     const std::string& dir = plat::configDir();
@@ -49,15 +51,36 @@ std::optional<int> keySpeedValue(const std::string& v) {
     return std::nullopt;
 }
 
+std::optional<std::string> setNameValue(const std::string& v) {
+    if (!plat::setNameProblem(v).empty()) return std::nullopt;
+    return v;
+}
+
 std::optional<int> scaleValue(const std::string& v) {
     if (v == "auto") return 0;
     if (v.size() == 1 && v[0] >= '1' && v[0] <= '4') return v[0] - '0';
     return std::nullopt;
 }
 
-// What the player wrote, as a message shows it: enough to find it again, never a screenful, and
-// no control character that would steer the terminal.
-std::string shown(const std::string& v) {
+// A file named on the command line, made absolute: the game works from the player's data
+// directory, and a relative name means the one the player typed it from.
+bool fileArgument(const char* option, const std::string& value, std::string& out, std::FILE* messages) {
+    if (value.empty()) {
+        std::fprintf(messages, "zorblix: %s needs a file name\n", option);
+        return false;
+    }
+    std::error_code ec;
+    out = std::filesystem::absolute(value, ec).lexically_normal().string();
+    if (ec) {
+        std::fprintf(messages, "zorblix: %s %s: %s\n", option, shownText(value).c_str(), ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string shownText(const std::string& v) {
     constexpr std::size_t kShown = 40;
     std::string out;
     std::size_t characters = 0, i = 0;
@@ -74,8 +97,6 @@ std::string shown(const std::string& v) {
     return out;
 }
 
-}  // namespace
-
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::FILE* messages) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -87,33 +108,39 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::FILE* messag
             const std::string value = arg == "--scale" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(8);
             const std::optional<int> scale = scaleValue(value);
             if (!scale || *scale == 0) {
-                std::fprintf(messages, "zorblix: --scale takes 1, 2, 3 or 4, not '%s'\n", shown(value).c_str());
+                std::fprintf(messages, "zorblix: --scale takes 1, 2, 3 or 4, not '%s'\n", shownText(value).c_str());
                 return false;
             }
             out.scale = scale;
             out.fullscreen = false;
         } else if (arg == "--levels" || arg.rfind("--levels=", 0) == 0) {
             const std::string value = arg == "--levels" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(9);
-            if (value.empty()) {
-                std::fprintf(messages, "zorblix: --levels needs a file name\n");
+            if (!fileArgument("--levels", value, out.levelsFile, messages)) return false;
+        } else if (arg == "--import-set" || arg.rfind("--import-set=", 0) == 0) {
+            const std::string value = arg == "--import-set" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(13);
+            if (!fileArgument("--import-set", value, out.importSet, messages)) return false;
+        } else if (arg == "--export-set") {
+            if (i + 2 >= argc || argv[i + 1][0] == '\0') {
+                std::fprintf(messages, "zorblix: --export-set needs a set's name and a file name\n");
                 return false;
             }
-            // The game works from the player's data directory: a relative name means the one
-            // the player typed it from.
-            std::error_code ec;
-            out.levelsFile = std::filesystem::absolute(value, ec).lexically_normal().string();
-            if (ec) {
-                std::fprintf(messages, "zorblix: --levels %s: %s\n", shown(value).c_str(), ec.message().c_str());
-                return false;
-            }
+            const std::string name = argv[++i];
+            std::string file;
+            if (!fileArgument("--export-set", argv[++i], file, messages)) return false;
+            out.exportSet = {name, file};
         } else if (arg == "--classic-motion") {
             out.classicMotion = true;
         } else if (arg == "--reset-levels") {
             out.resetLevels = true;
         } else {
-            std::fprintf(messages, "zorblix: unknown option '%s' (try --help)\n", shown(arg).c_str());
+            std::fprintf(messages, "zorblix: unknown option '%s' (try --help)\n", shownText(arg).c_str());
             return false;
         }
+    }
+    // Each does its one thing and exits.
+    if (!out.importSet.empty() + out.exportSet.has_value() + out.resetLevels > 1) {
+        std::fprintf(messages, "zorblix: --import-set, --export-set and --reset-levels go one at a time\n");
+        return false;
     }
     return true;
 }
@@ -151,7 +178,7 @@ void loadSettings(std::FILE* messages) {
         if (!v) return;
         if (const auto value = convert(*v)) slot = value;
         else
-            std::fprintf(messages, "zorblix: ignoring %s=%s in %s: not %s\n", key, shown(*v).c_str(), path.c_str(),
+            std::fprintf(messages, "zorblix: ignoring %s=%s in %s: not %s\n", key, shownText(*v).c_str(), path.c_str(),
                          expected);
     };
     take("sound", g_saved.sound, onOff, "on or off");
@@ -161,6 +188,7 @@ void loadSettings(std::FILE* messages) {
     take("motion", g_saved.classicMotion, classicValue, "smooth or classic");
     take("fps", g_saved.fps, fpsValue, "a number from 10 to 500");
     take("key_speed", g_saved.keySpeed, keySpeedValue, "a number from 1 to 10");
+    take("set", g_saved.levelSet, setNameValue, "a level set's name");
 }
 
 int keySpeedPerSecond() { return 100 * g_saved.keySpeed.value_or(kDefaultKeySpeed); }
@@ -179,4 +207,13 @@ void rememberSetting(const char* key, bool on) {
     std::string error = "no configuration directory (neither XDG_CONFIG_HOME nor HOME is set)";
     if (!path.empty() && plat::saveSetting(path, key, on ? "on" : "off", kHeader, &error)) return;
     std::fprintf(stderr, "zorblix: settings not saved: %s\n", error.c_str());
+}
+
+bool rememberSettingText(const char* key, const std::string& value, std::string* error) {
+    const std::string path = settingsPath();
+    if (path.empty()) {
+        *error = "no configuration directory (neither XDG_CONFIG_HOME nor HOME is set)";
+        return false;
+    }
+    return plat::saveSetting(path, key, value, kHeader, error);
 }

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/display_options.h"
 
@@ -10,10 +11,11 @@
 // own default.
 struct Settings {
     std::optional<bool> sound, music, fullscreen;
-    std::optional<int> scale;           // 1..4; 0: the largest the desktop holds
-    std::optional<bool> classicMotion;  // motion=classic: pictures only at rule frames
-    std::optional<int> fps;             // fps=N: at most N pictures a second in smooth motion
-    std::optional<int> keySpeed;        // key_speed=1..10: the held keys' pace, a hundred pixels a second each
+    std::optional<int> scale;             // 1..4; 0: the largest the desktop holds
+    std::optional<bool> classicMotion;    // motion=classic: pictures only at rule frames
+    std::optional<int> fps;               // fps=N: at most N pictures a second in smooth motion
+    std::optional<int> keySpeed;          // key_speed=1..10: the held keys' pace, a hundred pixels a second each
+    std::optional<std::string> levelSet;  // set=NAME: the level set played, shown and edited
 };
 
 // The steering keys' pace in pixels a second, for a 1024-pixel-wide mode (other modes in proportion):
@@ -32,12 +34,14 @@ const MotionChoice& motionChoice();
 
 // What the command line asks of this run beyond the display settings.
 struct CommandLine : Settings {
-    std::string levelsFile;    // --levels FILE, made absolute; empty: the player's own levels.dat
+    std::string levelsFile;    // --levels FILE, made absolute; empty: the chosen level set
     bool resetLevels = false;  // --reset-levels
+    std::string importSet;     // --import-set FILE, made absolute
+    std::optional<std::pair<std::string, std::string>> exportSet;  // --export-set NAME FILE, FILE made absolute
 };
 
-// Reads --fullscreen, --window, --scale N, --classic-motion, --levels FILE and --reset-levels;
-// false (with one line on `messages`) for anything else.
+// Reads --fullscreen, --window, --scale N, --classic-motion, --levels FILE, --reset-levels,
+// --import-set FILE and --export-set NAME FILE; false (with one line on `messages`) for anything else.
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::FILE* messages = stderr);
 
 // The command line wins for this run; the settings file fills in what it leaves open.
@@ -49,3 +53,9 @@ const Settings& savedSettings();
 
 // Saves a switch the player turned. A file that cannot be written is one line on stderr.
 void rememberSetting(const char* key, bool on);
+// Saves a choice of the player's; false, with the reason, when the file cannot be written.
+bool rememberSettingText(const char* key, const std::string& value, std::string* error);
+
+// What a player wrote, as a message shows it: at most 40 characters and "…", control characters
+// as "?", so that a line never fills the terminal or steers it.
+std::string shownText(const std::string& v);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "core/level_sets.h"
 #include "core/window_parts.h"
 #include "frontend/keys.h"
 #include "platform/app.h"
@@ -322,6 +323,14 @@ void EditorWindow::openLevelFile() {
     unflushed_ = false;
     openProblem_.clear();
     levelFile.assign("levels.dat");
+    // The game's own level set is only read; the first change makes a copy (copyToChange).
+    copyFirst_ = chosenSetIsReadOnly();
+    if (copyFirst_) {
+        if (levelFile.reset(kRecordSize, /*readOnly=*/true)) return;
+        openProblem_ = "levels.dat cannot be opened: " + errorWords(levelFile.lastError());
+        showStatus("NO LEVEL FILE", openProblem_ + ".");
+        return;
+    }
     if (plat::fileExists("levels.dat")) {
         if (levelFile.reset(kRecordSize)) return;
         const std::string why = errorWords(levelFile.lastError());
@@ -698,6 +707,7 @@ void EditorWindow::showSaved(const LevelRecord& rec) {
 // Nothing is written into a file that no longer has the name levels.dat: one renamed or deleted
 // while the editor was open is only read, and one that took the name is opened in its place.
 bool EditorWindow::followName(std::string& why, std::string& detail) {
+    if (copyFirst_) return copyToChange(why, detail);
     if (levelFile.isOpen()) {
         const plat::RecordFile::Named named = levelFile.named();
         if (named != plat::RecordFile::Named::Same && (named == plat::RecordFile::Named::None || !reopenLevelFile())) {
@@ -711,6 +721,25 @@ bool EditorWindow::followName(std::string& why, std::string& detail) {
         why = detail = openProblem_;
         return false;
     }
+    return true;
+}
+
+// The first change to a read-only level set: a copy of it becomes the chosen set, and this
+// change and every later one go into the copy.
+bool EditorWindow::copyToChange(std::string& why, std::string& detail) {
+    std::string message;
+    if (!copyChosenSetToChange(&message)) {
+        why = detail = message;
+        return false;
+    }
+    copyFirst_ = false;
+    std::fprintf(stderr, "zorblix: %s\n", message.c_str());
+    levelFile.assign("levels.dat");
+    if (!levelFile.reset(kRecordSize)) {
+        why = detail = openProblem_ = "levels.dat cannot be opened: " + errorWords(levelFile.lastError());
+        return false;
+    }
+    notice_ = {"COPIED", message};
     return true;
 }
 

@@ -167,6 +167,7 @@ private:
                      bool* grew = nullptr);
     void showSaved(const LevelRecord& rec);
     bool followName(std::string& why, std::string& detail);
+    bool copyToChange(std::string& why, std::string& detail);
     void followNameToRead();
     bool reopenLevelFile();
     void flushLevelFile(bool tell);
@@ -185,6 +186,7 @@ private:
 
     std::vector<std::unique_ptr<plat::Label>> statusLines_;
     bool readOnly_ = false;
+    bool copyFirst_ = false;   // the game's own set: read only, copied at the first change
     bool unflushed_ = false;   // records written that the disk has not been asked to keep yet
     std::string openProblem_;  // why levels.dat is not open for writing; empty when it is
     // Cells of the shown level that show a change the file has not got yet (its write failed);

@@ -7,6 +7,7 @@
 #include "core/bitmap_text.h"
 #include "core/window_parts.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 #include "playfield/scoring.h"
 
 HighScoreRecord tableFromFile(const std::string& bytes) {
@@ -46,8 +47,16 @@ HighScoreRecord mergeHighScores(const std::string& onDisk, std::span<const HighS
     return table;
 }
 
+namespace {
+
+// The file the table in memory was read from: the chosen level set's.
+std::string g_tableFile;
+
+}  // namespace
+
 void readHighScores() {
     const char* name = "highscores.dat";
+    g_tableFile = plat::resolvePath(name);
     // A FIFO, a device or a directory at the name is left as it is and gives the default table.
     std::string bytes;
     if (plat::readFileStart(name, sizeof(HighScoreRecord), &bytes, nullptr) == plat::FileState::Missing)
@@ -55,7 +64,14 @@ void readHighScores() {
     gs.highScoreTable = tableFromFile(bytes);
 }
 
+void followChosenTable() {
+    if (plat::resolvePath("highscores.dat") == g_tableFile) return;
+    readHighScores();
+    gs.newEntryRank = 0;  // the lit entry was another set's
+}
+
 void drawHighScoreList(int offset) {
+    followChosenTable();
     for (int i = 1; i <= 8; ++i) {
         const bool hi = (i == gs.newEntryRank);
         paintstring(gs.highScoreTable.names[i - 1], gs.centreX, gs.panelTextTop + 60 * i + offset, gs.panelArea, hi);

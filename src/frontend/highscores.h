@@ -8,6 +8,8 @@
 
 // Reads highscores.dat into the table at start-up (the default table when there is none).
 void readHighScores();
+// When another level set was chosen since, reads its table in place of the one in memory.
+void followChosenTable();
 // The table that the bytes at the start of highscores.dat stand for: the default table when
 // there are none, zeros after the bytes of a short file.
 HighScoreRecord tableFromFile(const std::string& bytes);
@@ -21,5 +23,5 @@ void insertEntry(HighScoreRecord& t, int rank, const std::int32_t* name, const s
 // gets the last entry's place, 0 when it ranked nowhere.
 HighScoreRecord mergeHighScores(const std::string& onDisk, std::span<const HighScoreEntry> entries, int* rank);
 // The eight names and scores centred in the score panel, `offset` reference units below the
-// title menu's places, the newest entry highlighted.
+// title menu's places, the newest entry highlighted: those of the chosen level set's table.
 void drawHighScoreList(int offset);

@@ -42,13 +42,9 @@ bool withinReachNext() {
 
 }  // namespace
 
-int motionSteps(int frameMs, int fps) { return std::max((frameMs * fps + 500) / 1000, 1); }
-
-int motionPermille(long long elapsedMs, int frameMs, int steps) {
-    if (steps <= 1) return kFrameEnd;
-    const long long stepMs = std::max(frameMs / steps, 1);
-    const long long k = 1 + (std::max(elapsedMs, 0LL) + stepMs / 2) / stepMs;
-    return static_cast<int>(std::min(k * kFrameEnd / steps, static_cast<long long>(kFrameEnd)));
+int motionPermille(long long elapsedMs, int frameMs) {
+    if (frameMs <= 0) return kFrameEnd;
+    return static_cast<int>(std::clamp(elapsedMs * kFrameEnd / frameMs, 0LL, static_cast<long long>(kFrameEnd)));
 }
 
 // A moving thing over what the overlay holds, its black pixels showing that through. The overlay
@@ -79,6 +75,8 @@ void MotionPresenter::showCanvas(plat::Image& image) {
 void MotionPresenter::placePaddle(const MotionRecord& m, const MotionSprite& s, int permille, bool newFrame,
                                   bool ahead) {
     if (newFrame) {
+        // The last frame's way ends where this one begins: the paddle gets to its goal first.
+        if (paddleShown_) stepPaddle(kFrameEnd);
         // The rules moved it other than by its step (a new game): from where they put it.
         if (!paddleShown_ || s.fromX != lastPaddleTo_) paddleX_ = s.fromX;
         paddleAt_ = kFrameStart;
@@ -88,17 +86,23 @@ void MotionPresenter::placePaddle(const MotionRecord& m, const MotionSprite& s, 
     }
     paddleShown_ = true;
     if (paddleAt_ >= kFrameEnd) return;  // the frame's way is shown whole: it waits for the next
-    bool contact = false;
-    int goal = s.x;
+    paddleContact_ = false;
+    paddleGoal_ = s.x;
     if (m.paddleReached) {
-        goal = std::clamp(m.contactX, 0, std::max(gs.H - s.source.width(), 0));
-        contact = true;
+        paddleGoal_ = std::clamp(m.contactX, 0, std::max(gs.H - s.source.width(), 0));
+        paddleContact_ = true;
     } else if (ahead && !m.bonusCaught && !gs.demoMode && !withinReachNext()) {
-        goal = paddleNext(s);
+        paddleGoal_ = paddleNext(s);
     }
+    stepPaddle(permille);
+}
+
+// On toward this frame's goal for the paddle, as far as `permille` of the frame's way.
+void MotionPresenter::stepPaddle(int permille) {
     const int left = kFrameEnd - paddleAt_, now = std::min(permille, kFrameEnd) - paddleAt_;
-    int step = (goal - paddleX_) * now / left;
-    if (!contact) {
+    if (left <= 0 || now <= 0) return;
+    int step = (paddleGoal_ - paddleX_) * now / left;
+    if (!paddleContact_) {
         // The speed limit shared out over the frame's pictures, rounded so that they add up to it.
         auto allowed = [](int at) { return (gs.maxPaddleStep * at + kFrameEnd - 1) / kFrameEnd; };
         const int cap = allowed(paddleAt_ + now) - allowed(paddleAt_);

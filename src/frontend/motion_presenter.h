@@ -28,6 +28,7 @@ private:
     };
 
     void placePaddle(const MotionRecord& m, const MotionSprite& s, int permille, bool newFrame, bool ahead);
+    void stepPaddle(int permille);
     Placed place(const MotionRecord& m, int i, int permille) const;
     void drawThing(const MotionSprite& s, int x, int y);
 
@@ -37,6 +38,8 @@ private:
     bool paddleShown_ = false;
     int paddleX_ = 0, paddleAt_ = 0;  // its place last shown, and the instant it was shown at
     int lastPaddleTo_ = 0;            // where the last frame drew it
+    int paddleGoal_ = 0;              // where it heads this frame
+    bool paddleContact_ = false;      // ... to meet a ball: as fast as that takes
     // The resting ball as last shown, so that its launch starts from there.
     bool restShown_ = false;
     int restToX_ = 0, restToY_ = 0, restShownX_ = 0, restShownY_ = 0;
@@ -46,9 +49,7 @@ private:
     std::vector<plat::Rect> rects_;
 };
 
-// How many pictures show one frame's way at `fps` pictures a second, the last of them the frame's
-// own picture; and how far along the picture `elapsedMs` after the frame is. The pictures are
-// evenly spaced, the first at the frame itself, so every step is as long and the paddle moves
-// as soon as the frame has run.
-int motionSteps(int frameMs, int fps);
-int motionPermille(long long elapsedMs, int frameMs, int steps);
+// How far along a frame's way the picture `elapsedMs` after the frame is: the window shows each
+// frame over the frame's length after it, so a thing's place is a steady function of time and the
+// frame's own picture (the canvas) is where the next frame begins.
+int motionPermille(long long elapsedMs, int frameMs);

@@ -15,6 +15,7 @@
 #include "frontend/title_panel.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/paths.h"
 
 namespace {
 
@@ -36,10 +37,23 @@ void drawAtNamePlace(std::span<const std::int32_t> g) { paintstring(g, gs.nameX,
 
 void drawAtNamePlace(std::int32_t g) { drawAtNamePlace(std::span<const std::int32_t>(&g, 1)); }
 
+// The table the entries not yet saved belong to: the level set played when they were made, even
+// when another one has been chosen since.
+std::string g_unsavedTable;
+
 void finishNameEntry() {
     HighScoreEntry made{};
     std::copy_n(entryName(gs.newEntryRank), 8, made.name);
     std::copy_n(entryScore(gs.newEntryRank), 8, made.score);
+    const std::string table = plat::resolvePath("highscores.dat");
+    // Entries of a set played before wait no longer: they go to their own table first, and when
+    // that still fails they cannot share a save with this one.
+    if (!gs.unsavedEntries.empty() && g_unsavedTable != table && !saveHighScores()) {
+        std::fprintf(stderr, "zorblix: %zu high score%s of another level set given up: %s cannot be written\n",
+                     gs.unsavedEntries.size(), gs.unsavedEntries.size() == 1 ? "" : "s", g_unsavedTable.c_str());
+        gs.unsavedEntries.clear();
+    }
+    if (gs.unsavedEntries.empty()) g_unsavedTable = table;
     gs.unsavedEntries.push_back(made);
     // Saved before the list is drawn: the save may bring in entries another copy of the game
     // saved meanwhile, and the list shows the table as it is now.
@@ -140,9 +154,15 @@ bool saveHighScores() {
         return std::string(reinterpret_cast<const char*>(&table), sizeof table);
     };
     std::string err;
-    if (!plat::updateFileAtomically("highscores.dat", sizeof table, rankIn, &err)) {
+    const std::string shown = plat::resolvePath("highscores.dat");
+    const std::string file = gs.unsavedEntries.empty() || g_unsavedTable.empty() ? shown : g_unsavedTable;
+    if (!plat::updateFileAtomicallyAt(file, sizeof table, rankIn, &err)) {
         std::fprintf(stderr, "zorblix: high scores not saved: %s\n", err.c_str());
         return false;
+    }
+    if (file != shown) {
+        gs.unsavedEntries.clear();  // saved into their own set's table; the one shown is another's
+        return true;
     }
     gs.highScoreTable = table;
     if (!gs.unsavedEntries.empty()) gs.newEntryRank = rank;

@@ -108,102 +108,116 @@ std::string followSymlinks(std::string path) {
     return path;
 }
 
-namespace {
+// Until it has its name, the new file is removed again whatever goes wrong, so no failure leaves
+// it behind. Its writer holds an exclusive lock on it for as long as the name exists: a later
+// start of the game, in whatever pid namespace, removes only a temporary whose lock is free.
+Replacement::Replacement(const std::string& target)
+    : target_(target), path_(target + ".new-" + std::to_string(::getpid())) {}
 
-// A new file beside `target` that takes its name only once it is complete and on the disk.
-// Until then it is removed again whatever goes wrong, so no failure leaves it behind. Its writer
-// holds an exclusive lock on it for as long as the name exists: a later start of the game, in
-// whatever pid namespace, removes only a temporary whose lock is free.
-class Replacement {
-public:
-    explicit Replacement(const std::string& target)
-        : target_(target), path_(target + ".new-" + std::to_string(::getpid())) {}
-    ~Replacement() {
-        if (fd_ >= 0) ::close(fd_);
-        if (created_) ::unlink(path_.c_str());
-        if (lock_ >= 0) ::close(lock_);  // only once the name is gone
-    }
-    Replacement(const Replacement&) = delete;
-    Replacement& operator=(const Replacement&) = delete;
+Replacement::~Replacement() {
+    if (fd_ >= 0) ::close(fd_);
+    if (created_) ::unlink(path_.c_str());
+    if (lock_ >= 0) ::close(lock_);  // only once the name is gone
+}
 
-    const std::string& path() const { return path_; }
-
-    bool create() {
-        for (int turn = 0; turn < 3; ++turn) {
-            fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-            if (fd_ < 0) {
-                if (errno != EEXIST || !removeUnused()) return false;
-                continue;
-            }
-            created_ = true;
-            // The lock lives on a second descriptor of the same open file, so that the first can
-            // be closed (and its errors heard) before the rename. A file system without locks
-            // leaves only the age of a temporary to protect it.
-            lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
-            if (lock_ < 0) return false;
-            int rc;
-            while ((rc = ::flock(lock_, LOCK_EX)) != 0 && errno == EINTR) {}
-            if (rc != 0 || isStillNamed(lock_)) return true;
-            // Taken away between the create and the lock by a copy with the same pid in another
-            // pid namespace; another try makes a file of its own.
-            ::close(lock_);
-            ::close(fd_);
-            lock_ = fd_ = -1;
-            created_ = false;
+bool Replacement::create() {
+    for (int turn = 0; turn < 3; ++turn) {
+        fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd_ < 0) {
+            if (errno != EEXIST || !removeUnused()) return false;
+            continue;
         }
+        created_ = true;
+        // The lock lives on a second descriptor of the same open file, so that the first can
+        // be closed (and its errors heard) before the rename. A file system without locks
+        // leaves only the age of a temporary to protect it.
+        lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+        if (lock_ < 0) return false;
+        int rc;
+        while ((rc = ::flock(lock_, LOCK_EX)) != 0 && errno == EINTR) {}
+        if (rc != 0 || isStillNamed(lock_)) return true;
+        // Taken away between the create and the lock by a copy with the same pid in another
+        // pid namespace; another try makes a file of its own.
+        ::close(lock_);
+        ::close(fd_);
+        lock_ = fd_ = -1;
+        created_ = false;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool Replacement::write(const void* data, std::size_t size) {
+    if (!writeAt(fd_, data, size, size_)) return false;
+    size_ += static_cast<off_t>(size);
+    return true;
+}
+
+bool Replacement::finish(mode_t mode) {
+    if (::fchmod(fd_, mode) != 0 || diskCalls().fdatasync(fd_) != 0) return false;
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+}
+
+bool Replacement::replaceTarget() {
+    if (::rename(path_.c_str(), target_.c_str()) != 0) return false;
+    named();
+    return true;
+}
+
+bool Replacement::takeNewName(const std::string& name) {
+    if (!renameNoReplace(path_, name)) return false;
+    named();
+    return true;
+}
+
+void Replacement::named() {
+    created_ = false;
+    ::close(lock_);
+    lock_ = -1;
+}
+
+bool Replacement::isStillNamed(int fd) const {
+    struct stat held {
+    }, named{};
+    return ::fstat(fd, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+// A file already has this name: left by a copy with this pid that is gone, or being written
+// by one in another pid namespace. It is removed only when nobody holds its lock; anything but
+// a regular file (a link, a directory) is left alone and the save fails.
+bool Replacement::removeUnused() const {
+    struct stat st {};
+    if (::lstat(path_.c_str(), &st) != 0) return errno == ENOENT;  // gone meanwhile
+    if (!S_ISREG(st.st_mode)) {
         errno = EEXIST;
         return false;
     }
-    bool write(const void* data, std::size_t size) {
-        if (!writeAt(fd_, data, size, size_)) return false;
-        size_ += static_cast<off_t>(size);
+    const Descriptor old(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (old.get() < 0 || ::flock(old.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    return !isStillNamed(old.get()) || ::unlink(path_.c_str()) == 0 || errno == ENOENT;
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system that cannot rename without replacing: a second link fails as well when the
+    // name is taken, and the first then goes.
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        ::unlink(from.c_str());
         return true;
     }
-    // Gives the file its mode and puts it on the disk.
-    bool finish(mode_t mode) {
-        if (::fchmod(fd_, mode) != 0 || diskCalls().fdatasync(fd_) != 0) return false;
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
+    if (errno != EPERM && errno != EOPNOTSUPP) return false;
+    // Nor links (FAT): looked at first, which only leaves a moment for another program.
+    struct stat st {};
+    if (::lstat(to.c_str(), &st) == 0 || errno != ENOENT) {
+        errno = EEXIST;
+        return false;
     }
-    bool replaceTarget() {
-        if (::rename(path_.c_str(), target_.c_str()) != 0) return false;
-        created_ = false;
-        ::close(lock_);
-        lock_ = -1;
-        return true;
-    }
-
-private:
-    bool isStillNamed(int fd) const {
-        struct stat held {
-        }, named{};
-        return ::fstat(fd, &held) == 0 && ::lstat(path_.c_str(), &named) == 0 && held.st_dev == named.st_dev &&
-               held.st_ino == named.st_ino;
-    }
-    // A file already has this name: left by a copy with this pid that is gone, or being written
-    // by one in another pid namespace. It is removed only when nobody holds its lock; anything but
-    // a regular file (a link, a directory) is left alone and the save fails.
-    bool removeUnused() const {
-        struct stat st {};
-        if (::lstat(path_.c_str(), &st) != 0) return errno == ENOENT;  // gone meanwhile
-        if (!S_ISREG(st.st_mode)) {
-            errno = EEXIST;
-            return false;
-        }
-        const Descriptor old(::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (old.get() < 0 || ::flock(old.get(), LOCK_EX | LOCK_NB) != 0) return false;
-        return !isStillNamed(old.get()) || ::unlink(path_.c_str()) == 0 || errno == ENOENT;
-    }
-
-    std::string target_, path_;
-    int fd_ = -1;
-    int lock_ = -1;
-    bool created_ = false;
-    off_t size_ = 0;
-};
-
-}  // namespace
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
 
 void RecordFile::assign(const std::string& designName) {
     close();
@@ -336,40 +350,23 @@ bool RecordFile::reopen(bool readOnly) {
     return true;
 }
 
-namespace {
-
-// An exclusive flock held until the end of the scope. A copy of the game holds it only for one
-// read and one write; anything longer is another program, which is not waited for.
-class RecordLock {
-public:
-    explicit RecordLock(int fd) : fd_(fd) {
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        for (;;) {
-            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-                held_ = true;
-                return;
-            }
-            error_ = errno;
-            if (error_ == EINTR) continue;
-            if (error_ != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) return;
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+FileLock::FileLock(int fd, bool exclusive) : fd_(fd) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    for (;;) {
+        if (::flock(fd_, (exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB) == 0) {
+            held_ = true;
+            return;
         }
+        error_ = errno;
+        if (error_ == EINTR) continue;
+        if (error_ != EWOULDBLOCK || std::chrono::steady_clock::now() >= until) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    ~RecordLock() {
-        if (held_) ::flock(fd_, LOCK_UN);
-    }
-    RecordLock(const RecordLock&) = delete;
-    RecordLock& operator=(const RecordLock&) = delete;
-    bool held() const { return held_; }
-    int error() const { return error_; }  // why it is not held
+}
 
-private:
-    int fd_;
-    bool held_ = false;
-    int error_ = 0;
-};
-
-}  // namespace
+FileLock::~FileLock() {
+    if (held_) ::flock(fd_, LOCK_UN);
+}
 
 bool RecordFile::update(std::int64_t index, void* record, const std::function<Change(std::int64_t records)>& change) {
     if (fd_ < 0) return false;
@@ -382,7 +379,7 @@ bool RecordFile::update(std::int64_t index, void* record, const std::function<Ch
         error_ = path_ + " was moved, deleted or replaced";
         return false;
     };
-    const RecordLock lock(fd_);
+    const FileLock lock(fd_, true);
     if (!lock.held()) {
         errno = lock.error();
         if (errno != EWOULDBLOCK) return fail("cannot lock");
@@ -542,7 +539,7 @@ bool updateFileAtomicallyAt(const std::string& path, std::size_t limit, const Fi
             return false;
         }
         // A copy of the game holds it for one read and one write; a stopped one is not waited for.
-        const RecordLock lock(fd.get());
+        const FileLock lock(fd.get(), true);
         if (!lock.held()) {
             errno = lock.error();
             if (errno == EWOULDBLOCK) {
@@ -648,27 +645,36 @@ bool isReplacementName(std::string_view target, std::string_view entry, bool wit
     return number.empty() || (number[0] == '.' && isNumberUpTo(number.substr(1), kMaxLevelBackups));
 }
 
+namespace {
+
+// Removes the temporary at `path` if it is provably stale: nobody holds its lock, which a live
+// writer on this machine always does whatever its pid namespace, and it is at least a day old,
+// for a writer on another machine sharing the directory, whose lock may not be seen here.
+bool removeIfStale(const std::string& path) {
+    // No save takes anything like a day.
+    const std::time_t dayAgo = std::time(nullptr) - 24 * 60 * 60;
+    struct stat held {
+    }, named{};
+    if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return false;  // nothing else is opened
+    const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) return false;
+    if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_mtime > dayAgo) return false;
+    // Removed under its lock, and only while the name still is this file.
+    if (::lstat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) return false;
+    return ::unlink(path.c_str()) == 0;
+}
+
+}  // namespace
+
 int removeStaleReplacements(const std::string& target, bool withBackups) {
     const fs::path file(target);
     const std::string base = file.filename().string();
     const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    // A writer on another machine sharing the directory may hold a lock this one cannot see; no
-    // save takes anything like a day.
-    const std::time_t dayAgo = std::time(nullptr) - 24 * 60 * 60;
     int removed = 0;
     std::error_code ec;
     for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
         if (!isReplacementName(base, it->path().filename().string(), withBackups)) continue;
-        const std::string path = it->path().string();
-        struct stat held {
-        }, named{};
-        if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) continue;  // nothing else is opened
-        const Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-        if (fd.get() < 0 || ::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) continue;
-        if (::fstat(fd.get(), &held) != 0 || !S_ISREG(held.st_mode) || held.st_mtime > dayAgo) continue;
-        // Removed under its lock, and only while the name still is this file.
-        if (::lstat(path.c_str(), &named) != 0 || named.st_dev != held.st_dev || named.st_ino != held.st_ino) continue;
-        if (::unlink(path.c_str()) == 0) ++removed;
+        if (removeIfStale(it->path().string())) ++removed;
     }
     return removed;
 }
@@ -682,6 +688,22 @@ bool seedUserFile(const std::string& name, std::string* error) {
     fs::create_directories(target.parent_path(), ec);
     // Copied under a temporary name first, so a half-copied file never poses as the player's.
     return copyFileAtomically(source.string(), target.string(), 0644, error);
+}
+
+int removeStaleReplacementsIn(const std::string& dir, std::initializer_list<std::string_view> endings) {
+    // "<target>.new-<pid>" or "<target>.bak[.<n>].new-<pid>", for a target that ends in one of the
+    // endings wherever one of them stands in the name.
+    auto isTemporary = [&](std::string_view entry) {
+        for (const std::string_view ending : endings)
+            for (std::size_t at = entry.find(ending); at != std::string_view::npos; at = entry.find(ending, at + 1))
+                if (isReplacementName(entry.substr(0, at + ending.size()), entry, true)) return true;
+        return false;
+    };
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        if (isTemporary(it->path().filename().string()) && removeIfStale(it->path().string())) ++removed;
+    return removed;
 }
 
 }  // namespace plat

@@ -2,6 +2,7 @@
 // Files of fixed-size records (levels.dat, highscores.dat), failures as results.
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -109,6 +110,58 @@ bool updateFileAtomically(const std::string& designName, std::size_t limit, cons
 // The same for a file outside the user directory.
 bool updateFileAtomicallyAt(const std::string& path, std::size_t limit, const FileChange& change, std::string* error);
 
+// A new file beside `target` that takes a name only once it is complete and on the disk. Its
+// temporary name is "<target>.new-<pid>", and its writer holds an exclusive flock on it for as
+// long as that name exists; it is removed again unless it got its name, whatever goes wrong.
+class Replacement {
+public:
+    explicit Replacement(const std::string& target);
+    ~Replacement();
+    Replacement(const Replacement&) = delete;
+    Replacement& operator=(const Replacement&) = delete;
+
+    const std::string& path() const { return path_; }
+    bool create();  // false with errno set
+    bool write(const void* data, std::size_t size);
+    bool finish(mode_t mode);  // gives the file its mode and puts it on the disk
+    bool replaceTarget();      // renamed over the target
+    // Takes the name `name` (a path beside it) only while nothing has it; EEXIST otherwise, and
+    // the file stays a temporary, to be given another name or removed.
+    bool takeNewName(const std::string& name);
+
+private:
+    void named();
+    bool isStillNamed(int fd) const;
+    bool removeUnused() const;
+    std::string target_, path_;
+    int fd_ = -1;
+    int lock_ = -1;
+    bool created_ = false;
+    off_t size_ = 0;
+};
+
+// Renames `from` to `to` in one step only while nothing has the name `to` (EEXIST otherwise): a
+// file that another program puts there meanwhile is never replaced.
+bool renameNoReplace(const std::string& from, const std::string& to);
+
+// An flock on `fd` (exclusive, or shared among readers) held until the end of the scope. A copy
+// of the game holds one only for a read and a write; anything longer is another program, which is
+// not waited for more than a second.
+class FileLock {
+public:
+    FileLock(int fd, bool exclusive);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+    bool held() const { return held_; }
+    int error() const { return error_; }  // why it is not held (EWOULDBLOCK: another keeps it)
+
+private:
+    int fd_;
+    bool held_ = false;
+    int error_ = 0;
+};
+
 // Copies a regular file to `target` through a temporary file beside it, renamed into place only
 // when complete; a copy that fails leaves nothing behind.
 bool copyFileAtomically(const std::string& source, const std::string& target, mode_t mode, std::string* error);
@@ -140,6 +193,10 @@ bool isReplacementName(std::string_view target, std::string_view entry, bool wit
 // for a writer on another machine sharing the directory, whose lock may not be seen here.
 // Returns how many went.
 int removeStaleReplacements(const std::string& target, bool withBackups);
+
+// The same for every file in `dir` whose name ends in one of `endings` (".dat"), with its backups:
+// one look through the directory, however many files it holds.
+int removeStaleReplacementsIn(const std::string& dir, std::initializer_list<std::string_view> endings);
 
 // The calls by which the file layer's writes reach the disk. Tests replace them to play a full
 // disk or to watch the writes; the defaults are the system's own.

@@ -23,6 +23,7 @@ public:
     void waitEvents(std::uint64_t until) override;
     std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) override;
     void playVideo(MediaDevice& device, Form* form, Rect area) override;
+    int refreshRate() override { return rate; }
     Steering steering() override { return held; }
 
     // Moves the virtual clock forward, firing timers and media ends in time order.
@@ -39,6 +40,7 @@ public:
         void press(int way, std::uint64_t ms) const;
         void release(int way, std::uint64_t ms) const;
     } keys;
+    int rate = 60;  // the display's refresh rate it reports
 
 private:
     Size desktop_;

@@ -14,6 +14,7 @@ std::string g_dataDir = ".";
 std::string g_userDir = ".";
 std::string g_configDir;
 std::string g_levelsFile;
+std::string g_highScoresFile;
 }  // namespace
 
 void setDataDir(const std::string& dir) { g_dataDir = dir; }
@@ -47,12 +48,19 @@ void setLevelsFile(const std::string& path) { g_levelsFile = path; }
 
 std::string levelsFile() { return g_levelsFile.empty() ? (fs::path(g_userDir) / "levels.dat").string() : g_levelsFile; }
 
+void setHighScoresFile(const std::string& path) { g_highScoresFile = path; }
+
+std::string highScoresFile() {
+    return g_highScoresFile.empty() ? (fs::path(g_userDir) / "highscores.dat").string() : g_highScoresFile;
+}
+
 std::string resolvePath(const std::string& designName) {
     std::string rel = designName;
     for (char& c : rel)
         if (c == '\\') c = '/';
     while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());
     if (rel == "levels.dat") return levelsFile();
+    if (rel == "highscores.dat") return highScoresFile();
     const auto slash = rel.find('/');
     const std::string first = rel.substr(0, slash);
     // Pictures, sounds and the video ship with the game; every other name is a file the player owns.

@@ -23,12 +23,15 @@ std::string configDirFor(const char* xdgConfigHome, const char* home);
 // levels.dat and highscores.dat. Always absolute, or "" when neither is usable.
 std::string userDataDirFor(const char* xdgDataHome, const char* home);
 
-// A level file chosen for this run (an absolute path) in place of the player's levels.dat;
-// "" returns to the player's own.
+// The file "levels.dat" stands for in this run: the chosen level set's, or FILE of --levels
+// (absolute paths); "" returns to the player's own levels.dat.
 void setLevelsFile(const std::string& path);
-
-// The file that "levels.dat" stands for in this run.
 std::string levelsFile();
+
+// The file "highscores.dat" stands for: the chosen set's table; "" returns to the player's
+// highscores.dat, the table of the game's own set.
+void setHighScoresFile(const std::string& path);
+std::string highScoresFile();
 
 // "graphics\\1024x768\\ball1.bmp" -> "<dataDir>/graphics/1024x768/ball1.bmp".
 std::string resolvePath(const std::string& designName);

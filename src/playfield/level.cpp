@@ -19,19 +19,20 @@ constexpr int kLevelRecordSize = static_cast<int>(sizeof(LevelRecord));
 bool isBrick(int kind) { return kind >= 1 && kind <= 9; }
 
 // What the level file's reading has said once this run, not to say again at every level.
+// Each is the file it was said of: another level set chosen since is told of afresh.
 struct Told {
-    bool tooManyLevels = false;
-    bool shippedInstead = false;
+    std::string tooManyLevels;
+    std::string shippedInstead;
 } g_told;
 
 // The levels a file holds for play: its whole records, but no more than kMaxLevels.
 std::int64_t levelCount(plat::RecordFile& file) {
     const std::int64_t count = file.fileSize();
     if (count <= kMaxLevels) return count;
-    if (!g_told.tooManyLevels) {
+    if (g_told.tooManyLevels != file.path()) {
         std::fprintf(stderr, "zorblix: %s holds %lld levels; only the first %lld are played\n", file.path().c_str(),
                      static_cast<long long>(count), static_cast<long long>(kMaxLevels));
-        g_told.tooManyLevels = true;
+        g_told.tooManyLevels = file.path();
     }
     return kMaxLevels;
 }
@@ -54,9 +55,9 @@ std::int64_t openLevels(plat::RecordFile& file) {
     } else {
         why = file.lastError();
     }
-    if (!g_told.shippedInstead) {
+    if (g_told.shippedInstead != file.path()) {
         std::fprintf(stderr, "zorblix: %s; playing the shipped levels\n", why.c_str());
-        g_told.shippedInstead = true;
+        g_told.shippedInstead = file.path();
     }
     file.assignPath(plat::dataDir() + "/levels.dat");
     file.reset(kLevelRecordSize, /*readOnly=*/true);
@@ -64,22 +65,6 @@ std::int64_t openLevels(plat::RecordFile& file) {
 }
 
 }  // namespace
-
-bool hasBrickToDestroy(const LevelRecord& rec) {
-    for (int c = 0; c <= 11; ++c)
-        for (int r = 0; r <= 19; ++r)
-            if (isBrick(rec.brickKind[c][r]) && rec.brickHits[c][r] > 0) return true;
-    return false;
-}
-
-void clearDamagedCells(LevelRecord& rec) {
-    for (int c = 0; c < 13; ++c)
-        for (int r = 0; r < 25; ++r)
-            if (c > 11 || r > 19 || rec.brickKind[c][r] < 0 || rec.brickKind[c][r] > 9) {
-                rec.brickKind[c][r] = 0;
-                rec.brickHits[c][r] = 0;
-            }
-}
 
 void drawLevelCaption() {
     const int y = gs.panelTextTop + 50;

@@ -9,11 +9,6 @@ void layBricks(bool load);
 void removeBrick(int col, int row);
 // The level caption with its number, in the score panel.
 void drawLevelCaption();
-// A damaged file may hold kinds without a picture, or bricks outside the 12 x 20 field: both
-// become empty cells, which every rule of the game (and the editor) takes them for.
-void clearDamagedCells(LevelRecord& rec);
-// Whether a level (already cleaned of damage) holds a brick that counts toward its end.
-bool hasBrickToDestroy(const LevelRecord& rec);
 // The end of the invisible-bricks period (its timer's handler, and a lost life during it): the
 // missile goes, the standing bricks are drawn again, and the timer stops.
 void rebuildScreen();

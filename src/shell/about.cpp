@@ -15,9 +15,14 @@ constexpr std::string_view kUsage =
     "                   a window too large for the screen takes the largest scale\n"
     "                   that fits, and says so\n"
     "  --classic-motion show the play field only at the game's own frames\n"
-    "  --levels FILE    play and edit FILE instead of your own levels.dat\n"
-    "  --reset-levels   put the game's levels in place of yours, keep yours as\n"
-    "                   levels.dat.bak (or .bak.1, .bak.2 ...), and exit\n"
+    "  --levels FILE    play and edit FILE instead of the chosen level set\n"
+    "  --reset-levels   put the game's levels in place of the chosen set's, keep\n"
+    "                   its levels as NAME.dat.bak (or .bak.1, .bak.2 ...), and exit\n"
+    "  --import-set FILE\n"
+    "                   take FILE in as a level set named after it (three.dat\n"
+    "                   becomes \"three\") once every level of it checks out, and exit\n"
+    "  --export-set NAME FILE\n"
+    "                   write the level set NAME to FILE, a new file, and exit\n"
     "  --help           show this help and exit\n"
     "  --version        show the version and exit\n"
     "\n"
@@ -44,9 +49,14 @@ constexpr std::string_view kUsage =
     "stroke, Ctrl+Shift+Z or Ctrl+Y redoes it, F5 plays the shown level until the\n"
     "game is over or the level is cleared, and Escape closes the editor.\n"
     "\n"
-    "Your levels.dat and highscores.dat live in $XDG_DATA_HOME/zorblix (usually\n"
-    "~/.local/share/zorblix); your settings in $XDG_CONFIG_HOME/zorblix/settings.ini\n"
-    "(usually ~/.config/zorblix/settings.ini).\n";
+    "Level sets: the game's own 40 levels are the set \"Zorblix\", which never changes\n"
+    "(the editor's first change to it makes a copy, \"Zorblix (copy)\"); yours are\n"
+    "NAME.dat in $XDG_DATA_HOME/zorblix/sets (usually ~/.local/share/zorblix/sets),\n"
+    "each with its own high scores in NAME.scores; set=NAME in settings.ini chooses\n"
+    "the one played, shown and edited. A levels.dat of an earlier version becomes\n"
+    "the set \"My levels\". The high scores of \"Zorblix\" stay in highscores.dat\n"
+    "there; your settings are in $XDG_CONFIG_HOME/zorblix/settings.ini (usually\n"
+    "~/.config/zorblix/settings.ini).\n";
 
 }  // namespace
 

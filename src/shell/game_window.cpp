@@ -68,9 +68,7 @@ GameWindow::GameWindow() : screens(screenTable()) {
     testTimer.onTimer = [this] { frameTest(); };
     invisibleTimer.onTimer = rebuildScreen;
     ball6Timer.onTimer = resetBall6;
-    const int hz = std::max(plat::app().backend().refreshRate(), 1);
-    motionFps = motionChoice().fps > 0 ? std::min(motionChoice().fps, hz) : hz;
-    refreshTimer.onTimer = [this] { refreshMotion(); };
+    refreshTimer.onTimer = [this] { refreshTick(); };
 
     using plat::DeviceType;
     setUpPlayer(musicPlayer, "Sounds\\Groovtun.mid", DeviceType::Sequencer);

@@ -29,12 +29,17 @@ public:
     // Beyond the five: the display's refreshes while the game timer runs, which show the moving
     // things on their way between its frames (never in classic motion).
     plat::Timer refreshTimer;
-    int motionFps = 60;  // pictures a second of smooth motion: the display's rate, or the player's cap
     MotionPresenter presenter;
     // The screens a player meets in it, the one on top taking its input.
     ScreenStack screens;
 
     plat::MediaPlayer musicPlayer{"musicPlayer"};
+
+private:
+    int refreshHz_ = 60;
+    std::uint64_t refreshStart_ = 0, refreshCount_ = 0;
+
+public:
     plat::MediaPlayer wallPlayer{"wallPlayer"};
     plat::MediaPlayer paddlePlayer{"paddlePlayer"};
     plat::MediaPlayer lostBallPlayer{"lostBallPlayer"};
@@ -57,7 +62,11 @@ public:
     // The game timer's tick: the frame, then (in smooth motion) its first picture and the refreshes
     // that show the rest of its way.
     void frameTick();
-    void refreshMotion();
+    // The picture of the instant `at` (the clock's milliseconds).
+    void refreshMotion(std::uint64_t at);
+    void refreshTick();
+    // Pictures a second of smooth motion: the display's rate, or the player's cap.
+    int refreshPace() const;
     void playAgain();
     void frameTest();
     void StartDemo();

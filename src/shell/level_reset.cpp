@@ -8,7 +8,10 @@
 
 #include <sys/stat.h>
 
+#include "core/level_sets.h"
 #include "platform/files.h"
+#include "platform/level_sets.h"
+#include "platform/paths.h"
 
 namespace fs = std::filesystem;
 
@@ -78,4 +81,13 @@ int resetLevels(const std::string& target, const std::string& shipped, std::FILE
     std::fputs(kept.c_str(), out);
     std::fprintf(out, "zorblix: copied the game's levels to %s\n", file.c_str());
     return 0;
+}
+
+int resetChosenLevels(std::FILE* out, std::FILE* err) {
+    if (chosenSetIsReadOnly()) {
+        std::fprintf(out, "zorblix: the level set \"%s\" is the game's own and never changes; nothing to reset\n",
+                     std::string(plat::kShippedSetName).c_str());
+        return 0;
+    }
+    return resetLevels(plat::levelsFile(), plat::shippedLevelsPath(), out, err);
 }

@@ -9,3 +9,5 @@
 // nothing; says what it did and where on `out`, or why nothing changed on `err`. Returns the exit
 // code.
 int resetLevels(const std::string& target, const std::string& shipped, std::FILE* out, std::FILE* err);
+// --reset-levels on the chosen level set (or --levels FILE): the game's own set has nothing to reset.
+int resetChosenLevels(std::FILE* out, std::FILE* err);

@@ -9,9 +9,11 @@
 #include <system_error>
 #include <vector>
 
+#include "core/level_sets.h"
 #include "core/settings.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "platform/level_sets.h"
 #include "platform/paths.h"
 #include "platform/sdl_backend.h"
 #include "shell/about.h"
@@ -21,12 +23,26 @@
 namespace {
 
 // A game killed while saving leaves a temporary file beside what it saved; the next start clears
-// those that nobody is writing any more. Only the levels have backups (--reset-levels).
+// those that nobody is writing any more. Only the levels have backups (--reset-levels), and the
+// sets (deleted ones).
 void removeLeftovers() {
     plat::removeStaleReplacements(plat::followSymlinks(plat::levelsFile()), true);
-    std::vector<std::string> files = {plat::resolvePath("highscores.dat")};
+    // An earlier version's levels.dat (and its backups) in the user directory, and the sets'.
+    plat::removeStaleReplacements(plat::userDir() + "/levels.dat", true);
+    plat::removeStaleSetReplacements();
+    std::vector<std::string> files = {plat::resolvePath("highscores.dat"), plat::shippedTablePath()};
     if (!plat::configDir().empty()) files.push_back(plat::configDir() + "/settings.ini");
     for (const std::string& file : files) plat::removeStaleReplacements(plat::followSymlinks(file), false);
+}
+
+// --import-set and --export-set: one line, on stdout when done, on stderr when not.
+int shareSet(const CommandLine& commandLine) {
+    std::string message;
+    const bool done = commandLine.exportSet
+                          ? exportLevelSet(commandLine.exportSet->first, commandLine.exportSet->second, &message)
+                          : importLevelSet(commandLine.importSet, &message).has_value();
+    std::fprintf(done ? stdout : stderr, "zorblix: %s\n", message.c_str());
+    return done ? 0 : 1;
 }
 
 }  // namespace
@@ -65,18 +81,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         plat::setUserDir(user);
-        plat::setLevelsFile(commandLine.levelsFile);
         plat::setConfigDir(plat::configDirFor(std::getenv("XDG_CONFIG_HOME"), std::getenv("HOME")));
-        removeLeftovers();
-        if (commandLine.resetLevels)
-            return resetLevels(plat::levelsFile(), (std::filesystem::path(data) / "levels.dat").string(), stdout,
-                               stderr);
         loadSettings();
+        // The player's levels.dat of an earlier version becomes a set, and the chosen set decides
+        // what "levels.dat" and "highscores.dat" stand for.
+        startLevelSets(commandLine.levelsFile);
+        removeLeftovers();
+        if (!commandLine.importSet.empty() || commandLine.exportSet) return shareSet(commandLine);
+        if (commandLine.resetLevels) return resetChosenLevels(stdout, stderr);
         setMotionChoice(commandLine, savedSettings());
-        // The player's own levels start as a copy of the shipped ones and are never overwritten.
-        std::string error;
-        if (commandLine.levelsFile.empty() && !plat::seedUserFile("levels.dat", &error))
-            std::fprintf(stderr, "zorblix: %s\n", error.c_str());
         std::error_code ec;
         std::filesystem::current_path(plat::userDir(), ec);
 

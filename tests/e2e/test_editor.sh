@@ -2,9 +2,10 @@
 # The level editor in the real windows: open it from the title menu, paint bricks into level 1,
 # paint a row with one fast drag and take it back with Ctrl+Z, try the level with F5 and end that
 # game from the pause dialog, close the editor with Okay, start a game and find the painted bricks
-# on the field.
+# on the field. The game's own levels are only read: the first change goes into a copy of them.
 source "$(dirname "$0")/lib.sh"
 in_xvfb 1280x1024
+shipped_sum=$(md5sum <"$DATA/levels.dat")
 
 start_game_window
 
@@ -42,14 +43,17 @@ painted() {
 }
 wait_for "the editor showing the painted bricks at both ends of row 14" 10 painted
 
-file="$XDG_DATA_HOME/zorblix/levels.dat"
+file="$XDG_DATA_HOME/zorblix/sets/Zorblix (copy).dat"
 kind() { od -An -td4 -j $(((($1) * 25 + $2) * 4)) -N4 "$file" | tr -d ' '; }
 saved() {
   [ -f "$file" ] || return 1
   for c in $(seq 0 11); do [ "$(kind "$c" 14)" = 3 ] || return 1; done
   for c in 2 5 8; do [ "$(kind "$c" 16)" = 9 ] || return 1; done
 }
-wait_for "levels.dat holding kind 3 across row 14 and kind 9 in columns 2, 5 and 8 of row 16" 10 saved
+wait_for "the copy holding kind 3 across row 14 and kind 9 in columns 2, 5 and 8 of row 16" 10 saved
+grep -q 'your changes go into a copy of it, the level set "Zorblix (copy)"' "$WORK/stderr" ||
+  fail "no line saying the changes went into a copy: $(cat "$WORK/stderr")"
+grep -qx 'set=Zorblix (copy)' "$SETTINGS" || fail "the copy is not the chosen set in settings.ini"
 cp "$file" "$WORK/before-drag.dat"
 
 # One fast drag across row 12: a press in column 0 and a single move to column 11.
@@ -61,7 +65,7 @@ ed 560 400
 dragged() {
   for c in $(seq 0 11); do [ "$(kind "$c" 12)" = 9 ] || return 1; done
 }
-wait_for "levels.dat holding kind 9 in every cell of row 12 after one fast drag" 10 dragged
+wait_for "the copy holding kind 9 in every cell of row 12 after one fast drag" 10 dragged
 row_shown() {
   screenshot "$WORK/editor-drag.png"
   for c in $(seq 0 11); do
@@ -74,7 +78,7 @@ wait_for "the editor showing the unbroken row 12" 10 row_shown
 xdotool windowfocus --sync "$editor"
 xdotool key ctrl+z
 undone() { cmp -s "$file" "$WORK/before-drag.dat"; }
-wait_for "Ctrl+Z restoring levels.dat byte for byte" 10 undone
+wait_for "Ctrl+Z restoring the copy byte for byte" 10 undone
 row_gone() {
   screenshot "$WORK/editor-undo.png"
   [ "$(pixel "$WORK/editor-undo.png" $((ex + 5 * 40 + 20)) $((ey + 12 * 20 + 10)))" = "$(bmp_pixel 640x480/brick0.bmp 20 10)" ]
@@ -105,7 +109,7 @@ wait_for "End Game bringing the editor back" 10 shown '^Zorblix .* Level Editor$
 editor=$(visible_window '^Zorblix .* Level Editor$')
 read -r ex ey _ _ < <(window_geometry "$editor")
 hidden '^Zorblix$' || fail "the game window stays visible beside the editor after the test game"
-cmp -s "$file" "$WORK/before-drag.dat" || fail "the test game changed levels.dat"
+cmp -s "$file" "$WORK/before-drag.dat" || fail "the test game changed the level set"
 
 ed 565 460
 xdotool click 1  # Okay
@@ -125,6 +129,7 @@ for c in 2 5 8; do
   [ "$(cell "$c" 16)" = "$(bmp_pixel 1024x768/brick9.bmp 30 12)" ] || fail "no painted kind 9 brick at column $c, row 16"
 done
 [ "$(cell 3 16)" != "$(bmp_pixel 1024x768/brick9.bmp 30 12)" ] || fail "a kind 9 brick where none was painted"
+[ "$(md5sum <"$DATA/levels.dat")" = "$shipped_sum" ] || fail "the game's own levels.dat was written"
 cp "$WORK"/*.png "${ZORBLIX_SHOTS:-$WORK}/" 2>/dev/null || true
 kill "$GAME_PID"
 echo PASS

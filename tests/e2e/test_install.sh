@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# An installed game finds its data under share/zorblix, seeds the player's levels.dat once, and
-# never overwrites the player's own files.
+# An installed game finds its data under share/zorblix, plays its own levels from there without a
+# copy, and never overwrites the player's own files: an earlier version's levels.dat becomes the
+# level set "My levels" byte for byte.
 source "$(dirname "$0")/lib.sh"
 in_xvfb 1280x1024
 
@@ -9,14 +10,15 @@ cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
 GAME="$WORK/prefix/bin/zorblix"
 [ -f "$WORK/prefix/share/zorblix/levels.dat" ] || fail "levels.dat not installed"
 
-# First run: the shipped levels are copied for the player.
+# First run: the game's own levels are played where they are installed; only the table is made.
 start_game
 wait_window >/dev/null
 kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true
-cmp -s "$XDG_DATA_HOME/zorblix/levels.dat" "$WORK/prefix/share/zorblix/levels.dat" || fail "levels.dat not seeded"
+[ ! -e "$XDG_DATA_HOME/zorblix/levels.dat" ] || fail "levels.dat was copied for the player"
+[ -d "$XDG_DATA_HOME/zorblix/sets" ] || fail "no directory for the player's level sets"
 [ -f "$XDG_DATA_HOME/zorblix/highscores.dat" ] || fail "highscores.dat not created"
 
-# The player's edited levels and scores survive a reinstall and another start.
+# An earlier version's edited levels and the scores survive a reinstall and another start.
 head -c 10280 /dev/urandom >"$XDG_DATA_HOME/zorblix/levels.dat"
 head -c 512 /dev/urandom >"$XDG_DATA_HOME/zorblix/highscores.dat"
 cp "$XDG_DATA_HOME/zorblix/levels.dat" "$WORK/levels.mine"
@@ -24,9 +26,9 @@ cp "$XDG_DATA_HOME/zorblix/highscores.dat" "$WORK/scores.mine"
 cmake --install "$BUILD" --prefix "$WORK/prefix" >/dev/null
 start_game
 wait_window >/dev/null
-sleep 1
 kill "$GAME_PID"; wait "$GAME_PID" 2>/dev/null || true
-cmp -s "$XDG_DATA_HOME/zorblix/levels.dat" "$WORK/levels.mine" || fail "the player's levels.dat was overwritten"
+cmp -s "$XDG_DATA_HOME/zorblix/sets/My levels.dat" "$WORK/levels.mine" || fail "the player's levels are not the set My levels"
+cmp -s "$XDG_DATA_HOME/zorblix/levels.dat" "$WORK/levels.mine" || fail "levels.dat no longer leads to the player's levels"
 cmp -s "$XDG_DATA_HOME/zorblix/highscores.dat" "$WORK/scores.mine" || fail "the player's highscores.dat was changed"
 # What the desktop and a packager find: the menu entry, the software centre's metadata, the icons,
 # the manual page and the documents, valid; staged with DESTDIR, the same tree under it.
@@ -44,7 +46,7 @@ done
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$P/share/man/man6/zorblix.6" >"$WORK/man" 2>"$WORK/man.err" ||
   fail "the manual page does not format"
 [ ! -s "$WORK/man.err" ] || fail "the manual page formats with warnings: $(cat "$WORK/man.err")"
-for option in --fullscreen --window --scale --levels --reset-levels --help --version; do
+for option in --fullscreen --window --scale --levels --reset-levels --import-set --export-set --help --version; do
   grep -q -- "$option" "$WORK/man" || fail "the manual page does not mention $option"
 done
 for doc in README.md LICENSE DEVIATIONS.md; do

@@ -7,6 +7,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "core/level_sets.h"
 #include "core/settings.h"
 #include "platform/paths.h"
 #include "platform/rng.h"
@@ -32,6 +33,7 @@ Harness::~Harness() {
     if (started_) destroyWindows();
     plat::setApp(nullptr);
     plat::setLevelsFile("");
+    plat::setHighScoresFile("");
     resetGameState();
     if (text_ && plat::textEngine() == text_.get()) plat::setTextEngine(nullptr);
     std::error_code ec;
@@ -58,6 +60,7 @@ void Harness::start(int desktopW, int desktopH, std::uint32_t seed) {
     plat::setUserDir(userDir_.string());
     plat::setConfigDir(configDir().string());
     loadSettings();
+    if (levelSets) startLevelSets(levelsOption);
     Settings motion;
     motion.classicMotion = !smoothMotion;
     setMotionChoice(motion, Settings{});

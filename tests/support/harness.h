@@ -26,6 +26,12 @@ public:
     // and would cost every test its refreshes. A test of smooth motion sets this before start().
     bool smoothMotion = false;
 
+    // start() brings up the level sets as the program does (a levels.dat of an earlier version
+    // made a set, the chosen set's files played), with `levelsOption` as --levels FILE. Without,
+    // levels.dat and highscores.dat are the files of those names in the user directory.
+    bool levelSets = false;
+    std::string levelsOption;
+
     // Files the player would have, written before start().
     void writeUserFile(const std::string& name, const std::string& bytes);
     std::string readUserFile(const std::string& name) const;
