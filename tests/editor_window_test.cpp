@@ -160,7 +160,7 @@ struct Editor : Harness {
     }
 };
 
-TEST(EditorWindow, LayoutAsDesigned) {
+TEST(EditorWindow, LayoutAsTheRulesPlaceIt) {
     Editor e(bytesOf({LevelRecord{}}));
     EditorWindow& f = e.ed();
     EXPECT_EQ(f.clientWidth(), 640);
@@ -1039,7 +1039,7 @@ TEST(EditorDamage, KindsOutsideThePaletteShowAsEmptyCells) {
     EXPECT_EQ(f.statusText(), "");
 }
 
-// Whether any design control's rectangle meets a visible status line.
+// Whether any of the rules' controls' rectangle meets a visible status line.
 bool statusOverlapsControls(EditorWindow& f) {
     auto meets = [](const plat::Rect& a, const plat::Rect& b) {
         return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/bitmap_text.h"
+#include "frontend/highscores.h"
 #include "frontend/name_entry.h"
 #include "harness.h"
 #include "ink_font.h"

@@ -1,5 +1,5 @@
 #pragma once
-// The one game state every routine shares, with the field names of the design.
+// The one game state every routine shares, with the field names of the rules.
 #include <array>
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 // The game window's parts that every floor works with, published by reference: the window as a
 // form, its picture, its five timers and its eleven media players. The game window owns them in
-// the design's order and publishes them when it is made, so that the rules need not know it.
+// the rules' order and publishes them when it is made, so that the rules need not know it.
 #include "core/game_state.h"
 #include "platform/forms.h"
 #include "platform/media.h"

@@ -66,13 +66,13 @@ public:
         ScoreLabel7{*this};
     plat::UpDown UpDown2{*this}, UpDown3{*this}, UpDown4{*this}, UpDown5{*this}, UpDown6{*this}, UpDown7{*this};
     plat::Button OkayButton{*this};
-    // Beyond the design: what the mouse and the keys do, on the free rows under the grid.
+    // An addition: what the mouse and the keys do, on the free rows under the grid.
     HintLine hintLine{*this};
 
     // Open while the editor is shown.
     plat::RecordFile levelFile;
 
-    // Handlers
+    // The window's events and what they start.
     void Initialise();
     void FormShow();
     void exitEditor();
@@ -92,7 +92,7 @@ public:
     void mouseClick();
     void cleanBrick(unsigned shift, int x, int y);
 
-    // Beyond the design. A press of the left or right button on the level picture begins a
+    // An addition. A press of the left or right button on the level picture begins a
     // stroke: it paints (the left button the palette's kind, the right one the empty kind) every
     // cell on the straight line between successive pointer positions, from the pressed cell on,
     // until the button comes up. Undo and redo take back and put back a whole stroke at a time,

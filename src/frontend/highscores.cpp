@@ -2,7 +2,9 @@
 #include "frontend/highscores.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/bitmap_text.h"
 #include "core/window_parts.h"
@@ -78,4 +80,53 @@ void drawHighScoreList(int offset) {
         paintstring(gs.highScoreTable.scores[i - 1], gs.centreX, gs.panelTextTop + 60 * i + 30 + offset, gs.panelArea,
                     hi);
     }
+}
+
+namespace {
+
+// The table the entries not yet saved belong to: the level set played when they were made, even
+// when another one has been chosen since.
+std::string g_unsavedTable;
+
+}  // namespace
+
+void keepNewEntry(const HighScoreEntry& made) {
+    const std::string table = plat::resolvePath("highscores.dat");
+    // Entries of a set played before wait no longer: they go to their own table first, and when
+    // that still fails they cannot share a save with this one.
+    if (!gs.unsavedEntries.empty() && g_unsavedTable != table && !saveHighScores()) {
+        std::fprintf(stderr, "zorblix: %zu high score%s of another level set given up: %s cannot be written\n",
+                     gs.unsavedEntries.size(), gs.unsavedEntries.size() == 1 ? "" : "s", g_unsavedTable.c_str());
+        gs.unsavedEntries.clear();
+    }
+    if (gs.unsavedEntries.empty()) g_unsavedTable = table;
+    gs.unsavedEntries.push_back(made);
+}
+
+bool saveHighScores() {
+    // The entries made here are ranked into the table as the file holds it now, read under the
+    // file's lock: another copy of the game may have saved since this one started, and neither
+    // may lose the other's entries. A file that cannot be read is never overwritten; the entries
+    // then wait in memory for the next save.
+    HighScoreRecord table{};
+    int rank = 0;
+    auto rankIn = [&](const std::string& current) {
+        table = mergeHighScores(current, gs.unsavedEntries, &rank);
+        return std::string(reinterpret_cast<const char*>(&table), sizeof table);
+    };
+    std::string err;
+    const std::string shown = plat::resolvePath("highscores.dat");
+    const std::string file = gs.unsavedEntries.empty() || g_unsavedTable.empty() ? shown : g_unsavedTable;
+    if (!plat::updateFileAtomicallyAt(file, sizeof table, rankIn, &err)) {
+        std::fprintf(stderr, "zorblix: high scores not saved: %s\n", err.c_str());
+        return false;
+    }
+    if (file != shown) {
+        gs.unsavedEntries.clear();  // saved into their own set's table; the one shown is another's
+        return true;
+    }
+    gs.highScoreTable = table;
+    if (!gs.unsavedEntries.empty()) gs.newEntryRank = rank;
+    gs.unsavedEntries.clear();
+    return true;
 }

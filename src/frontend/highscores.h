@@ -1,5 +1,5 @@
 #pragma once
-// The high-score table: reading it, ranking new entries into it and drawing it in the panel.
+// The high-score table: reading it, ranking new entries into it, saving it and drawing it in the panel.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -22,6 +22,11 @@ void insertEntry(HighScoreRecord& t, int rank, const std::int32_t* name, const s
 // bytes of highscores.dat stand for now (another copy of the game may have saved since). `rank`
 // gets the last entry's place, 0 when it ranked nowhere.
 HighScoreRecord mergeHighScores(const std::string& onDisk, std::span<const HighScoreEntry> entries, int* rank);
+// Keeps an entry just made for the next save, into the chosen level set's table.
+void keepNewEntry(const HighScoreEntry& made);
+// Ranks the entries made since the last save into the table as highscores.dat holds it now and
+// writes it; false when it could not be saved (the entries then wait for the next save).
+bool saveHighScores();
 // The eight names and scores centred in the score panel, `offset` reference units below the
 // title menu's places, the newest entry highlighted: those of the chosen level set's table.
 void drawHighScoreList(int offset);

@@ -1,10 +1,9 @@
-// The name entry for a new high score: choosing and typing glyphs, and saving the table.
+// The name entry for a new high score: choosing and typing glyphs.
 #include "frontend/name_entry.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <span>
-#include <string>
+#include <string_view>
 
 #include "core/bitmap_text.h"
 #include "core/window_parts.h"
@@ -14,8 +13,6 @@
 #include "frontend/screens.h"
 #include "frontend/title_panel.h"
 #include "platform/app.h"
-#include "platform/files.h"
-#include "platform/paths.h"
 
 namespace {
 
@@ -37,24 +34,11 @@ void drawAtNamePlace(std::span<const std::int32_t> g) { paintstring(g, gs.nameX,
 
 void drawAtNamePlace(std::int32_t g) { drawAtNamePlace(std::span<const std::int32_t>(&g, 1)); }
 
-// The table the entries not yet saved belong to: the level set played when they were made, even
-// when another one has been chosen since.
-std::string g_unsavedTable;
-
 void finishNameEntry() {
     HighScoreEntry made{};
     std::copy_n(entryName(gs.newEntryRank), 8, made.name);
     std::copy_n(entryScore(gs.newEntryRank), 8, made.score);
-    const std::string table = plat::resolvePath("highscores.dat");
-    // Entries of a set played before wait no longer: they go to their own table first, and when
-    // that still fails they cannot share a save with this one.
-    if (!gs.unsavedEntries.empty() && g_unsavedTable != table && !saveHighScores()) {
-        std::fprintf(stderr, "zorblix: %zu high score%s of another level set given up: %s cannot be written\n",
-                     gs.unsavedEntries.size(), gs.unsavedEntries.size() == 1 ? "" : "s", g_unsavedTable.c_str());
-        gs.unsavedEntries.clear();
-    }
-    if (gs.unsavedEntries.empty()) g_unsavedTable = table;
-    gs.unsavedEntries.push_back(made);
+    keepNewEntry(made);
     // Saved before the list is drawn: the save may bring in entries another copy of the game
     // saved meanwhile, and the list shows the table as it is now.
     saveHighScores();
@@ -140,34 +124,6 @@ bool typeGlyph() {
         drawAtNamePlace(marks);
     }
     return false;
-}
-
-bool saveHighScores() {
-    // The entries made here are ranked into the table as the file holds it now, read under the
-    // file's lock: another copy of the game may have saved since this one started, and neither
-    // may lose the other's entries. A file that cannot be read is never overwritten; the entries
-    // then wait in memory for the next save.
-    HighScoreRecord table{};
-    int rank = 0;
-    auto rankIn = [&](const std::string& current) {
-        table = mergeHighScores(current, gs.unsavedEntries, &rank);
-        return std::string(reinterpret_cast<const char*>(&table), sizeof table);
-    };
-    std::string err;
-    const std::string shown = plat::resolvePath("highscores.dat");
-    const std::string file = gs.unsavedEntries.empty() || g_unsavedTable.empty() ? shown : g_unsavedTable;
-    if (!plat::updateFileAtomicallyAt(file, sizeof table, rankIn, &err)) {
-        std::fprintf(stderr, "zorblix: high scores not saved: %s\n", err.c_str());
-        return false;
-    }
-    if (file != shown) {
-        gs.unsavedEntries.clear();  // saved into their own set's table; the one shown is another's
-        return true;
-    }
-    gs.highScoreTable = table;
-    if (!gs.unsavedEntries.empty()) gs.newEntryRank = rank;
-    gs.unsavedEntries.clear();
-    return true;
 }
 
 bool typingAllowed(std::uint64_t pressedAt) { return pressedAt >= gs.nameEntryStartedAt + kDeafMs; }

@@ -26,6 +26,3 @@ void typeKey(const plat::KeyPress& k);
 bool nameKeyOverflow(const plat::KeyPress& k);
 // Ends the entry with what was typed so far, and saves it.
 void finishNameEntryNow();
-// Ranks the entries made since the last save into the table as highscores.dat holds it now and
-// writes it; false when it could not be saved (the entries then wait for the next save).
-bool saveHighScores();

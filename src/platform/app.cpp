@@ -20,9 +20,9 @@ void setApp(std::unique_ptr<Application> a) {
     g_app = a.release();
 }
 
-bool loadNeededPicture(Bitmap& bitmap, const std::string& designName) {
+bool loadNeededPicture(Bitmap& bitmap, const std::string& gameName) {
     std::string error;
-    if (bitmap.loadFromFile(designName, &error)) return true;
+    if (bitmap.loadFromFile(gameName, &error)) return true;
     app().messageBox(error);
     app().terminate(1);
     return false;

@@ -134,9 +134,9 @@ Application& app();
 bool hasApp();
 void setApp(std::unique_ptr<Application> a);
 
-// Loads a picture the program cannot run without (by its design name). When it cannot, the
+// Loads a picture the program cannot run without (by the game's name for it). When it cannot, the
 // message box names the file (the backend also puts it on stderr) and the program ends with exit
 // code 1: a failure must not look like success. Returns whether the picture loaded.
-bool loadNeededPicture(Bitmap& bitmap, const std::string& designName);
+bool loadNeededPicture(Bitmap& bitmap, const std::string& gameName);
 
 }  // namespace plat

@@ -129,8 +129,8 @@ void Bitmap::setSize(int w, int h) {
     markAllDirty();
 }
 
-bool Bitmap::loadFromFile(const std::string& designName, std::string* error) {
-    return loadFromPath(resolvePath(designName), error);
+bool Bitmap::loadFromFile(const std::string& gameName, std::string* error) {
+    return loadFromPath(resolvePath(gameName), error);
 }
 
 bool Bitmap::loadFromPath(const std::string& path, std::string* error) {

@@ -45,9 +45,9 @@ public:
     // Resizing keeps the overlapping top-left part and fills new area with black.
     void setSize(int w, int h);
 
-    // Loads a BMP file given by its design name ("graphics\\1024x768\\ball1.bmp").
+    // Loads a BMP file given by the game's name for it ("graphics\\1024x768\\ball1.bmp").
     // On failure the bitmap is unchanged and `error` says why ("Cannot open file ...").
-    bool loadFromFile(const std::string& designName, std::string* error);
+    bool loadFromFile(const std::string& gameName, std::string* error);
     // Same, from a real filesystem path.
     bool loadFromPath(const std::string& path, std::string* error);
 

@@ -219,9 +219,9 @@ bool renameNoReplace(const std::string& from, const std::string& to) {
     return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
-void RecordFile::assign(const std::string& designName) {
+void RecordFile::assign(const std::string& gameName) {
     close();
-    path_ = resolvePath(designName);
+    path_ = resolvePath(gameName);
 }
 
 void RecordFile::assignPath(const std::string& realPath) {
@@ -419,9 +419,9 @@ bool RecordFile::update(std::int64_t index, void* record, const std::function<Ch
     return done;
 }
 
-bool fileExists(const std::string& designName) {
+bool fileExists(const std::string& gameName) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(resolvePath(designName), ec);
+    return std::filesystem::is_regular_file(resolvePath(gameName), ec);
 }
 
 namespace {
@@ -451,8 +451,8 @@ FileState readStart(const std::string& path, std::size_t limit, std::string* byt
 
 }  // namespace
 
-FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes, std::string* error) {
-    const std::string path = resolvePath(designName);
+FileState readFileStart(const std::string& gameName, std::size_t limit, std::string* bytes, std::string* error) {
+    const std::string path = resolvePath(gameName);
     const char* what = "";
     std::string why;
     const FileState state = readStart(path, limit, bytes, &what, &why);
@@ -504,16 +504,16 @@ FileState readWholeFileAt(const std::string& path, std::size_t limit, std::strin
     return state;
 }
 
-bool createEmptyFile(const std::string& designName) {
-    const int fd = ::open(resolvePath(designName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
+bool createEmptyFile(const std::string& gameName) {
+    const int fd = ::open(resolvePath(gameName).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd < 0) return false;
     ::close(fd);
     return true;
 }
 
-bool updateFileAtomically(const std::string& designName, std::size_t limit, const FileChange& change,
+bool updateFileAtomically(const std::string& gameName, std::size_t limit, const FileChange& change,
                           std::string* error) {
-    return updateFileAtomicallyAt(resolvePath(designName), limit, change, error);
+    return updateFileAtomicallyAt(resolvePath(gameName), limit, change, error);
 }
 
 bool updateFileAtomicallyAt(const std::string& path, std::size_t limit, const FileChange& change, std::string* error) {

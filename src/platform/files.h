@@ -23,8 +23,8 @@ public:
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;
 
-    // Binds a design file name ("levels.dat"); nothing is opened yet.
-    void assign(const std::string& designName);
+    // Binds one of the game's file names ("levels.dat"); nothing is opened yet.
+    void assign(const std::string& gameName);
     void assignPath(const std::string& realPath);
     const std::string& path() const { return path_; }
 
@@ -73,7 +73,7 @@ private:
     std::string error_;
 };
 
-bool fileExists(const std::string& designName);
+bool fileExists(const std::string& gameName);
 
 enum class FileState { Read, Missing, Unreadable };
 
@@ -91,12 +91,12 @@ FileState regularFileState(const std::string& path, std::string* why);
 FileState readWholeFileAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why);
 
 // Reads at most `limit` bytes from the start of a player's file into `bytes` (empty unless Read).
-FileState readFileStart(const std::string& designName, std::size_t limit, std::string* bytes, std::string* error);
+FileState readFileStart(const std::string& gameName, std::size_t limit, std::string* bytes, std::string* error);
 // The same for a file outside the user directory; `why` gets the reason alone, without the path.
 FileState readFileStartAt(const std::string& path, std::size_t limit, std::string* bytes, std::string* why);
 
 // Creates an empty player's file when nothing at all stands at its name; false otherwise.
-bool createEmptyFile(const std::string& designName);
+bool createEmptyFile(const std::string& gameName);
 
 // Rewrites a player's file under an exclusive lock (flock), so that copies of the game running
 // side by side take turns: `change` gets the first `limit` bytes the file holds at that moment
@@ -105,8 +105,7 @@ bool createEmptyFile(const std::string& designName);
 // that exists but cannot be read is never overwritten: false, with the reason. A change that
 // returns nothing leaves the file as it is: false, with `error` left for the change to fill.
 using FileChange = std::function<std::optional<std::string>(const std::string& current)>;
-bool updateFileAtomically(const std::string& designName, std::size_t limit, const FileChange& change,
-                          std::string* error);
+bool updateFileAtomically(const std::string& gameName, std::size_t limit, const FileChange& change, std::string* error);
 // The same for a file outside the user directory.
 bool updateFileAtomicallyAt(const std::string& path, std::size_t limit, const FileChange& change, std::string* error);
 

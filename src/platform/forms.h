@@ -79,7 +79,7 @@ public:
     bool enabled() const { return enabled_; }
     void setEnabled(bool e);
 
-    // Draws the control onto the form's surface; `clip` is the control's form rectangle.
+    // Draws the control onto the form's surface, inside its own rectangle there.
     virtual void paint(Bitmap& surface) { (void)surface; }
 
     // Mouse events in control coordinates. The default versions call the std::function hooks.

@@ -20,17 +20,6 @@ private:
     int ms_;
 };
 
-bool endsWith(const std::string& s, const char* suffix) {
-    const std::string suf(suffix);
-    if (s.size() < suf.size()) return false;
-    for (size_t i = 0; i < suf.size(); ++i) {
-        char a = s[s.size() - suf.size() + i];
-        if (a >= 'A' && a <= 'Z') a = static_cast<char>(a - 'A' + 'a');
-        if (a != suf[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 double HeadlessBackend::now() {
@@ -44,16 +33,18 @@ void HeadlessBackend::waitEvents(std::uint64_t until) {
     if (until != UINT64_MAX && until > tick_) tick_ = until;
 }
 
-std::unique_ptr<MediaDevice> HeadlessBackend::openMedia(DeviceType, const std::string& path, std::string* error) {
+std::unique_ptr<MediaDevice> HeadlessBackend::openMedia(DeviceType type, const std::string& path, std::string* error) {
     if (std::string why; regularFileState(path, &why) != FileState::Read) {
         if (error) *error = "cannot open " + path + ": " + why;
         return nullptr;
     }
     int ms = -1;
     std::string why = "cannot read " + path;
-    if (endsWith(path, ".wav")) ms = wavDurationMs(path);
-    else if (endsWith(path, ".mid")) ms = loopableTuneMs(path, &why);  // refused as the SDL backend does
-    else if (endsWith(path, ".avi")) ms = aviFileDurationMs(path);     // never loads FFmpeg
+    switch (mediaKindOf(path, type)) {
+        case DeviceType::WaveAudio: ms = wavDurationMs(path); break;
+        case DeviceType::Sequencer: ms = loopableTuneMs(path, &why); break;  // refused as the SDL backend does
+        case DeviceType::AVIVideo: ms = aviFileDurationMs(path); break;      // never loads FFmpeg
+    }
     if (ms < 0) {
         if (error) *error = why;
         return nullptr;

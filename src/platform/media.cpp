@@ -2,11 +2,22 @@
 #include "platform/media.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include "platform/host.h"
 #include "platform/paths.h"
 
 namespace plat {
+
+DeviceType mediaKindOf(const std::string& path, DeviceType asked) {
+    std::string ext = std::filesystem::path(path).extension().string();
+    for (char& c : ext)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (ext == ".wav") return DeviceType::WaveAudio;
+    if (ext == ".mid" || ext == ".midi" || ext == ".rmi") return DeviceType::Sequencer;
+    if (ext == ".avi") return DeviceType::AVIVideo;
+    return asked;
+}
 
 MediaPlayer::MediaPlayer(std::string name) : name_(std::move(name)) {
     if (Host* h = host()) h->add(this);

@@ -13,6 +13,10 @@ class Form;
 
 enum class DeviceType { WaveAudio, Sequencer, AVIVideo };
 
+// The kind of media a file is by its extension, whatever its case (".wav"; ".mid", ".midi", ".rmi";
+// ".avi"), else the kind asked for: both backends open a file as the same kind.
+DeviceType mediaKindOf(const std::string& path, DeviceType asked);
+
 // What a backend gives a media player: something that can sound (or show) a file from a position.
 class MediaDevice {
 public:
@@ -34,7 +38,7 @@ public:
 
     const std::string& name() const { return name_; }
 
-    std::string fileName;  // design name, e.g. "Sounds\\wall.wav"
+    std::string fileName;  // the game's name for it, e.g. "Sounds\\wall.wav"
     DeviceType deviceType = DeviceType::WaveAudio;
     bool wait = false;  // play returns only when the file has played to its end
     std::function<void()> onNotify;

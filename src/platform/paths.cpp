@@ -1,4 +1,4 @@
-// Where the data, the player files and the settings live, and the design names mapped to paths.
+// Where the data, the player files and the settings live, and the game's own file names mapped to paths.
 #include "platform/paths.h"
 
 #include <cstring>
@@ -54,8 +54,8 @@ std::string highScoresFile() {
     return g_highScoresFile.empty() ? (fs::path(g_userDir) / "highscores.dat").string() : g_highScoresFile;
 }
 
-std::string resolvePath(const std::string& designName) {
-    std::string rel = designName;
+std::string resolvePath(const std::string& gameName) {
+    std::string rel = gameName;
     for (char& c : rel)
         if (c == '\\') c = '/';
     while (!rel.empty() && rel.front() == '/') rel.erase(rel.begin());

@@ -1,10 +1,10 @@
 #pragma once
-// The game's directories and the mapping of design file names to real paths.
+// The game's directories and the mapping of the game's own file names to real paths.
 #include <string>
 
 namespace plat {
 
-// Where the design's file names live: "graphics\..." and "Sounds\..." in the read-only data
+// Where the game's own file names live: "graphics\..." and "Sounds\..." in the read-only data
 // directory, everything else (levels.dat, highscores.dat) in the user's data directory.
 void setDataDir(const std::string& dir);
 void setUserDir(const std::string& dir);
@@ -34,7 +34,7 @@ void setHighScoresFile(const std::string& path);
 std::string highScoresFile();
 
 // "graphics\\1024x768\\ball1.bmp" -> "<dataDir>/graphics/1024x768/ball1.bmp".
-std::string resolvePath(const std::string& designName);
+std::string resolvePath(const std::string& gameName);
 
 // Finds the data directory from the executable's directory: the build tree's "data" beside it,
 // else `installed` (relative to the executable's directory, as the install layout puts it).

@@ -41,13 +41,6 @@ const char* const kSoundFonts[] = {
     "/usr/share/sounds/sf2/FluidR3_GM.sf2",
 };
 
-std::string lowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    for (char& c : ext)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return ext;
-}
-
 std::uint64_t nowMs() { return SDL_GetTicks64(); }
 
 }  // namespace
@@ -559,10 +552,7 @@ std::unique_ptr<MediaDevice> openMediaDevice(const std::shared_ptr<AudioSession>
         if (error) *error = "cannot open " + path + ": " + why;
         return nullptr;
     }
-    const std::string ext = lowerExtension(path);
-    if (ext == ".wav") return openWave(session, path, error);
-    if (ext == ".mid" || ext == ".midi" || ext == ".rmi") return openMidi(session, path, error);
-    switch (type) {
+    switch (mediaKindOf(path, type)) {
         case DeviceType::WaveAudio: return openWave(session, path, error);
         case DeviceType::Sequencer: return openMidi(session, path, error);
         case DeviceType::AVIVideo: return openVideo(path, error);

@@ -56,7 +56,7 @@ GameWindow::GameWindow() : screens(screenTable()) {
     borderless = true;
     stayOnTop = true;
     centred = true;
-    setClientSize(640, 480);  // design size until Initialise picks the mode
+    setClientSize(640, 480);  // the rules' size until Initialise picks the mode
 
     gameTimer.setInterval(100);
     demoTimer.setInterval(30000);

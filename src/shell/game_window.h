@@ -1,5 +1,5 @@
 #pragma once
-// The game window: one picture, five timers and eleven media players.
+// The game window: one picture, the rules' five timers, the refresh timer and eleven media players.
 #include "core/game_state.h"
 #include "core/window_parts.h"
 #include "frontend/motion_presenter.h"
@@ -9,7 +9,7 @@
 #include "platform/media.h"
 #include "platform/timer.h"
 
-// The game window: one image control covering it, five timers and eleven media players.
+// The game window: one image control covering it, the rules' five timers, the refresh timer and eleven media players.
 class GameWindow : public plat::Form {
 public:
     GameWindow();  // creation runs Initialise
