@@ -14,12 +14,14 @@ python3 scripts/include_cycles.py
 
 echo "== places in the screens and the roof that tell the screen from a flag or a window"
 places=$(git grep -n -E 'gs\.(menuActive|demoMode|nameEntryActive)\b|testTimer\.enabled\(\)|helpShown|Form3->visible\(\)|window\.visible\(\)|inPlay\(\)' \
-  -- src/frontend src/editor src/shell | grep -v -E '(menuActive|demoMode|nameEntryActive) = ' | grep -v -E ':[0-9]+: *//' || true)
+  -- src/frontend src/editor src/shell | grep -v -E '(menuActive|demoMode|nameEntryActive) = ' | grep -v -E ':[0-9]+: *//' | grep -v -E 'bool helpShown\(' || true)
 [ -z "$places" ] || echo "$places"
 echo "$places" | grep -c . || true
 
 echo "== files that assign menuActive, demoMode or nameEntryActive"
-writers=$(git grep -l -E '\b(menuActive|demoMode|nameEntryActive) = ' -- src | grep -v 'game_state.h$' || true)
+# As scripts/check-mode-flags.sh reads an assignment: a screen's row naming its flags sets nothing.
+flag='(menuActive|demoMode|nameEntryActive)\s*(=[^=]|\|=|&=)'
+writers=$(git grep -l -E "([[:alnum:]_)]|\])\s*(\.|->)\s*$flag|^\s*$flag" -- src || true)
 [ -z "$writers" ] || echo "$writers"
 echo "$writers" | grep -c . || true
 

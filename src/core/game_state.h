@@ -99,7 +99,6 @@ struct GameState {
     bool paddleAsked = false;
     // 1 while a key or stick steers; -1: the mouse moved since, and steers until it is let go.
     int steerFrames = 0;
-    int steerRemainder = 0;  // thousandths of a pixel of the keys' move not yet taken
     // The title's hand was last moved by keys or a controller: Return and Space then press.
     bool handByKeys = false;
     int paddleMinY = 0, paddleMaxY = 0;

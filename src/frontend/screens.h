@@ -109,6 +109,8 @@ public:
 
     // The steering keys, timed from their presses and releases in any of the game's windows.
     plat::HeldKeys& steeringKeys() { return steeringKeys_; }
+    // Thousandths of a pixel of the keys' move not yet taken.
+    int& steerRemainder() { return steerRemainder_; }
 
 private:
     struct Entry {
@@ -121,6 +123,7 @@ private:
     std::span<const ScreenRules* const> table_;
     std::vector<Entry> entries_;
     plat::HeldKeys steeringKeys_;
+    int steerRemainder_ = 0;
 };
 
 // The game window's screens, while it exists; it publishes them when it is made.

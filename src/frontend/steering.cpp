@@ -39,7 +39,7 @@ void steerPaddle() {
     const bool steering = held.byKey ? held.heldMs != 0 || held.lean != 0 : held.lean != 0;
     if (!steering || !screens().play()) {
         gs.steerFrames = 0;
-        gs.steerRemainder = 0;
+        screens().steerRemainder() = 0;
         return;
     }
     if (gs.steerFrames < 0) return;  // the mouse moved while it was held: the mouse steers
@@ -49,9 +49,9 @@ void steerPaddle() {
         // As far as the keys were held since the last frame, at the player's pace for this mode;
         // the thousandths of a pixel left over go with the next frame.
         const long long perSecond = static_cast<long long>(keySpeedPerSecond()) * gs.W / 1024;
-        const long long milli = perSecond * held.heldMs + gs.steerRemainder;
+        const long long milli = perSecond * held.heldMs + screens().steerRemainder();
         move = static_cast<int>(milli / 1000);
-        gs.steerRemainder = static_cast<int>(milli % 1000);
+        screens().steerRemainder() = static_cast<int>(milli % 1000);
     } else {
         move = gs.maxPaddleStep * held.lean / 1000;
         if (move == 0) move = held.lean < 0 ? -1 : 1;
