@@ -10,6 +10,7 @@
 #include "frontend/help.h"
 #include "frontend/name_entry.h"
 #include "in_game.h"
+#include "key_presses.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ using plat::KeyPress;
 using plat::MouseButton;
 using plat::Rect;
 
-KeyPress key(Key k) { return KeyPress{k, 0, false}; }
-KeyPress chr(char c) { return KeyPress{Key::Character, c, false}; }
+using keypress::chr;
+using keypress::key;
 
 int differing(const Bitmap& a, const Bitmap& b) {
     if (a.width() != b.width() || a.height() != b.height()) return -1;

@@ -12,6 +12,7 @@
 #include "frontend/name_entry.h"
 #include "frontend/screens.h"
 #include "in_game.h"
+#include "key_presses.h"
 #include "platform/app.h"
 #include "playfield/field_geometry.h"
 #include "playfield/level_end.h"
@@ -21,13 +22,9 @@ namespace {
 using plat::Key;
 using plat::KeyPress;
 
-KeyPress key(Key k) { return KeyPress{k, 0, false}; }
-KeyPress chr(char c, bool ctrl = false) { return KeyPress{Key::Character, c, ctrl}; }
-KeyPress pad(Key k) {
-    KeyPress p = key(k);
-    p.pad = true;
-    return p;
-}
+using keypress::chr;
+using keypress::key;
+using keypress::pad;
 
 TEST(Keys, InPlayPauseAndLaunch) {
     struct Case {

@@ -16,19 +16,16 @@
 #include "frontend/pause_dialog.h"
 #include "frontend/screens.h"
 #include "harness.h"
+#include "key_presses.h"
 
 namespace {
 
 using plat::Key;
 using plat::KeyPress;
 
-KeyPress key(Key k) { return KeyPress{k, 0, false}; }
-KeyPress chr(char c, bool ctrl = false) { return KeyPress{Key::Character, c, ctrl}; }
-KeyPress pad(Key k) {
-    KeyPress p{k, 0, false};
-    p.pad = true;
-    return p;
-}
+using keypress::chr;
+using keypress::key;
+using keypress::pad;
 
 // What each screen shows of itself, and the screen on top of the stack. -1: either.
 struct Look {
