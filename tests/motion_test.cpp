@@ -328,6 +328,36 @@ TEST(SmoothMotion, TheRestingBallRidesOnThePaddleShown) {
         });
 }
 
+// The ball laid on the paddle after the last one is lost rides on the paddle shown from its first
+// picture, while the hand moves the paddle on.
+TEST(SmoothMotion, TheBallLaidAfterALossRidesOnThePaddleShown) {
+    InGame g(5, /*smooth=*/true);
+    setField(g);
+    placeBall(300, gs.H - 6, 40, 1, 45);
+    drawField();
+    paintBall(1);
+    Scene scene(g);
+    const int offset = (padW(gs.paddleKind) - ballW()) / 2;
+    bool lost = false;
+    for (int f = 0; f < 4 && !lost; ++f) {
+        // The hand on its way to the other side as the ball falls out.
+        g.mouseMove(f % 2 ? 1000 : 100, 400);
+        scene.frame();
+        lost = gs.lives == 2;
+    }
+    ASSERT_TRUE(lost) << "the scene never lost its ball";
+    for (const int x : {1000, 100, 900}) {
+        g.mouseMove(x, 400);
+        for (int f = 0; f < 3; ++f)
+            scene.frame([offset](const Seen& s) {
+                ASSERT_EQ(s.balls.size(), 1u) << "the new ball not shown";
+                ASSERT_EQ(s.paddles.size(), 1u);
+                EXPECT_EQ(s.balls[0].x, s.paddles[0].x + offset)
+                    << "beside the paddle" << (s.last ? " at the frame's end" : "");
+            });
+    }
+}
+
 // The paddle's way: shown once, never faster between two pictures than its speed limit allows
 // for that time, however the hand reverses, and never back along a way the rules go on.
 TEST(SmoothMotion, ThePaddleReversesWithinItsSpeedLimit) {
