@@ -26,6 +26,12 @@ enum class Action {
     Sound,
     Music,
     Help,
+    SetList,
+    // The list of level sets.
+    SetUp,
+    SetDown,
+    ChooseSet,
+    CloseSetList,
     // The demo.
     EndDemo,
     // A game in play.
