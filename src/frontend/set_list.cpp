@@ -186,9 +186,8 @@ void step(SetListState& st, int by) {
 int rowAt(const SetListState& st, int x, int y) {
     const Bitmap& out = screen();
     const SetListView& v = st.view;
-    for (const SetListRow& row : setListLayout(out.width(), out.height(), v.sets, v.picked, v.first, v.message,
-                                               v.refused)
-                                     .rows)
+    for (const SetListRow& row :
+         setListLayout(out.width(), out.height(), v.sets, v.picked, v.first, v.message, v.refused).rows)
         if (row.box.left <= x && x < row.box.right && row.box.top <= y && y < row.box.bottom) return row.set;
     return -1;
 }
@@ -304,7 +303,8 @@ SetListLayout setListLayout(int w, int h, const std::vector<LevelSet>& sets, int
         centred("▼", places.top + places.count * places.step + s(2), 14, Face::Regular, plat::theme::dimText);
 
     if (!message.empty())
-        centred(message, out.panel.bottom - s(84), 16, Face::Regular, refused ? plat::theme::warning : plat::theme::text);
+        centred(message, out.panel.bottom - s(84), 16, Face::Regular,
+                refused ? plat::theme::warning : plat::theme::text);
     centred("Up, Down or the mouse: pick    Return, A or a click: play it    Esc, B or L: back",
             out.panel.bottom - s(40), 15, Face::Regular, plat::theme::dimText);
     return out;
