@@ -265,7 +265,7 @@ bool SdlBackend::answerWhileStill(const SDL_Event& ev, WindowRec* showing) {
         case SDL_MOUSEBUTTONDOWN: return !showing;  // so does a click
         case SDL_DROPFILE:
         case SDL_DROPTEXT: SDL_free(ev.drop.file); return true;
-        default: return true;                       // input is not for the game while it waits
+        default: return true;  // input is not for the game while it waits
     }
 }
 
