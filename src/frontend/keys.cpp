@@ -125,6 +125,15 @@ const Binding kBindings[] = {
     {.key = "Ctrl+Shift+Z", .screens = bit(Screen::Editor), .action = Action::Redo},
     {.key = "Ctrl+Z", .screens = bit(Screen::Editor), .action = Action::Undo, .helpLine = 5},
     {.key = "Ctrl+Y", .screens = bit(Screen::Editor), .action = Action::Redo},
+    // The editor's set names: typed, or picked glyph by glyph with a controller.
+    {.key = "Pad X", .screens = bit(Screen::Editor), .action = Action::NewSet},
+    {.key = "Pad Left", .screens = bit(Screen::Editor), .action = Action::GlyphBack},
+    {.key = "Pad Right", .screens = bit(Screen::Editor), .action = Action::GlyphOn},
+    {.key = "Pad A", .screens = bit(Screen::Editor), .action = Action::TypeGlyph},
+    {.key = "Pad B", .screens = bit(Screen::Editor), .action = Action::RubOut},
+    {.key = "Backspace", .screens = bit(Screen::Editor), .action = Action::RubOut},
+    {.key = "Pad Start", .screens = bit(Screen::Editor), .action = Action::EndName},
+    {.key = "Return", .screens = bit(Screen::Editor), .action = Action::EndName},
 };
 
 // The table's keys as keys, read once from their names.

@@ -52,6 +52,7 @@ enum class Action {
     Redo,
     CloseEditor,
     TryLevel,
+    NewSet,
 };
 
 constexpr unsigned screenBit(Screen s) { return 1u << static_cast<unsigned>(s); }
