@@ -102,6 +102,14 @@ TEST(SetList, EachKindOfSetChosenByMouseKeysOrControllerIsPlayedShownAndRemember
             const std::string levels = std::string(k.name) == "Zorblix"
                                            ? bytesOf(testDataDir() / "levels.dat")
                                            : bytesOf(g.sets() / (std::string(k.name) + ".dat"));
+            // The editor edits it.
+            g.editor();
+            g.clickButton(7);
+            ASSERT_EQ(screens().top(), Screen::Editor);
+            EXPECT_EQ(g.editor().setLine.text.rfind("Set: " + std::string(k.name), 0), 0u) << g.editor().setLine.text;
+            EXPECT_EQ(std::memcmp(&gs.levelData, levels.data(), kRec), 0);
+            g.editorKey(key(Key::Escape));
+            ASSERT_EQ(screens().top(), Screen::Title);
             g.advance(30000);
             ASSERT_TRUE(gs.demoMode);
             EXPECT_EQ(std::memcmp(&gs.levelData, levels.data(), kRec), 0);
