@@ -83,6 +83,7 @@ ed 60 430; ed 63 437
 xdotool click 1
 xdotool windowfocus --sync "$editor"
 xdotool type --delay 30 fresh
+[ -n "${ZORBLIX_SHOTS:-}" ] && screenshot "$ZORBLIX_SHOTS/editor-naming.png"
 xdotool key Return
 made() { [ -f "$SETS/fresh.dat" ] && grep -qx 'set=fresh' "$SETTINGS"; }
 wait_for "the new set made and chosen" 10 made
