@@ -244,7 +244,7 @@ TEST(SetList, ALongListKeepsThePickedSetInSightAtEveryMode) {
             const SetListView* v = setListView();
             const plat::Rect r = g.rowOf(v->picked);
             EXPECT_FALSE(r.empty()) << "set " << v->picked << " out of sight";
-            const SetListLayout l = setListLayout(w, h, v->sets, v->picked, v->first, v->message, v->refused);
+            const SetListLayout l = setListLayout(w, h, v->sets, v->first, v->message, v->refused);
             for (const HelpItem& item : l.items) {
                 EXPECT_GE(item.box.left, l.panel.left) << item.text;
                 EXPECT_LE(item.box.right, l.panel.right) << item.text;

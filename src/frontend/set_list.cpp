@@ -60,11 +60,12 @@ struct SetListState : ScreenState {
     SetListView view;
 };
 
-// A dropped file's line and the set it made, for the list's next opening.
+// A dropped file's line and the set it made, for the list's next opening in the same game window.
 struct Dropped {
     std::string message;
     bool refused = false;
     std::string made;
+    const ScreenStack* in = nullptr;
 };
 Dropped& dropped() {
     static Dropped d;
@@ -94,8 +95,7 @@ void draw(SetListState& st) {
     Bitmap& out = screen();
     out.draw(0, 0, st.dimmed);
     const SetListView& v = st.view;
-    const SetListLayout layout =
-        setListLayout(out.width(), out.height(), v.sets, v.picked, v.first, v.message, v.refused);
+    const SetListLayout layout = setListLayout(out.width(), out.height(), v.sets, v.first, v.message, v.refused);
     framePanel(out, layout.panel);
     for (const SetListRow& row : layout.rows) {
         if (row.set != v.picked) continue;
@@ -114,7 +114,7 @@ void say(SetListState& st, const std::string& message, bool refused) {
 
 void takeDropped(SetListState& st) {
     Dropped& d = dropped();
-    if (d.message.empty()) return;
+    if (d.message.empty() || d.in != &screens()) return;
     readSets(st.view, d.made, screen().height());
     say(st, d.message, d.refused);
     d = Dropped{};
@@ -186,8 +186,7 @@ void step(SetListState& st, int by) {
 int rowAt(const SetListState& st, int x, int y) {
     const Bitmap& out = screen();
     const SetListView& v = st.view;
-    for (const SetListRow& row :
-         setListLayout(out.width(), out.height(), v.sets, v.picked, v.first, v.message, v.refused).rows)
+    for (const SetListRow& row : setListLayout(out.width(), out.height(), v.sets, v.first, v.message, v.refused).rows)
         if (row.box.left <= x && x < row.box.right && row.box.top <= y && y < row.box.bottom) return row.set;
     return -1;
 }
@@ -220,7 +219,7 @@ void listMouseUp(plat::MouseButton button, unsigned, int x, int y) {
         return;
     }
     const Bitmap& out = screen();
-    const Rect panel = setListLayout(out.width(), out.height(), {}, 0, 0, "", false).panel;
+    const Rect panel = setListLayout(out.width(), out.height(), {}, 0, "", false).panel;
     if (x < panel.left || x >= panel.right || y < panel.top || y >= panel.bottom) closeSetList();
 }
 
@@ -238,9 +237,8 @@ void listKey(const plat::KeyPress& k) {
 
 }  // namespace
 
-SetListLayout setListLayout(int w, int h, const std::vector<LevelSet>& sets, int picked, int first,
-                            const std::string& message, bool refused) {
-    (void)picked;
+SetListLayout setListLayout(int w, int h, const std::vector<LevelSet>& sets, int first, const std::string& message,
+                            bool refused) {
     const Scale s{h};
     SetListLayout out;
     const int width = std::min(w - s(32), s(760));
@@ -329,7 +327,7 @@ void setFileDropped(const std::string& path) {
     std::string message;
     const std::optional<std::string> made = importLevelSet(path, &message);
     std::fprintf(stderr, "zorblix: %s\n", message.c_str());
-    dropped() = Dropped{message, !made, made.value_or("")};
+    dropped() = Dropped{message, !made, made.value_or(""), &screens()};
     if (SetListState* st = listState()) {
         takeDropped(*st);
         draw(*st);

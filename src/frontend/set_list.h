@@ -32,8 +32,8 @@ struct SetListLayout {
     std::vector<HelpItem> items;
     std::vector<SetListRow> rows;
 };
-SetListLayout setListLayout(int w, int h, const std::vector<LevelSet>& sets, int picked, int first,
-                            const std::string& message, bool refused);
+SetListLayout setListLayout(int w, int h, const std::vector<LevelSet>& sets, int first, const std::string& message,
+                            bool refused);
 // The list as it is up now: its sets, the one picked, and the line it shows.
 struct SetListView {
     std::vector<LevelSet> sets;

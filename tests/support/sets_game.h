@@ -106,7 +106,7 @@ struct Game : Harness {
     // The middle of the row of set `i` as the list shows it now.
     plat::Rect rowOf(int i) const {
         const SetListView* v = setListView();
-        const SetListLayout l = setListLayout(gs.W, gs.H, v->sets, v->picked, v->first, v->message, v->refused);
+        const SetListLayout l = setListLayout(gs.W, gs.H, v->sets, v->first, v->message, v->refused);
         for (const SetListRow& r : l.rows)
             if (r.set == i) return r.box;
         return {};
@@ -114,8 +114,7 @@ struct Game : Harness {
     std::string shownText() const {
         const SetListView* v = setListView();
         std::string s;
-        for (const HelpItem& item :
-             setListLayout(gs.W, gs.H, v->sets, v->picked, v->first, v->message, v->refused).items)
+        for (const HelpItem& item : setListLayout(gs.W, gs.H, v->sets, v->first, v->message, v->refused).items)
             s += item.text + "|";
         return s;
     }
