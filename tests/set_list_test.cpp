@@ -244,7 +244,8 @@ TEST(SetList, ALongListKeepsThePickedSetInSightAtEveryMode) {
             const SetListView* v = setListView();
             const plat::Rect r = g.rowOf(v->picked);
             EXPECT_FALSE(r.empty()) << "set " << v->picked << " out of sight";
-            const SetListLayout l = setListLayout(w, h, v->sets, v->first, v->message, v->refused);
+            // With the longest line a dropped file can bring: a path of a thousand characters.
+            const SetListLayout l = setListLayout(w, h, v->sets, v->first, std::string(1000, 'w'), true);
             for (const HelpItem& item : l.items) {
                 EXPECT_GE(item.box.left, l.panel.left) << item.text;
                 EXPECT_LE(item.box.right, l.panel.right) << item.text;

@@ -249,8 +249,11 @@ SetListLayout setListLayout(int w, int h, const std::vector<LevelSet>& sets, int
         out.items.push_back(HelpItem{Rect{x, y, x + size.width, y + size.height}, t, px, face, colour, nullptr});
         return size.width;
     };
-    auto centred = [&](const std::string& t, int y, int refPx, Face face, plat::Color colour) {
-        const int px = std::min(s.px(refPx), plat::fittingPx(t, s.px(refPx), out.panel.width() - s(32), face));
+    auto centred = [&](const std::string& line, int y, int refPx, Face face, plat::Color colour) {
+        const int room = out.panel.width() - s(32);
+        const int px = std::min(s.px(refPx), plat::fittingPx(line, s.px(refPx), room, face));
+        // A line too long even at the smallest size (a dropped file's long path) is cut.
+        const std::string t = face == Face::Regular ? fitted(line, px, room) : line;
         const int tw = plat::textSize(t, px, face).width;
         const plat::Size size = plat::textSize(t, px, face);
         const int x = (out.panel.left + out.panel.right - tw) / 2;
