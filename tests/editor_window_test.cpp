@@ -978,10 +978,18 @@ TEST(EditorHint, OneLineUnderTheGridInTheEditorsInksWholeAtEveryMode) {
                    std::abs(int(plat::greenOf(a)) - int(plat::greenOf(b))) < 24 &&
                    std::abs(int(plat::blueOf(a)) - int(plat::blueOf(b))) < 24;
         };
+        // The level set's line and buttons stand above it.
+        const plat::Control* setControls[] = {&f.setLine, &f.newSetButton, &f.copySetButton, &f.renameSetButton,
+                                              &f.deleteSetButton};
+        auto setControl = [&](int x, int y) {
+            for (const plat::Control* c : setControls)
+                if (c->formBounds().contains(x, y)) return true;
+            return false;
+        };
         for (int y = 400; y < 480; ++y)
             for (int x = 0; x < 480; ++x) {
                 const plat::Color c = shown.pixel(x, y);
-                if (c == 0) continue;
+                if (c == 0 || setControl(x, y)) continue;
                 left = std::min(left, x), right = std::max(right, x);
                 top = std::min(top, y), bottom = std::max(bottom, y);
                 gold += near(c, plat::theme::gold);

@@ -47,6 +47,7 @@ const Look kLooks[] = {
     {"help over the pause", Screen::Help, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1},
     {"editor", Screen::Editor, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
     {"test game", Screen::TestGame, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0},
+    {"level sets", Screen::SetList, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
 };
 
 std::string shippedLevels() {
@@ -161,6 +162,13 @@ const Path kPaths[] = {
      true,
      {{"F1", [](Game& g) { g.gameKey(key(Key::F1)); }, "help over the title"},
       {"any key", [](Game& g) { g.gameKey(chr('X')); }, "title"}}},
+    {"title to the level sets and back",
+     true,
+     {{"L", [](Game& g) { g.gameKey(chr('L')); }, "level sets"},
+      {"Escape", [](Game& g) { g.gameKey(key(Key::Escape)); }, "title"},
+      {"controller X", [](Game& g) { g.gameKey(pad(Key::PadX)); }, "level sets"},
+      {"controller A on the chosen set", [](Game& g) { g.gameKey(pad(Key::PadA)); }, "title"},
+      kStart}},
     {"title to quit by its button", true, {{"QUIT", [](Game& g) { g.clickButton(2); }, "quit"}}},
     {"title to quit by Ctrl+Q", true, {{"Ctrl+Q", [](Game& g) { g.gameKey(chr('Q', true)); }, "quit"}}},
     {"play to paused and on", true, {kStart, kPause, kContinue}},

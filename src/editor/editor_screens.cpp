@@ -57,7 +57,12 @@ void editorLeft(ScreenState* s) {
 void editorKey(const plat::KeyPress& k) {
     if (!gs.Form2) return;
     EditorWindow& editor = *gs.Form2;
+    if (editor.naming() != EditorWindow::Naming::None && !k.ctrl) {
+        editor.nameKey(k, actionOf(Screen::Editor, k));
+        return;
+    }
     switch (actionOf(Screen::Editor, k)) {
+        case Action::NewSet: editor.startNaming(EditorWindow::Naming::New); break;
         case Action::Undo: editor.undo(); break;
         case Action::Redo: editor.redo(); break;
         case Action::CloseEditor: editor.exitEditor(); break;

@@ -12,6 +12,7 @@
 #include "core/window_parts.h"
 #include "frontend/keys.h"
 #include "platform/app.h"
+#include "platform/level_sets.h"
 #include "playfield/field_geometry.h"
 #include "playfield/level.h"
 
@@ -29,6 +30,12 @@ constexpr plat::Color kStatusColor = plat::theme::warning;
 // The hint stands in the free rows under the grid, level with the Okay button, off the picture's
 // canvas, which holds the level alone.
 constexpr plat::Rect kHintBounds{8, 450, 472, 471};
+// Above it, the level set's line and its four buttons.
+constexpr plat::Rect kSetLineBounds{8, 404, 472, 424};
+constexpr int kSetButtonsTop = 427, kSetButtonW = 110, kSetButtonH = 20, kSetButtonStep = 118;
+
+// The glyphs a controller picks a set's name from, in the name entry's order.
+constexpr std::string_view kPickerGlyphs = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -.";
 
 // Picture of a cell kind; a kind without a picture (only a damaged file has one) shows as empty.
 const Bitmap& kindPicture(int kind) {
@@ -194,6 +201,18 @@ EditorWindow::EditorWindow() {
     OkayButton.fontPx = 16;
     hintLine.setBounds(kHintBounds.left, kHintBounds.top, kHintBounds.width(), kHintBounds.height());
     hintLine.text = hint;
+    setLine.setBounds(kSetLineBounds.left, kSetLineBounds.top, kSetLineBounds.width(), kSetLineBounds.height());
+    setLine.fontPx = 15;
+    {
+        int x = kSetLineBounds.left;
+        for (auto [b, caption] :
+             {std::pair{&newSetButton, "New set"}, std::pair{&copySetButton, "Copy set"},
+              std::pair{&renameSetButton, "Rename set"}, std::pair{&deleteSetButton, "Delete set"}}) {
+            button(*b, x, kSetButtonsTop, kSetButtonW, kSetButtonH, caption);
+            b->fontPx = 14;
+            x += kSetButtonStep;
+        }
+    }
 
     for (int i = 0; i <= kStatusDetailLines; ++i) {
         auto l = std::make_unique<plat::Label>(*this);
@@ -224,6 +243,10 @@ EditorWindow::EditorWindow() {
     UpDown6.onClick = [this] { UpDown6Changing(); };
     UpDown7.onClick = [this] { UpDown7Changing(); };
     OkayButton.onClick = [this] { exitEditor(); };
+    newSetButton.onClick = [this] { startNaming(Naming::New); };
+    copySetButton.onClick = [this] { startNaming(Naming::Copy); };
+    renameSetButton.onClick = [this] { startNaming(Naming::Rename); };
+    deleteSetButton.onClick = [this] { deleteSet(); };
     // Coming back from a test game is no new opening: level, palette and history stay.
     onShow = [this] {
         if (!returning_) FormShow();
@@ -312,7 +335,9 @@ void EditorWindow::FormShow() {
     setupBrick();
     notice_ = {};
     clearStatus();
+    naming_ = Naming::None;
     openLevelFile();
+    showSetLine();
     if (levelFile.eof()) nextLevelButton.setEnabled(false);
     else readRecord();
     layBricks();
@@ -740,6 +765,7 @@ bool EditorWindow::copyToChange(std::string& why, std::string& detail) {
         return false;
     }
     notice_ = {"COPIED", message};
+    showSetLine();
     return true;
 }
 
@@ -870,6 +896,107 @@ void EditorWindow::backFromTest() {
     returning_ = true;
     show();
     returning_ = false;
+}
+
+void EditorWindow::showSetLine() {
+    if (naming_ != Naming::None) {
+        const char* what = naming_ == Naming::New    ? "New set's name: "
+                           : naming_ == Naming::Copy ? "Name of the copy: "
+                                                     : "Set's new name: ";
+        const char picked = kPickerGlyphs[picked_];
+        setLine.text = std::string(what) + typed_ + "_  Return: done  Esc: cancel  Pad ◀ ▶ A: " +
+                       (picked == ' ' ? std::string("space") : std::string(1, picked));
+    } else if (const std::string set = chosenLevelSet(); set.empty()) {
+        setLine.text = "Set: none, the file given with --levels";
+    } else if (chosenSetIsReadOnly()) {
+        setLine.text = "Set: " + set + ", the game's own (your first change makes a copy)";
+    } else {
+        setLine.text = "Set: " + set;
+    }
+    invalidate();
+}
+
+void EditorWindow::startNaming(Naming n) {
+    endStroke();
+    naming_ = n;
+    typed_.clear();
+    picked_ = 0;
+    showSetLine();
+}
+
+void EditorWindow::nameKey(const plat::KeyPress& k, Action action) {
+    auto type = [this](char c) {
+        if (typed_.size() < plat::kMaxSetNameLength) typed_ += c;
+    };
+    const size_t glyphs = kPickerGlyphs.size();
+    switch (action) {
+        case Action::GlyphBack: picked_ = (picked_ + glyphs - 1) % glyphs; break;
+        case Action::GlyphOn: picked_ = (picked_ + 1) % glyphs; break;
+        case Action::TypeGlyph: type(kPickerGlyphs[picked_]); break;
+        case Action::RubOut:
+            // B on an empty name gives up, as Escape does.
+            if (typed_.empty() && k.pad) naming_ = Naming::None;
+            else if (!typed_.empty()) typed_.pop_back();
+            break;
+        case Action::EndName: finishNaming(); return;
+        case Action::CloseEditor: naming_ = Naming::None; break;
+        default:
+            // Letters come upper case; without Shift a name is typed in small letters.
+            if (k.key == plat::Key::Character)
+                type(k.shift || k.character < 'A' || k.character > 'Z' ? k.character
+                                                                       : static_cast<char>(k.character - 'A' + 'a'));
+            else if (k.key == plat::Key::Space) type(' ');
+            break;
+    }
+    showSetLine();
+}
+
+void EditorWindow::finishNaming() {
+    const Naming n = naming_;
+    naming_ = Naming::None;
+    const std::string name = typed_, edited = chosenLevelSet();
+    std::string message;
+    bool done = false;
+    switch (n) {
+        case Naming::New: done = newLevelSet(name, &message); break;
+        case Naming::Copy: done = copyLevelSet(edited, name, &message); break;
+        case Naming::Rename: done = renameLevelSet(edited, name, &message); break;
+        case Naming::None: return;
+    }
+    std::fprintf(stderr, "zorblix: %s\n", message.c_str());
+    if (!done) {
+        showSetLine();
+        showStatus("NOT DONE", message + ".");
+        return;
+    }
+    // The set made is the one edited from now on.
+    std::string chosen;
+    if (n != Naming::Rename && !chooseLevelSet(name, &chosen)) message += "; " + chosen;
+    const char* headline = n == Naming::New ? "NEW SET" : n == Naming::Copy ? "COPIED" : "RENAMED";
+    editChosenSet(headline, message);
+}
+
+void EditorWindow::deleteSet() {
+    endStroke();
+    naming_ = Naming::None;
+    std::string message;
+    const bool done = deleteLevelSet(chosenLevelSet(), &message);
+    std::fprintf(stderr, "zorblix: %s\n", message.c_str());
+    if (!done) {
+        showSetLine();
+        showStatus("NOT DONE", message + ".");
+        return;
+    }
+    editChosenSet("DELETED", message);
+}
+
+// The chosen set, opened afresh on its first level: the history was of the set left.
+void EditorWindow::editChosenSet(const std::string& headline, const std::string& message) {
+    flushLevelFile(/*tell=*/false);
+    levelFile.close();
+    FormShow();
+    notice_ = {headline, message + "."};
+    clearStatus();
 }
 
 void showEditor() { screens().push(Screen::Editor); }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/level_record.h"
+#include "frontend/keys.h"
 #include "platform/files.h"
 #include "platform/forms.h"
 #include "platform/widgets.h"
@@ -68,6 +69,13 @@ public:
     plat::Button OkayButton{*this};
     // An addition: what the mouse and the keys do, on the free rows under the grid.
     HintLine hintLine{*this};
+    // An addition, above the hint: the level set edited (or the name being typed for one) and
+    // the buttons that make, copy, rename and delete sets.
+    HintLine setLine{*this};
+    plat::Button newSetButton{*this};
+    plat::Button copySetButton{*this};
+    plat::Button renameSetButton{*this};
+    plat::Button deleteSetButton{*this};
 
     // Open while the editor is shown.
     plat::RecordFile levelFile;
@@ -108,6 +116,17 @@ public:
     // Strokes that undo and redo can still take back and put back.
     size_t undoSteps() const { return done_; }
     size_t redoSteps() const { return history_.size() - done_; }
+    // A name for a set, typed or picked glyph by glyph with a controller, for a new empty set,
+    // a copy of the edited one, or the edited one's new name. Return (or the controller's Start)
+    // does it, Escape (or B on an empty name) gives up. Each says what it did in the status area;
+    // the editor then edits the set made or renamed from its first level.
+    enum class Naming { None, New, Copy, Rename };
+    void startNaming(Naming n);
+    Naming naming() const { return naming_; }
+    // A key while a name is typed: what the key table's editor bindings say, else typing.
+    void nameKey(const plat::KeyPress& k, Action action);
+    // The edited set goes to its backup, and the editor edits the set chosen in its place.
+    void deleteSet();
     static constexpr const char* hint = "Left: paint  Right: erase  Ctrl+Z: undo  F5: try  Esc: close";
     // The history keeps at least this many strokes; the oldest go first.
     static constexpr size_t historyStrokes = 1000;
@@ -184,6 +203,13 @@ private:
     void showLevel(int level);
     bool levelToTry(std::string& why);
 
+    void showSetLine();
+    void finishNaming();
+    void editChosenSet(const std::string& headline, const std::string& message);
+
+    Naming naming_ = Naming::None;
+    std::string typed_;
+    size_t picked_ = 0;  // the controller's glyph
     std::vector<std::unique_ptr<plat::Label>> statusLines_;
     bool readOnly_ = false;
     bool copyFirst_ = false;   // the game's own set: read only, copied at the first change

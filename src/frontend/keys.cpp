@@ -59,6 +59,8 @@ const Binding kBindings[] = {
     {.key = "M", .screens = bit(Screen::Title), .action = Action::Music, .helpLine = 4},
     {.key = "F1", .screens = bit(Screen::Title), .action = Action::Help, .fixed = true, .helpLine = 6},
     {.key = "Pad Back", .screens = bit(Screen::Title), .action = Action::Help},
+    {.key = "L", .screens = bit(Screen::Title), .action = Action::SetList, .helpLine = 4},
+    {.key = "Pad X", .screens = bit(Screen::Title), .action = Action::SetList},
     {.key = "Left", .screens = kTitleHand, .action = Action::HandBack},
     {.key = "Up", .screens = kTitleHand, .action = Action::HandBack},
     {.key = "Pad Left", .screens = kTitleHand, .action = Action::HandBack},
@@ -70,6 +72,18 @@ const Binding kBindings[] = {
     {.key = "Pad A", .screens = kTitleHand, .action = Action::Press},
     {.key = "Return", .screens = kTitleHand, .action = Action::PressByHand},
     {.key = "Space", .screens = kTitleHand, .action = Action::PressByHand},
+    // The list of level sets.
+    {.key = "Up", .screens = bit(Screen::SetList), .action = Action::SetUp},
+    {.key = "Pad Up", .screens = bit(Screen::SetList), .action = Action::SetUp},
+    {.key = "Down", .screens = bit(Screen::SetList), .action = Action::SetDown},
+    {.key = "Pad Down", .screens = bit(Screen::SetList), .action = Action::SetDown},
+    {.key = "Return", .screens = bit(Screen::SetList), .action = Action::ChooseSet},
+    {.key = "Space", .screens = bit(Screen::SetList), .action = Action::ChooseSet},
+    {.key = "Pad A", .screens = bit(Screen::SetList), .action = Action::ChooseSet},
+    {.key = "Escape", .screens = bit(Screen::SetList), .action = Action::CloseSetList},
+    {.key = "L", .screens = bit(Screen::SetList), .action = Action::CloseSetList},
+    {.key = "Pad B", .screens = bit(Screen::SetList), .action = Action::CloseSetList},
+    {.key = "Pad X", .screens = bit(Screen::SetList), .action = Action::CloseSetList},
     // The demo: as a click ends it.
     {.key = "Pad A", .screens = bit(Screen::Demo), .action = Action::EndDemo},
     {.key = "Pad Start", .screens = bit(Screen::Demo), .action = Action::EndDemo},
@@ -111,6 +125,15 @@ const Binding kBindings[] = {
     {.key = "Ctrl+Shift+Z", .screens = bit(Screen::Editor), .action = Action::Redo},
     {.key = "Ctrl+Z", .screens = bit(Screen::Editor), .action = Action::Undo, .helpLine = 5},
     {.key = "Ctrl+Y", .screens = bit(Screen::Editor), .action = Action::Redo},
+    // The editor's set names: typed, or picked glyph by glyph with a controller.
+    {.key = "Pad X", .screens = bit(Screen::Editor), .action = Action::NewSet},
+    {.key = "Pad Left", .screens = bit(Screen::Editor), .action = Action::GlyphBack},
+    {.key = "Pad Right", .screens = bit(Screen::Editor), .action = Action::GlyphOn},
+    {.key = "Pad A", .screens = bit(Screen::Editor), .action = Action::TypeGlyph},
+    {.key = "Pad B", .screens = bit(Screen::Editor), .action = Action::RubOut},
+    {.key = "Backspace", .screens = bit(Screen::Editor), .action = Action::RubOut},
+    {.key = "Pad Start", .screens = bit(Screen::Editor), .action = Action::EndName},
+    {.key = "Return", .screens = bit(Screen::Editor), .action = Action::EndName},
 };
 
 // The table's keys as keys, read once from their names.

@@ -26,6 +26,12 @@ enum class Action {
     Sound,
     Music,
     Help,
+    SetList,
+    // The list of level sets.
+    SetUp,
+    SetDown,
+    ChooseSet,
+    CloseSetList,
     // The demo.
     EndDemo,
     // A game in play.
@@ -46,6 +52,7 @@ enum class Action {
     Redo,
     CloseEditor,
     TryLevel,
+    NewSet,
 };
 
 constexpr unsigned screenBit(Screen s) { return 1u << static_cast<unsigned>(s); }

@@ -9,6 +9,7 @@
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
+#include "frontend/set_list.h"
 #include "platform/app.h"
 
 namespace {
@@ -149,6 +150,7 @@ void titleKey(const plat::KeyPress& k) {
         case Action::Sound: switchByKey(true); break;
         case Action::Music: switchByKey(false); break;
         case Action::Help: openHelp(); break;
+        case Action::SetList: openSetList(); break;
         default: handKey(Screen::Title, k); break;
     }
 }

@@ -180,6 +180,8 @@ public:
     // false: the window lost the keyboard, was minimised or taken off the desktop, or was refitted
     // to a screen that changed size under it
     std::function<void(bool)> onFocusChange;
+    // A file dropped on the window, by its path.
+    std::function<void(const std::string&)> onFileDropped;
     // Asked after every batch of input: while it answers yes and the window has the keyboard,
     // the pointer cannot leave the window.
     std::function<bool()> confinePointer;
@@ -203,6 +205,9 @@ public:
     }
     void keyUp(const KeyPress& k) {
         if (onKeyUp) onKeyUp(k);
+    }
+    void fileDropped(const std::string& path) {
+        if (onFileDropped) onFileDropped(path);
     }
     void focusChanged(bool focused) {
         if (onFocusChange) onFocusChange(focused);

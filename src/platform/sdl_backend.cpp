@@ -263,7 +263,9 @@ bool SdlBackend::answerWhileStill(const SDL_Event& ev, WindowRec* showing) {
             else if (showing && !ev.key.repeat) return false;  // a key skips the video
             return true;
         case SDL_MOUSEBUTTONDOWN: return !showing;  // so does a click
-        default: return true;                       // input is not for the game while it waits
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT: SDL_free(ev.drop.file); return true;
+        default: return true;  // input is not for the game while it waits
     }
 }
 

@@ -191,6 +191,17 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             if (f && f->visible() && toKeyPress(ev.key, k)) f->keyDown(k);
             break;
         }
+        case SDL_DROPFILE:
+        case SDL_DROPTEXT:
+        case SDL_DROPBEGIN:
+        case SDL_DROPCOMPLETE: {
+            // A file dropped on a window that takes none goes to the game window.
+            Form* f = formOfWindow(ev.drop.windowID);
+            if (!f || !f->onFileDropped) f = app().mainForm;
+            if (ev.type == SDL_DROPFILE && ev.drop.file && f) f->fileDropped(ev.drop.file);
+            SDL_free(ev.drop.file);
+            break;
+        }
         default: break;
     }
 }

@@ -174,6 +174,8 @@ bool showMessageBox(const std::string& title, const std::string& text, SDL_Windo
                     ev.window.event == SDL_WINDOWEVENT_SHOWN)
                     redraw = true;
                 break;
+            case SDL_DROPFILE:
+            case SDL_DROPTEXT: SDL_free(ev.drop.file); break;
             default: break;  // the game's own windows wait until the box is answered
         }
         if (redraw) {

@@ -15,6 +15,7 @@
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
+#include "frontend/set_list.h"
 #include "frontend/startup_screen.h"
 #include "frontend/title.h"
 #include "platform/rng.h"
@@ -91,6 +92,7 @@ GameWindow::GameWindow() : screens(screenTable()) {
     onPaint = [this] { checkhalt(); };
     onKeyDown = [](const plat::KeyPress& k) { handleKeyDown(k); };
     onKeyUp = handleKeyUp;
+    onFileDropped = setFileDropped;
     onFocusChange = [this](bool focused) {
         if (!focused) screens.focusLost();
     };
