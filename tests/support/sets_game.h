@@ -14,6 +14,7 @@
 #include "editor/editor_window.h"
 #include "frontend/set_list.h"
 #include "harness.h"
+#include "key_presses.h"
 #include "platform/settings_file.h"
 
 namespace sets_game {
@@ -23,13 +24,9 @@ using plat::Key;
 using plat::KeyPress;
 constexpr std::size_t kRec = sizeof(LevelRecord);
 
-inline KeyPress key(Key k) { return KeyPress{k, 0, false}; }
-inline KeyPress chr(char c) { return KeyPress{Key::Character, c, false}; }
-inline KeyPress pad(Key k) {
-    KeyPress p{k, 0, false};
-    p.pad = true;
-    return p;
-}
+using keypress::chr;
+using keypress::key;
+using keypress::pad;
 
 inline std::string bytesOf(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
