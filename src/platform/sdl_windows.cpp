@@ -86,7 +86,9 @@ void SdlBackend::showEarly(Form& form) {
     if (recOf(form) || form.visible()) return;
     WindowRec* rec = createWindow(form, /*early=*/true);
     if (!rec) return;
-    if (SDL_Surface* s = surfaceOf(*rec)) {
+    if (rec->wl) {
+        showOnWayland(*rec, nullptr, {});
+    } else if (SDL_Surface* s = surfaceOf(*rec)) {
         SDL_FillRect(s, nullptr, 0);
         SDL_UpdateWindowSurface(rec->window.get());
     }
@@ -122,6 +124,7 @@ WindowRec* SdlBackend::createWindow(Form& form, bool early) {
         return nullptr;
     }
     if (icon_) SDL_SetWindowIcon(rec->window.get(), icon_.get());
+    rec->wl = wl::WindowBuffers::make(rec->window.get());
     setTitle(*rec, titleOf(form));
     rec->texW = w;
     rec->texH = h;
