@@ -211,12 +211,13 @@ launches() {
   [ -z "$pm" ] || echo "    LBreakout2 $pm ms (${p[*]})   ratio $(awk -v a="$zm" -v b="$pm" 'BEGIN { printf "%.2f", a / b }')"
 }
 
-# wayland_run LABEL native|xwayland: the game under weston on the Xvfb, started and played by keys
-# (Down and Return: START; Return skips the intro; Space launches; Left and Right held in turn),
-# windowed and then fullscreen (F11); the game's and weston's CPU in each, plus Xwayland's
-# through XWayland.
+# wayland_run LABEL native|xwayland: the game under weston on the Xvfb, windowed and then on the
+# whole screen (--fullscreen), a launch each, started and played by keys (Down and Return: START;
+# Return skips the intro; Space launches; Left and Right held in turn); the game's and weston's
+# CPU (and Xwayland's, through XWayland) over the same seconds. The game's frame log counts the
+# rule frames played in them: the game's own frame rate a second is play all through.
 wayland_run() {
-  local label=$1 how=$2 run=$WORK/wl-$2 wid xw="" cw cx
+  local label=$1 how=$2 run=$WORK/wl-$2 wid xw="" cw cx mode
   mkdir -m 0700 -p "$run"
   local sw=$((${SIZE%x*} - 40)) sh=$((${SIZE#*x} - 40))
   # shellcheck disable=SC2046
@@ -239,27 +240,29 @@ wayland_run() {
   place "$wid"
   xdotool mousemove $((WX + WW - 5)) $((WY + WH - 5))
   export XDG_DATA_HOME=$WORK/xdg XDG_CONFIG_HOME=$WORK/config
-  if [ "$how" = native ]; then
-    env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=zorblix-figures SDL_VIDEODRIVER=wayland \
-      SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$GAME" >"$run/game.log" 2>&1 &
-    PID=$!
-  else
-    local xdisplay=""
+  local xdisplay=""
+  if [ "$how" = xwayland ]; then
     for _ in $(seq 1 100); do
       xdisplay=$(grep -o 'xserver listening on display :[0-9]*' "$run/weston.log" | grep -o ':[0-9]*$' || true)
       [ -n "$xdisplay" ] && break
       sleep 0.1
     done
-    DISPLAY=$xdisplay XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=zorblix-figures SDL_VIDEODRIVER=x11 \
-      SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null "$GAME" >"$run/game.log" 2>&1 &
-    PID=$!
   fi
-  sleep 6  # the intro video and the start-up test
-  xdotool key Down key Return; sleep 1; xdotool key Return; sleep 2
-  [ "$how" = xwayland ] && xw=$(pgrep -P "$WESTON_PID" Xwayland | head -n1 || true)
-  local mode
   for mode in windowed fullscreen; do
-    [ "$mode" = windowed ] || { xdotool key F11; sleep 2; }
+    local flag=--window log=$run/frames-$mode
+    [ "$mode" = windowed ] || flag=--fullscreen
+    rm -f "$log"
+    if [ "$how" = native ]; then
+      env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=zorblix-figures SDL_VIDEODRIVER=wayland \
+        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null ZORBLIX_FRAME_LOG="$log" "$GAME" "$flag" >"$run/game.log" 2>&1 &
+    else
+      DISPLAY=$xdisplay XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=zorblix-figures SDL_VIDEODRIVER=x11 \
+        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null ZORBLIX_FRAME_LOG="$log" "$GAME" "$flag" >"$run/game.log" 2>&1 &
+    fi
+    PID=$!
+    sleep 6  # the intro video and the start-up test
+    xdotool key Down key Return; sleep 1; xdotool key Return; sleep 2
+    [ "$how" != xwayland ] || xw=$(pgrep -P "$WESTON_PID" Xwayland | head -n1 || true)
     (
       end=$(($(date +%s) + SECONDS_PER_FIGURE))
       while [ "$(date +%s)" -lt "$end" ]; do
@@ -267,17 +270,20 @@ wayland_run() {
       done
     ) &
     DRIVER=$!
-    local g0 w0 x0=0 g1 w1 x1=0
+    local g0 w0 x0=0 g1 w1 x1=0 f0 f1
+    f0=$(wc -l <"$log" 2>/dev/null || echo 0)
     g0=$(cpu_ticks "$PID"); w0=$(cpu_ticks "$WESTON_PID"); [ -z "$xw" ] || x0=$(cpu_ticks "$xw")
     sleep "$SECONDS_PER_FIGURE"
     g1=$(cpu_ticks "$PID"); w1=$(cpu_ticks "$WESTON_PID"); [ -z "$xw" ] || x1=$(cpu_ticks "$xw")
+    f1=$(wc -l <"$log" 2>/dev/null || echo 0)
     [ -z "$SHOTS" ] || import -window root "$SHOTS/wayland-$how-$mode.png"
     stop_play
     cw=$(awk -v t=$((g1 - g0)) -v hz="$HZ" -v s="$SECONDS_PER_FIGURE" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
     cx=$(awk -v t=$((w1 - w0 + x1 - x0)) -v hz="$HZ" -v s="$SECONDS_PER_FIGURE" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
-    printf '    %-10s %6s %%   compositor%s %6s %%   peak %6s MB\n' "$mode" "$cw" "${xw:+ + Xwayland}" "$cx" "$(peak_mb "$PID")"
+    printf '    %-10s %6s %%   compositor%s %6s %%   peak %6s MB   rule frames %s a second\n' "$mode" "$cw" \
+      "${xw:+ + Xwayland}" "$cx" "$(peak_mb "$PID")" "$(((f1 - f0) / SECONDS_PER_FIGURE))"
+    stop
   done
-  stop
   kill -KILL "$WESTON_PID" 2>/dev/null || true
   wait "$WESTON_PID" 2>/dev/null || true
   WESTON_PID=""
