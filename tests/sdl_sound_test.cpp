@@ -213,8 +213,8 @@ TEST(WithoutSoundLibraries, TheGamePlaysSilentlyAndSaysWhyOnce) {
         {
             const auto audio = plat::sdl::openAudio();
             std::string error;
-            const auto wave = plat::sdl::openMediaDevice(
-                audio, plat::DeviceType::WaveAudio, (testDataDir() / "Sounds" / "wall.wav").string(), &error);
+            const auto wave = plat::sdl::openMediaDevice(audio, plat::DeviceType::WaveAudio,
+                                                         (testDataDir() / "Sounds" / "wall.wav").string(), &error);
             ASSERT_NE(wave, nullptr) << error;
             EXPECT_GT(wave->durationMs(), 0);
             wave->start(0);
@@ -231,8 +231,8 @@ TEST(WithoutSoundLibraries, TheGamePlaysSilentlyAndSaysWhyOnce) {
         if (c.renderError) {
             plat::RenderedTune tune;
             std::string why;
-            EXPECT_FALSE(plat::renderTune(dir.shortTune(), "/usr/share/sounds/sf2/TimGM6mb.sf2", 44100, 1000, &tune,
-                                          &why));
+            EXPECT_FALSE(
+                plat::renderTune(dir.shortTune(), "/usr/share/sounds/sf2/TimGM6mb.sf2", 44100, 1000, &tune, &why));
             EXPECT_EQ(why.rfind(c.renderError, 0), 0u) << why;
             EXPECT_TRUE(tune.frames.empty());
         }

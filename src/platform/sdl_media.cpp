@@ -289,43 +289,44 @@ public:
         }
         musicOn_ = true;
         channel_ = session_->claimChannel();
-        render_.thread = std::thread([this, path = std::move(path), font = session_->soundFont(),
-                                      rate = session_->rate(), channels = session_->channels(),
-                                      frameBytes = session_->frameBytes()] {
-            RenderedTune tune;
-            std::string error;
-            const bool ok = renderTune(path, font, rate, durationMs_, &tune, &error, &render_.cancel, channels);
-            // Folding the ring-out into the start keeps every loop seamless. The very first round
-            // then opens with the tail of a last chord that was never played, but that is 18 dB
-            // under the tune and gone within a second; a separate first-round copy would need a
-            // second start at the loop point, which is the gap this is here to avoid.
-            if (ok) foldRingOut(tune.frames, tune.ringOut);
-            std::vector<std::int16_t> samples;
-            if (ok) samples = toDeviceChannels(std::move(tune.frames), channels);
-            tune = {};
-            // The synthesiser and its sound font are gone: what they took goes back to the system
-            // now, not whenever this thread's malloc arena happens to be trimmed.
-            malloc_trim(0);
-            const std::lock_guard<std::mutex> lock(render_.mutex);
-            render_.done = true;
-            if (!ok) {
-                render_.error = "cannot render the music (" + error + ")";
-                return;
-            }
-            render_.samples = std::move(samples);
-            render_.loop.reset(snd::mix().QuickLoad_RAW(reinterpret_cast<Uint8*>(render_.samples.data()),
-                                                 static_cast<Uint32>(render_.samples.size() * sizeof(std::int16_t))));
-            if (!render_.loop) {
-                render_.error = std::string("cannot play music (") + SDL_GetError() + ")";
-                return;
-            }
-            if (!render_.pending) return;
-            const std::uint64_t ms =
-                static_cast<std::uint64_t>(std::max(render_.pendingFromMs, 0)) + (nowMs() - render_.pendingAt);
-            if (loopFrom(channel_, *render_.loop, render_.turnedTo, ms * static_cast<std::uint64_t>(rate) / 1000,
-                         frameBytes) < 0)
-                render_.error = std::string("cannot play music (") + SDL_GetError() + ")";
-        });
+        render_.thread =
+            std::thread([this, path = std::move(path), font = session_->soundFont(), rate = session_->rate(),
+                         channels = session_->channels(), frameBytes = session_->frameBytes()] {
+                RenderedTune tune;
+                std::string error;
+                const bool ok = renderTune(path, font, rate, durationMs_, &tune, &error, &render_.cancel, channels);
+                // Folding the ring-out into the start keeps every loop seamless. The very first round
+                // then opens with the tail of a last chord that was never played, but that is 18 dB
+                // under the tune and gone within a second; a separate first-round copy would need a
+                // second start at the loop point, which is the gap this is here to avoid.
+                if (ok) foldRingOut(tune.frames, tune.ringOut);
+                std::vector<std::int16_t> samples;
+                if (ok) samples = toDeviceChannels(std::move(tune.frames), channels);
+                tune = {};
+                // The synthesiser and its sound font are gone: what they took goes back to the system
+                // now, not whenever this thread's malloc arena happens to be trimmed.
+                malloc_trim(0);
+                const std::lock_guard<std::mutex> lock(render_.mutex);
+                render_.done = true;
+                if (!ok) {
+                    render_.error = "cannot render the music (" + error + ")";
+                    return;
+                }
+                render_.samples = std::move(samples);
+                render_.loop.reset(
+                    snd::mix().QuickLoad_RAW(reinterpret_cast<Uint8*>(render_.samples.data()),
+                                             static_cast<Uint32>(render_.samples.size() * sizeof(std::int16_t))));
+                if (!render_.loop) {
+                    render_.error = std::string("cannot play music (") + SDL_GetError() + ")";
+                    return;
+                }
+                if (!render_.pending) return;
+                const std::uint64_t ms =
+                    static_cast<std::uint64_t>(std::max(render_.pendingFromMs, 0)) + (nowMs() - render_.pendingAt);
+                if (loopFrom(channel_, *render_.loop, render_.turnedTo, ms * static_cast<std::uint64_t>(rate) / 1000,
+                             frameBytes) < 0)
+                    render_.error = std::string("cannot play music (") + SDL_GetError() + ")";
+            });
     }
     ~MidiDevice() override {
         if (render_.thread.joinable()) {

@@ -36,8 +36,8 @@ constexpr std::uint32_t kSurfaceAttach = 1, kSurfaceDamage = 2, kSurfaceCommit =
 
 struct Calls {
     void* library = nullptr;
-    wl_proxy* (*marshalFlags)(wl_proxy*, std::uint32_t, const wl_interface*, std::uint32_t, std::uint32_t, ...) =
-        nullptr;
+    wl_proxy* (*marshalFlags)(wl_proxy*, std::uint32_t, const wl_interface*, std::uint32_t, std::uint32_t,
+                              ...) = nullptr;
     int (*addListener)(wl_proxy*, void (**)(void), void*) = nullptr;
     std::uint32_t (*getVersion)(wl_proxy*) = nullptr;
     void (*destroyProxy)(wl_proxy*) = nullptr;
@@ -148,16 +148,16 @@ struct WindowBuffers::Impl {
             return false;
         }
         b.pixels = static_cast<std::uint32_t*>(at);
-        wl_proxy* pool = calls.marshalFlags(shm, kShmCreatePool, calls.poolInterface, calls.getVersion(shm), 0,
-                                            nullptr, fd, static_cast<std::int32_t>(b.bytes));
+        wl_proxy* pool = calls.marshalFlags(shm, kShmCreatePool, calls.poolInterface, calls.getVersion(shm), 0, nullptr,
+                                            fd, static_cast<std::int32_t>(b.bytes));
         ::close(fd);  // the compositor has its own copy once the request is sent; the pool ours
         if (!pool) return false;
-        b.proxy = calls.marshalFlags(pool, kPoolCreateBuffer, calls.bufferInterface, calls.getVersion(pool), 0,
-                                     nullptr, 0, width, height, b.pitch, kFormatXrgb8888);
+        b.proxy = calls.marshalFlags(pool, kPoolCreateBuffer, calls.bufferInterface, calls.getVersion(pool), 0, nullptr,
+                                     0, width, height, b.pitch, kFormatXrgb8888);
         calls.marshalFlags(pool, kPoolDestroy, nullptr, calls.getVersion(pool), WL_MARSHAL_FLAG_DESTROY);
         if (!b.proxy) return false;
-        calls.addListener(b.proxy, reinterpret_cast<void (**)(void)>(const_cast<void (**)(void*, wl_proxy*)>(kBufferListener)),
-                          &b);
+        calls.addListener(
+            b.proxy, reinterpret_cast<void (**)(void)>(const_cast<void (**)(void*, wl_proxy*)>(kBufferListener)), &b);
         b.whole = true;
         b.stale.clear();
         b.busy = false;

@@ -5,7 +5,6 @@
 #include "platform/media_length.h"
 #include "platform/sound_api.h"
 
-
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
