@@ -62,7 +62,14 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : options_(options), fulls
     if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER"))
         throw std::runtime_error("cannot open a window: " + noWindowReason());
     handleXErrors();  // before SDL installs its own X error handler over it
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // SDL's X11 driver opens an input method, whose first act is to parse the locale's whole
+    // compose table: a third of the time to the window. The game takes no composed text (its
+    // keys are keys, a name's letters included), so unless the player named a table of their
+    // own, it gets an empty one.
+    const bool emptyCompose = std::getenv("XCOMPOSEFILE") == nullptr && ::setenv("XCOMPOSEFILE", "/dev/null", 1) == 0;
+    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (emptyCompose) ::unsetenv("XCOMPOSEFILE");
+    if (started != 0) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
         throw std::runtime_error("cannot open a window: " + (reason.empty() ? noWindowReason() : reason));
@@ -92,8 +99,13 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : options_(options), fulls
     icon_ = loadWindowIcon();
     // A damaged video gets one line of ours, not a line from the decoder for every frame.
     ff::setLogLevel(AV_LOG_FATAL);
-    // The sound device is opened with the first sound: the window must not wait for it.
-    pads_ = std::make_unique<Pads>(configDir().empty() ? std::string() : configDir() + "/gamecontrollerdb.txt");
+    // The sound device is opened with the first sound, the controllers once the first window is
+    // up: the window must not wait for them.
+}
+
+void SdlBackend::startPads() {
+    if (!pads_)
+        pads_ = std::make_unique<Pads>(configDir().empty() ? std::string() : configDir() + "/gamecontrollerdb.txt");
 }
 
 SdlBackend::~SdlBackend() {

@@ -102,6 +102,8 @@ private:
     WindowRec* createWindow(Form& form, bool early = false);
     // Hides the windows that waited for the mouse buttons to be released.
     void hideReleasedWindows();
+    // The controllers, once the first window is on the screen.
+    void startPads();
     void hideWindow(WindowRec& rec);
     // Works out how the form's picture lies in the window's real pixels (after a resize, a
     // fullscreen switch or a new client size); the next present shows it all.

@@ -93,6 +93,7 @@ void SdlBackend::showEarly(Form& form) {
         SDL_UpdateWindowSurface(rec->window.get());
     }
     SDL_PumpEvents();  // let the window manager map it now
+    startPads();
 }
 
 void SdlBackend::formDestroyed(Form& form) {
@@ -135,6 +136,7 @@ WindowRec* SdlBackend::createWindow(Form& form, bool early) {
     updateLayout(*rec);
     form.backendData = rec.get();
     windowed_.push_back(&form);
+    if (!early) startPads();
     return rec.release();
 }
 
