@@ -27,6 +27,9 @@ namespace {
 
 // SDL falls back to drivers that show nothing when no display can be reached; a game that plays
 // invisibly is no use, so those are taken only when SDL_VIDEODRIVER names them (as the tests do).
+// The name of the desktop file (dist/), without ".desktop".
+constexpr const char* kDesktopId = "io.github.zorblix.Zorblix";
+
 bool showsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
 
 bool askedFor(const std::string& driver) {
@@ -61,6 +64,11 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : options_(options), fulls
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER"))
         throw std::runtime_error("cannot open a window: " + noWindowReason());
+    // On Wayland the game's windows are known by the desktop file's name (its menu entry's icon
+    // and name go with them), and being borderless they need no decoration library, which would
+    // only look for its plugins and say so on stderr. The player's own variables still win.
+    if (!std::getenv("SDL_VIDEO_WAYLAND_WMCLASS")) setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 1);
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     handleXErrors();  // before SDL installs its own X error handler over it
     // SDL's X11 driver opens an input method, whose first act is to parse the locale's whole
     // compose table: a third of the time to the window. The game takes no composed text (its

@@ -41,8 +41,9 @@ struct WindowRec {
     bool wasFullImage = false;
     bool composed = false;  // `surface` holds the canvas with the overlay over it, kept up each frame
     WindowState state = WindowState::Hidden;
-    bool grabbed = false;  // the pointer is held inside the window
-    bool inFront = false;  // in front of another window: its own size, centred, never fullscreen
+    bool grabbed = false;          // the pointer is held inside the window
+    bool inFront = false;          // in front of another window: its own size, centred, never fullscreen
+    SDL_Window* parent = nullptr;  // the window it is in front of, while it is
     std::string title;
     // On Wayland the game's own buffers, in place of SDL's surface (declared after the window:
     // they go before its surface does).

@@ -55,6 +55,7 @@ void SdlBackend::formChanged(Form& form) {
             WindowRec* under = form.inFrontOf ? recOf(*form.inFrontOf) : nullptr;
             // Kept above the window it is in front of by the window manager, on its desktop too.
             if (under) SDL_SetWindowModalFor(rec->window.get(), under->window.get());
+            rec->parent = under ? under->window.get() : nullptr;
             // The window it is in front of still has the keyboard and is on screen (a screen refit
             // paused the game with the player here): no waiting. Minimised, its keyboard flag may
             // not yet be cleared when the pause comes.
@@ -168,6 +169,9 @@ void SdlBackend::move(WindowRec& rec, WindowEvent event, const WindowFacts& fact
 void SdlBackend::mapWindow(WindowRec& rec) {
     x11::forgetDesktop(rec.window.get());
     SDL_ShowWindow(rec.window.get());
+    // Wayland has a parent only for a window on the screen: SDL drops one set while it was
+    // hidden, so it is set again now.
+    if (rec.parent) SDL_SetWindowModalFor(rec.window.get(), rec.parent);
     giveKeyboard(rec);
 }
 
