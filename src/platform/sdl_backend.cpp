@@ -60,9 +60,12 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : options_(options), fulls
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Without a display there is no game; the caller reports this and ends. With neither
     // variable set there is nothing to try (SDL_VIDEODRIVER=kmsdrm still reaches a console).
+    // The command line's driver wins over SDL_VIDEODRIVER; SDL tries x11 before wayland.
+    if (!options.videoDriver.empty())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str(), SDL_HINT_OVERRIDE);
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER"))
+    if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER") && options.videoDriver.empty())
         throw std::runtime_error("cannot open a window: " + noWindowReason());
     // On Wayland the game's windows are known by the desktop file's name (its menu entry's icon
     // and name go with them), and being borderless they need no decoration library, which would

@@ -75,7 +75,7 @@ stop_weston() {
 
 # The game as a Wayland client only: it is given no X display at all.
 start_wayland_game() {
-  setsid env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$WL_SOCKET" ZORBLIX_FRAME_LOG="$WORK/frames" "$GAME" "$@" \
+  setsid env -u DISPLAY SDL_VIDEODRIVER="${VIDEO_DRIVER:-wayland}" WAYLAND_DISPLAY="$WL_SOCKET" ZORBLIX_FRAME_LOG="$WORK/frames" "$GAME" "$@" \
     >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!
   echo "group $GAME_PID" >"$WORK/pids/game"
@@ -186,12 +186,13 @@ case_small() {
   stop_weston
 }
 
-# A HiDPI output: the window's surface is in points, the compositor doubles it. A TERM then quits
-# the game as ever.
+# A HiDPI output: the game draws its picture at twice its size in the window's pixels. Asked for
+# Wayland on the command line, over an SDL_VIDEODRIVER that names X11 (which has no display here).
+# A TERM then quits the game as ever.
 case_hidpi() {
   in_xvfb 2200x1700
   start_weston --width=1050 --height=800 --scale=2
-  shows_title hidpi 2
+  VIDEO_DRIVER=x11 shows_title hidpi 2 --video-driver wayland
   kill -TERM "$GAME_PID"
   ends_within 10 "a TERM"
   [ "$GAME_CODE" = 0 ] || fail "exit code $GAME_CODE after a TERM, want 0: $(cat "$WORK/stderr")"
