@@ -8,15 +8,25 @@
 # click every second, which launches the ball again when it was lost. Each with sound (SDL's disk
 # driver) and with no audio device, under an Xvfb of its own; ratios last.
 #
+# Launch times again as the medians of alternating launches of both games with sound (the
+# first window shown, then the game ended). On Wayland (weston's X11 backend on the same Xvfb,
+# pixman, when weston is installed): the game's and the compositor's CPU in play, windowed and
+# fullscreen, natively and through XWayland, played by keys.
+#
 #   bench/window_figures.sh [path/to/zorblix] [WxH]      (default build/release/zorblix, 1280x1024)
 #   ZORBLIX_FIGURE_SHOTS=DIR keeps a screenshot of each game after every sweep of its play figure
 #   and at its end (the X server's figures then include taking them).
+#   ZORBLIX_FIGURE_PARTS="x11 launches wayland" (the default: all) picks parts;
+#   ZORBLIX_FIGURE_LAUNCHES=10 the alternating launches of each game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 GAME=${1:-build/release/zorblix}
 SIZE=${2:-1280x1024}
 SECONDS_PER_FIGURE=${ZORBLIX_FIGURE_SECONDS:-20}
 SHOTS=${ZORBLIX_FIGURE_SHOTS:-}
+PARTS=${ZORBLIX_FIGURE_PARTS:-x11 launches wayland}
+LAUNCHES=${ZORBLIX_FIGURE_LAUNCHES:-10}
+WESTON_PID=""
 [ -z "$SHOTS" ] || mkdir -p "$SHOTS"
 PEER=/usr/games/lbreakout2
 WORK=$(mktemp -d /tmp/zorblix-figures.XXXXXX)
@@ -25,6 +35,7 @@ XVFB_PID="" PID="" DRIVER=""
 cleanup() {
   [ -z "$DRIVER" ] || kill "$DRIVER" 2>/dev/null || true
   [ -z "$PID" ] || kill -KILL "$PID" 2>/dev/null || true
+  [ -z "$WESTON_PID" ] || kill -KILL "$WESTON_PID" 2>/dev/null || true
   [ -z "$XVFB_PID" ] || kill "$XVFB_PID" 2>/dev/null || true
   wait 2>/dev/null || true
   rm -rf "$WORK"
@@ -177,7 +188,119 @@ peer_run() {
   stop
 }
 
+part() { case " $PARTS " in *" $1 "*) return 0 ;; esac; return 1; }
+
+# launches: the median of N launches each, alternating, with sound; each game ended once shown.
+median() { sort -n | awk '{ v[NR] = $1 } END { if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+launches() {
+  local z=() p=() i
+  export XDG_DATA_HOME=$WORK/xdg XDG_CONFIG_HOME=$WORK/config HOME=$WORK/home
+  mkdir -p "$HOME"
+  for i in $(seq 1 "$LAUNCHES"); do
+    if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null launch '^Zorblix$' "$GAME"; then z+=("$MS"); fi
+    stop
+    if [ -x "$PEER" ]; then
+      if SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null launch 'LBreakout2' "$PEER"; then p+=("$MS"); fi
+      stop
+    fi
+  done
+  local zm pm=""
+  zm=$(printf '%s\n' "${z[@]}" | median)
+  [ ${#p[@]} -eq 0 ] || pm=$(printf '%s\n' "${p[@]}" | median)
+  echo "launch with sound, median of ${#z[@]} alternating launches: Zorblix $zm ms (${z[*]})"
+  [ -z "$pm" ] || echo "    LBreakout2 $pm ms (${p[*]})   ratio $(awk -v a="$zm" -v b="$pm" 'BEGIN { printf "%.2f", a / b }')"
+}
+
+# wayland_run LABEL native|xwayland: the game under weston on the Xvfb, windowed and then on the
+# whole screen (--fullscreen), a launch each, started and played by keys (Down and Return: START;
+# Return skips the intro; Space launches; Left and Right held in turn); the game's and weston's
+# CPU (and Xwayland's, through XWayland) over the same seconds. The game's frame log counts the
+# rule frames played in them: the game's own frame rate a second is play all through.
+wayland_run() {
+  local label=$1 how=$2 run=$WORK/wl-$2 wid xw="" cw cx mode
+  mkdir -m 0700 -p "$run"
+  local sw=$((${SIZE%x*} - 40)) sh=$((${SIZE#*x} - 40))
+  # shellcheck disable=SC2046
+  setsid env XDG_RUNTIME_DIR="$run" weston --backend=x11-backend.so --use-pixman --idle-time=0 \
+    --width="$sw" --height="$sh" --socket=zorblix-figures $([ "$how" = xwayland ] && echo --xwayland) \
+    >"$run/weston.log" 2>&1 &
+  WESTON_PID=$!
+  for _ in $(seq 1 100); do
+    wid=$(xdotool search --onlyvisible --class '^Weston Compositor$' 2>/dev/null | head -n1 || true)
+    [ -n "$wid" ] && [ -S "$run/zorblix-figures" ] && break
+    sleep 0.1
+  done
+  if [ -z "$wid" ]; then
+    echo "Zorblix ($label): weston did not start"
+    kill -KILL "$WESTON_PID" 2>/dev/null || true
+    WESTON_PID=""
+    return 0
+  fi
+  xdotool windowfocus "$wid" 2>/dev/null || true
+  place "$wid"
+  xdotool mousemove $((WX + WW - 5)) $((WY + WH - 5))
+  export XDG_DATA_HOME=$WORK/xdg XDG_CONFIG_HOME=$WORK/config
+  local xdisplay=""
+  if [ "$how" = xwayland ]; then
+    for _ in $(seq 1 100); do
+      xdisplay=$(grep -o 'xserver listening on display :[0-9]*' "$run/weston.log" | grep -o ':[0-9]*$' || true)
+      [ -n "$xdisplay" ] && break
+      sleep 0.1
+    done
+  fi
+  for mode in windowed fullscreen; do
+    local flag=--window log=$run/frames-$mode
+    [ "$mode" = windowed ] || flag=--fullscreen
+    rm -f "$log"
+    if [ "$how" = native ]; then
+      env -u DISPLAY XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=zorblix-figures SDL_VIDEODRIVER=wayland \
+        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null ZORBLIX_FRAME_LOG="$log" "$GAME" "$flag" >"$run/game.log" 2>&1 &
+    else
+      DISPLAY=$xdisplay XDG_RUNTIME_DIR="$run" WAYLAND_DISPLAY=zorblix-figures SDL_VIDEODRIVER=x11 \
+        SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null ZORBLIX_FRAME_LOG="$log" "$GAME" "$flag" >"$run/game.log" 2>&1 &
+    fi
+    PID=$!
+    sleep 6  # the intro video and the start-up test
+    xdotool key Down key Return; sleep 1; xdotool key Return; sleep 2
+    [ "$how" != xwayland ] || xw=$(pgrep -P "$WESTON_PID" Xwayland | head -n1 || true)
+    (
+      end=$(($(date +%s) + SECONDS_PER_FIGURE))
+      while [ "$(date +%s)" -lt "$end" ]; do
+        xdotool key space keydown Left; sleep 0.6; xdotool keyup Left keydown Right; sleep 0.6; xdotool keyup Right
+      done
+    ) &
+    DRIVER=$!
+    local g0 w0 x0=0 g1 w1 x1=0 f0 f1
+    f0=$(wc -l <"$log" 2>/dev/null || echo 0)
+    g0=$(cpu_ticks "$PID"); w0=$(cpu_ticks "$WESTON_PID"); [ -z "$xw" ] || x0=$(cpu_ticks "$xw")
+    sleep "$SECONDS_PER_FIGURE"
+    g1=$(cpu_ticks "$PID"); w1=$(cpu_ticks "$WESTON_PID"); [ -z "$xw" ] || x1=$(cpu_ticks "$xw")
+    f1=$(wc -l <"$log" 2>/dev/null || echo 0)
+    [ -z "$SHOTS" ] || import -window root "$SHOTS/wayland-$how-$mode.png"
+    stop_play
+    cw=$(awk -v t=$((g1 - g0)) -v hz="$HZ" -v s="$SECONDS_PER_FIGURE" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
+    cx=$(awk -v t=$((w1 - w0 + x1 - x0)) -v hz="$HZ" -v s="$SECONDS_PER_FIGURE" 'BEGIN { printf "%.2f", 100 * t / hz / s }')
+    printf '    %-10s %6s %%   compositor%s %6s %%   peak %6s MB   rule frames %s a second\n' "$mode" "$cw" \
+      "${xw:+ + Xwayland}" "$cx" "$(peak_mb "$PID")" "$(((f1 - f0) / SECONDS_PER_FIGURE))"
+    stop
+  done
+  kill -KILL "$WESTON_PID" 2>/dev/null || true
+  wait "$WESTON_PID" 2>/dev/null || true
+  WESTON_PID=""
+}
+
 echo "screen $SIZE, ${SECONDS_PER_FIGURE} s a figure, $(nproc) cores, load $(cut -d' ' -f1-3 /proc/loadavg)"
+if part launches; then launches; fi
+if part wayland && command -v weston >/dev/null; then
+  echo "Zorblix on weston (pixman), in play"
+  echo "  natively (SDL_VIDEODRIVER=wayland)"
+  wayland_run "Wayland" native
+  if command -v Xwayland >/dev/null; then
+    echo "  through XWayland"
+    wayland_run "XWayland" xwayland
+  fi
+fi
+part x11 || exit 0
 zorblix_run "sound" disk
 zorblix_run "no audio device" none
 if [ -x "$PEER" ]; then

@@ -28,7 +28,7 @@ floor() {
 # The backends' files. Only the backends themselves and the roof include them.
 backend() {
   case "$1" in
-    */sdl_* | */display_loss.* | */ffmpeg_* | */tune_render.* | */video_reader.* | */headless.*) return 0 ;;
+    */sdl_* | */display_loss.* | */ffmpeg_* | */sound_api.* | */tune_render.* | */video_reader.* | */headless.*) return 0 ;;
     *) return 1 ;;
   esac
 }

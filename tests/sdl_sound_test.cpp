@@ -10,6 +10,8 @@
 
 #include "harness.h"
 #include "platform/sdl_media.h"
+#include "platform/sound_api.h"
+#include "platform/tune_render.h"
 #include "tune_files.h"
 
 namespace {
@@ -176,3 +178,63 @@ TEST(SdlSound, AnEffectWaitsTheDelayItIsGivenInSilence) {
 }
 
 }  // namespace
+
+// Loads SDL_mixer and FluidSynth afresh, with the given libraries in their place, until it ends.
+class SoundLibrariesReplaced {
+public:
+    SoundLibrariesReplaced(const std::string& mixer, const std::string& synth) {
+        plat::snd::resetForTesting(mixer, synth);
+    }
+    ~SoundLibrariesReplaced() { plat::snd::resetForTesting(); }
+    SoundLibrariesReplaced(const SoundLibrariesReplaced&) = delete;
+    SoundLibrariesReplaced& operator=(const SoundLibrariesReplaced&) = delete;
+};
+
+// The sound libraries are opened with the first sound; a machine without them (or with a
+// library of that name that is something else) plays silently, said once, and a sound file still
+// opens with its length.
+TEST(WithoutSoundLibraries, TheGamePlaysSilentlyAndSaysWhyOnce) {
+    const struct {
+        const char* mixer;
+        const char* synth;
+        const char* line;  // what opening the sound says, or nothing
+        const char* renderError;
+    } cases[] = {
+        {"libzorblix-no-such-library.so.1", "", "zorblix: no sound mixer (", nullptr},
+        {"libz.so.1", "", "zorblix: no sound mixer (", nullptr},
+        {"", "libzorblix-no-such-library.so.1", nullptr, "no FluidSynth ("},
+        {"", "libz.so.1", nullptr, "no FluidSynth ("},
+    };
+    const TuneDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mixer) + " " + c.synth);
+        const SoundLibrariesReplaced replaced(c.mixer, c.synth);
+        ::testing::internal::CaptureStderr();
+        {
+            const auto audio = plat::sdl::openAudio();
+            std::string error;
+            const auto wave = plat::sdl::openMediaDevice(audio, plat::DeviceType::WaveAudio,
+                                                         (testDataDir() / "Sounds" / "wall.wav").string(), &error);
+            ASSERT_NE(wave, nullptr) << error;
+            EXPECT_GT(wave->durationMs(), 0);
+            wave->start(0);
+            plat::sdl::settleAudio(*audio);
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        if (c.line) {
+            EXPECT_EQ(err.rfind(c.line, 0), 0u) << err;
+            EXPECT_NE(err.find("; playing without sound\n"), std::string::npos) << err;
+            EXPECT_EQ(count(err, "\n"), 1) << err;
+        } else {
+            EXPECT_EQ(count(err, "no sound mixer"), 0) << err;
+        }
+        if (c.renderError) {
+            plat::RenderedTune tune;
+            std::string why;
+            EXPECT_FALSE(
+                plat::renderTune(dir.shortTune(), "/usr/share/sounds/sf2/TimGM6mb.sf2", 44100, 1000, &tune, &why));
+            EXPECT_EQ(why.rfind(c.renderError, 0), 0u) << why;
+            EXPECT_TRUE(tune.frames.empty());
+        }
+    }
+}

@@ -321,6 +321,10 @@ TEST(RememberedSettings, ABadCommandLineIsRefusedWithOneLine) {
                                                {"--scale", "0"},
                                                {"--sound=off"},
                                                {"--levels"},
+                                               {"--video-driver"},
+                                               {"--video-driver", "kmsdrm"},
+                                               {"--video-driver="},
+                                               {"--video-driver", "X11"},
                                                {"--levels="},
                                                {"--reset-levels=yes"},
                                                {"--import-set"},
@@ -360,6 +364,24 @@ TEST(CommandLineOptions, LevelFilesAreMadeAbsoluteAndTheResetIsAFlag) {
         ASSERT_TRUE(parse(c.args, commandLine));
         EXPECT_EQ(commandLine.levelsFile, c.levels);
         EXPECT_EQ(commandLine.resetLevels, c.reset);
+    }
+}
+
+TEST(CommandLineOptions, TheVideoDriverIsOneOfTheTwoWithADisplay) {
+    const struct {
+        std::vector<std::string> args;
+        std::string driver;
+    } cases[] = {
+        {{}, ""},
+        {{"--video-driver", "wayland"}, "wayland"},
+        {{"--video-driver=x11"}, "x11"},
+        {{"--video-driver", "x11", "--video-driver", "wayland"}, "wayland"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
+        CommandLine commandLine;
+        ASSERT_TRUE(parse(c.args, commandLine));
+        EXPECT_EQ(commandLine.videoDriver, c.driver);
     }
 }
 

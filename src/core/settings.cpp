@@ -128,6 +128,14 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::FILE* messag
             std::string file;
             if (!fileArgument("--export-set", argv[++i], file, messages)) return false;
             out.exportSet = {name, file};
+        } else if (arg == "--video-driver" || arg.rfind("--video-driver=", 0) == 0) {
+            const std::string value = arg == "--video-driver" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(15);
+            if (value != "x11" && value != "wayland") {
+                std::fprintf(messages, "zorblix: --video-driver takes x11 or wayland, not '%s'\n",
+                             shownText(value).c_str());
+                return false;
+            }
+            out.videoDriver = value;
         } else if (arg == "--classic-motion") {
             out.classicMotion = true;
         } else if (arg == "--reset-levels") {

@@ -27,6 +27,9 @@ namespace {
 
 // SDL falls back to drivers that show nothing when no display can be reached; a game that plays
 // invisibly is no use, so those are taken only when SDL_VIDEODRIVER names them (as the tests do).
+// The name of the desktop file (dist/), without ".desktop".
+constexpr const char* kDesktopId = "io.github.zorblix.Zorblix";
+
 bool showsNothing(const std::string& driver) { return driver == "offscreen" || driver == "dummy" || driver == "evdev"; }
 
 bool askedFor(const std::string& driver) {
@@ -57,12 +60,27 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : options_(options), fulls
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     // Without a display there is no game; the caller reports this and ends. With neither
     // variable set there is nothing to try (SDL_VIDEODRIVER=kmsdrm still reaches a console).
+    // The command line's driver wins over SDL_VIDEODRIVER; SDL tries x11 before wayland.
+    if (!options.videoDriver.empty())
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, options.videoDriver.c_str(), SDL_HINT_OVERRIDE);
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
-    if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER"))
+    if ((!x || !*x) && (!wl || !*wl) && !std::getenv("SDL_VIDEODRIVER") && options.videoDriver.empty())
         throw std::runtime_error("cannot open a window: " + noWindowReason());
+    // On Wayland the game's windows are known by the desktop file's name (its menu entry's icon
+    // and name go with them), and being borderless they need no decoration library, which would
+    // only look for its plugins and say so on stderr. The player's own variables still win.
+    if (!std::getenv("SDL_VIDEO_WAYLAND_WMCLASS")) setenv("SDL_VIDEO_WAYLAND_WMCLASS", kDesktopId, 1);
+    SDL_SetHint(SDL_HINT_VIDEO_WAYLAND_ALLOW_LIBDECOR, "0");
     handleXErrors();  // before SDL installs its own X error handler over it
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+    // SDL's X11 driver opens an input method, whose first act is to parse the locale's whole
+    // compose table: a third of the time to the window. The game takes no composed text (its
+    // keys are keys, a name's letters included), so unless the player named a table of their
+    // own, it gets an empty one.
+    const bool emptyCompose = std::getenv("XCOMPOSEFILE") == nullptr && ::setenv("XCOMPOSEFILE", "/dev/null", 1) == 0;
+    const int started = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER);
+    if (emptyCompose) ::unsetenv("XCOMPOSEFILE");
+    if (started != 0) {
         const std::string reason = SDL_GetError();
         SDL_Quit();
         throw std::runtime_error("cannot open a window: " + (reason.empty() ? noWindowReason() : reason));
@@ -92,8 +110,13 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : options_(options), fulls
     icon_ = loadWindowIcon();
     // A damaged video gets one line of ours, not a line from the decoder for every frame.
     ff::setLogLevel(AV_LOG_FATAL);
-    // The sound device is opened with the first sound: the window must not wait for it.
-    pads_ = std::make_unique<Pads>(configDir().empty() ? std::string() : configDir() + "/gamecontrollerdb.txt");
+    // The sound device is opened with the first sound, the controllers once the first window is
+    // up: the window must not wait for them.
+}
+
+void SdlBackend::startPads() {
+    if (!pads_)
+        pads_ = std::make_unique<Pads>(configDir().empty() ? std::string() : configDir() + "/gamecontrollerdb.txt");
 }
 
 SdlBackend::~SdlBackend() {

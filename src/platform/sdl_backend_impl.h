@@ -18,6 +18,7 @@
 #include "platform/sdl_media.h"
 #include "platform/sdl_pads.h"
 #include "platform/sdl_ptrs.h"
+#include "platform/sdl_wayland.h"
 #include "platform/text.h"
 #include "platform/window_state.h"
 
@@ -38,10 +39,15 @@ struct WindowRec {
     bool full = true;        // the next present shows everything
     bool clear = true;       // ... and blacks out the window around the picture first
     bool wasFullImage = false;
+    bool composed = false;  // `surface` holds the canvas with the overlay over it, kept up each frame
     WindowState state = WindowState::Hidden;
-    bool grabbed = false;  // the pointer is held inside the window
-    bool inFront = false;  // in front of another window: its own size, centred, never fullscreen
+    bool grabbed = false;          // the pointer is held inside the window
+    bool inFront = false;          // in front of another window: its own size, centred, never fullscreen
+    SDL_Window* parent = nullptr;  // the window it is in front of, while it is
     std::string title;
+    // On Wayland the game's own buffers, in place of SDL's surface (declared after the window:
+    // they go before its surface does).
+    std::unique_ptr<wl::WindowBuffers> wl;
 };
 
 inline WindowRec* recOf(const Form& f) { return static_cast<WindowRec*>(f.backendData); }
@@ -97,6 +103,8 @@ private:
     WindowRec* createWindow(Form& form, bool early = false);
     // Hides the windows that waited for the mouse buttons to be released.
     void hideReleasedWindows();
+    // The controllers, once the first window is on the screen.
+    void startPads();
     void hideWindow(WindowRec& rec);
     // Works out how the form's picture lies in the window's real pixels (after a resize, a
     // fullscreen switch or a new client size); the next present shows it all.
@@ -115,6 +123,8 @@ private:
     // Scales the picture rectangles `rects` of `picture` (the form's whole client picture) into
     // the window and shows them.
     void showPicture(WindowRec& rec, const Color* picture, const std::vector<Rect>& rects);
+    // The same into the window's own Wayland buffers; no picture: the window black.
+    void showOnWayland(WindowRec& rec, const Color* picture, const std::vector<Rect>& rects);
     // Shows the window's surface again as it is (exposure).
     void reshow(WindowRec& rec);
     void applyFullscreen(WindowRec& rec);
@@ -171,6 +181,7 @@ private:
     std::uint64_t nextScreenCheck_ = 0;
     std::vector<Rect> rects_;
     std::vector<SDL_Rect> sdlRects_;
+    std::vector<Rect> waylandDamage_;
     std::vector<std::uint32_t> converted_;
     std::shared_ptr<sdl::AudioSession> audio_;  // opened for the first media device
     int effectDelayMs_ = 0;

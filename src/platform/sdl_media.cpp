@@ -18,6 +18,7 @@
 #include "platform/files.h"
 #include "platform/media_length.h"
 #include "platform/sdl_ptrs.h"
+#include "platform/sound_api.h"
 #include "platform/tune_render.h"
 #include "platform/video_reader.h"
 
@@ -63,19 +64,25 @@ public:
         }
         if (font.empty())
             std::fprintf(stderr, "zorblix: no General MIDI sound font (%s not found); music is off\n", kSoundFonts[0]);
-        if (Mix_OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
-            std::fprintf(stderr, "zorblix: no sound device (%s); playing without sound\n", Mix_GetError());
+        std::string missing;
+        if (!snd::mixer(&missing)) {
+            std::fprintf(stderr, "zorblix: no sound mixer (%s); playing without sound\n", missing.c_str());
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
-        if (!Mix_QuerySpec(&rate_, &format_, &channels_) || rate_ <= 0 || channels_ <= 0) {
+        if (snd::mix().OpenAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
+            std::fprintf(stderr, "zorblix: no sound device (%s); playing without sound\n", SDL_GetError());
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+        if (!snd::mix().QuerySpec(&rate_, &format_, &channels_) || rate_ <= 0 || channels_ <= 0) {
             std::fprintf(stderr, "zorblix: the sound device gave no format; playing without sound\n");
-            Mix_CloseAudio();
+            snd::mix().CloseAudio();
             SDL_QuitSubSystem(SDL_INIT_AUDIO);
             return;
         }
         frameBytes_ = static_cast<int>(SDL_AUDIO_BITSIZE(format_) / 8) * channels_;
-        allocated_ = Mix_AllocateChannels(kMixChannels);
+        allocated_ = snd::mix().AllocateChannels(kMixChannels);
         channelInUse_.assign(static_cast<size_t>(allocated_), false);
         open_ = true;
         font_ = font;
@@ -83,8 +90,8 @@ public:
 
     ~AudioSession() {
         if (!open_) return;
-        Mix_HaltChannel(-1);
-        Mix_CloseAudio();
+        snd::mix().HaltChannel(-1);
+        snd::mix().CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
@@ -111,13 +118,13 @@ public:
                 return static_cast<int>(i);
             }
         }
-        allocated_ = Mix_AllocateChannels(allocated_ + kMixChannels);
+        allocated_ = snd::mix().AllocateChannels(allocated_ + kMixChannels);
         channelInUse_.resize(static_cast<size_t>(allocated_), false);
         return claimChannel();
     }
     void releaseChannel(int channel) {
         if (channel < 0 || static_cast<size_t>(channel) >= channelInUse_.size()) return;
-        Mix_HaltChannel(channel);
+        snd::mix().HaltChannel(channel);
         channelInUse_[static_cast<size_t>(channel)] = false;
     }
 
@@ -190,7 +197,7 @@ public:
     void start(int fromMs) override {
         head_.started(fromMs);
         if (channel_ < 0) return;
-        Mix_HaltChannel(channel_);
+        snd::mix().HaltChannel(channel_);
         view_.reset();
         const std::size_t fb = static_cast<std::size_t>(session_->frameBytes());
         waitMs_ = std::clamp(session_->effectDelayMs, 0, kMaxLeadMs);
@@ -199,17 +206,17 @@ public:
         if (leadBytes_ + from >= samples_.size()) return;
         const std::size_t offset = leadBytes_ - wait + from;
         // A view into the samples; it must outlive the playback, so it is kept.
-        view_.reset(Mix_QuickLoad_RAW(samples_.data() + offset, static_cast<Uint32>(samples_.size() - offset)));
+        view_.reset(snd::mix().QuickLoad_RAW(samples_.data() + offset, static_cast<Uint32>(samples_.size() - offset)));
         if (!view_) return;
-        if (Mix_PlayChannel(channel_, view_.get(), 0) < 0)
-            std::fprintf(stderr, "zorblix: cannot play a sound (%s)\n", Mix_GetError());
+        if (snd::mix().PlayChannelTimed(channel_, view_.get(), 0, -1) < 0)
+            std::fprintf(stderr, "zorblix: cannot play a sound (%s)\n", SDL_GetError());
     }
 
     void halt() override {
         // The mixer is that much behind the clock, and a wait before it more.
         const bool atEnd = head_.running() && head_.position() >= durationMs_ + waitMs_ - kTailMs;
         head_.stopped();
-        if (channel_ >= 0 && !atEnd) Mix_HaltChannel(channel_);
+        if (channel_ >= 0 && !atEnd) snd::mix().HaltChannel(channel_);
     }
 
 private:
@@ -246,7 +253,7 @@ std::vector<std::int16_t> toDeviceChannels(std::vector<std::int16_t> stereo, int
 // `frame` of the tune: the rounds after a start part-way then follow on seamlessly too. `turnedTo`
 // is the frame the buffer begins with. Only a start elsewhere than there moves any samples.
 int loopFrom(int channel, Mix_Chunk& loop, std::uint64_t& turnedTo, std::uint64_t frame, int frameBytes) {
-    Mix_HaltChannel(channel);  // from here the mixer reads nothing of the buffer
+    snd::mix().HaltChannel(channel);  // from here the mixer reads nothing of the buffer
     const std::uint64_t fb = static_cast<std::uint64_t>(frameBytes);
     const std::uint64_t frames = loop.alen / fb;
     if (frame >= frames) return 0;  // past the end: the clock ends the round in silence
@@ -255,7 +262,7 @@ int loopFrom(int channel, Mix_Chunk& loop, std::uint64_t& turnedTo, std::uint64_
         std::rotate(loop.abuf, loop.abuf + shift, loop.abuf + frames * fb);
         turnedTo = frame;
     }
-    return Mix_PlayChannel(channel, &loop, -1);
+    return snd::mix().PlayChannelTimed(channel, &loop, -1, -1);
 }
 
 }  // namespace
@@ -282,43 +289,44 @@ public:
         }
         musicOn_ = true;
         channel_ = session_->claimChannel();
-        render_.thread = std::thread([this, path = std::move(path), font = session_->soundFont(),
-                                      rate = session_->rate(), channels = session_->channels(),
-                                      frameBytes = session_->frameBytes()] {
-            RenderedTune tune;
-            std::string error;
-            const bool ok = renderTune(path, font, rate, durationMs_, &tune, &error, &render_.cancel, channels);
-            // Folding the ring-out into the start keeps every loop seamless. The very first round
-            // then opens with the tail of a last chord that was never played, but that is 18 dB
-            // under the tune and gone within a second; a separate first-round copy would need a
-            // second start at the loop point, which is the gap this is here to avoid.
-            if (ok) foldRingOut(tune.frames, tune.ringOut);
-            std::vector<std::int16_t> samples;
-            if (ok) samples = toDeviceChannels(std::move(tune.frames), channels);
-            tune = {};
-            // The synthesiser and its sound font are gone: what they took goes back to the system
-            // now, not whenever this thread's malloc arena happens to be trimmed.
-            malloc_trim(0);
-            const std::lock_guard<std::mutex> lock(render_.mutex);
-            render_.done = true;
-            if (!ok) {
-                render_.error = "cannot render the music (" + error + ")";
-                return;
-            }
-            render_.samples = std::move(samples);
-            render_.loop.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(render_.samples.data()),
-                                                 static_cast<Uint32>(render_.samples.size() * sizeof(std::int16_t))));
-            if (!render_.loop) {
-                render_.error = std::string("cannot play music (") + Mix_GetError() + ")";
-                return;
-            }
-            if (!render_.pending) return;
-            const std::uint64_t ms =
-                static_cast<std::uint64_t>(std::max(render_.pendingFromMs, 0)) + (nowMs() - render_.pendingAt);
-            if (loopFrom(channel_, *render_.loop, render_.turnedTo, ms * static_cast<std::uint64_t>(rate) / 1000,
-                         frameBytes) < 0)
-                render_.error = std::string("cannot play music (") + Mix_GetError() + ")";
-        });
+        render_.thread =
+            std::thread([this, path = std::move(path), font = session_->soundFont(), rate = session_->rate(),
+                         channels = session_->channels(), frameBytes = session_->frameBytes()] {
+                RenderedTune tune;
+                std::string error;
+                const bool ok = renderTune(path, font, rate, durationMs_, &tune, &error, &render_.cancel, channels);
+                // Folding the ring-out into the start keeps every loop seamless. The very first round
+                // then opens with the tail of a last chord that was never played, but that is 18 dB
+                // under the tune and gone within a second; a separate first-round copy would need a
+                // second start at the loop point, which is the gap this is here to avoid.
+                if (ok) foldRingOut(tune.frames, tune.ringOut);
+                std::vector<std::int16_t> samples;
+                if (ok) samples = toDeviceChannels(std::move(tune.frames), channels);
+                tune = {};
+                // The synthesiser and its sound font are gone: what they took goes back to the system
+                // now, not whenever this thread's malloc arena happens to be trimmed.
+                malloc_trim(0);
+                const std::lock_guard<std::mutex> lock(render_.mutex);
+                render_.done = true;
+                if (!ok) {
+                    render_.error = "cannot render the music (" + error + ")";
+                    return;
+                }
+                render_.samples = std::move(samples);
+                render_.loop.reset(
+                    snd::mix().QuickLoad_RAW(reinterpret_cast<Uint8*>(render_.samples.data()),
+                                             static_cast<Uint32>(render_.samples.size() * sizeof(std::int16_t))));
+                if (!render_.loop) {
+                    render_.error = std::string("cannot play music (") + SDL_GetError() + ")";
+                    return;
+                }
+                if (!render_.pending) return;
+                const std::uint64_t ms =
+                    static_cast<std::uint64_t>(std::max(render_.pendingFromMs, 0)) + (nowMs() - render_.pendingAt);
+                if (loopFrom(channel_, *render_.loop, render_.turnedTo, ms * static_cast<std::uint64_t>(rate) / 1000,
+                             frameBytes) < 0)
+                    render_.error = std::string("cannot play music (") + SDL_GetError() + ")";
+            });
     }
     ~MidiDevice() override {
         if (render_.thread.joinable()) {
@@ -339,7 +347,7 @@ public:
             head_.started(fromMs);
             return;
         }
-        if (fromMs == 0 && rolledOver_ && loop_ && Mix_Playing(channel_) && !Mix_Paused(channel_)) {
+        if (fromMs == 0 && rolledOver_ && loop_ && snd::mix().Playing(channel_) && !snd::mix().Paused(channel_)) {
             rolledOver_ = false;
             head_.started(0);
             return;
@@ -347,7 +355,7 @@ public:
         rolledOver_ = false;
         // Resuming where this tune was paused keeps the channel's place: no restart, no gap.
         if (fromMs > 0 && loop_ && paused_ && std::abs(fromMs - pausedAt_) <= kResumeSlackMs) {
-            Mix_Resume(channel_);
+            snd::mix().Resume(channel_);
             paused_ = false;
             head_.started(pausedAt_);
             return;
@@ -370,7 +378,7 @@ public:
             rolledOver_ = true;
             return;
         }
-        Mix_Pause(channel_);
+        snd::mix().Pause(channel_);
         paused_ = true;
         pausedAt_ = pos;
     }
@@ -385,7 +393,7 @@ public:
         takeOver();
         if (!rolledOver_) return;
         rolledOver_ = false;
-        Mix_HaltChannel(channel_);
+        snd::mix().HaltChannel(channel_);
     }
 
 private:
@@ -445,14 +453,14 @@ private:
         const std::uint64_t frame = static_cast<std::uint64_t>(std::max(fromMs, 0)) * session_->rate() / 1000;
         if (loopFrom(channel_, *loop_, turnedTo_, frame, session_->frameBytes()) < 0) {
             // The game asks again at every round of the tune: say it once and stay silent.
-            std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", Mix_GetError());
+            std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", SDL_GetError());
             musicOff();
         }
     }
 
     void musicOff() {
         musicOn_ = false;
-        Mix_HaltChannel(channel_);
+        snd::mix().HaltChannel(channel_);
         loop_.reset();
         samples_ = {};
     }
@@ -507,9 +515,9 @@ std::unique_ptr<MediaDevice> openWave(const std::shared_ptr<AudioSession>& sessi
         if (error) *error = "cannot open " + path + ": " + why;
         return nullptr;
     }
-    ChunkPtr chunk(Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+    ChunkPtr chunk(snd::mix().LoadWAV_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
     if (!chunk) {
-        if (error) *error = "cannot load " + path + ": " + Mix_GetError();
+        if (error) *error = "cannot load " + path + ": " + SDL_GetError();
         return nullptr;
     }
     const std::uint64_t frames = chunk->alen / static_cast<Uint32>(session->frameBytes());

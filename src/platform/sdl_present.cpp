@@ -52,6 +52,8 @@ void SdlBackend::present() {
 
 void SdlBackend::presentForm(Form& f, WindowRec& rec) {
     rects_.clear();
+    // Changes that found every buffer held by the compositor go up with the whole picture.
+    if (rec.wl && rec.wl->owed()) rec.full = true;
     const bool full = rec.full;
     rec.full = false;
     Image* img = f.fullImage();
@@ -65,6 +67,7 @@ void SdlBackend::presentForm(Form& f, WindowRec& rec) {
         const bool overlayChanged = img->takeOverlayChanged();
         const Bitmap* overlay = img->overlayPicture();
         if (!overlay) {
+            rec.composed = false;
             if (!rects_.empty()) showPicture(rec, canvas.data(), rects_);
             return;
         }
@@ -72,7 +75,13 @@ void SdlBackend::presentForm(Form& f, WindowRec& rec) {
         // Things shown between two rule frames lie over the canvas. Both go up composed, in one
         // update: a compositor or a scan-out between two would catch a thing at two places.
         Bitmap& both = rec.surface;
-        if (both.width() != rec.texW || both.height() != rec.texH) both.setSize(rec.texW, rec.texH);
+        // The composed picture is kept whole (the Wayland buffers redraw from it what they
+        // missed): the canvas all over it when it was not kept up since the last frame.
+        if (!rec.composed || both.width() != rec.texW || both.height() != rec.texH) {
+            both.setSize(rec.texW, rec.texH);
+            rects_.assign(1, Rect{0, 0, rec.texW, rec.texH});
+        }
+        rec.composed = true;
         // The canvas's parts first, then the overlay's over them: where they meet, the overlay wins.
         const std::size_t fromCanvas = rects_.size();
         rects_.insert(rects_.end(), img->overlayRects().begin(), img->overlayRects().end());
@@ -88,6 +97,7 @@ void SdlBackend::presentForm(Form& f, WindowRec& rec) {
     }
     if (full || rec.wasFullImage) f.invalidate();
     rec.wasFullImage = false;
+    rec.composed = false;
     if (rec.surface.width() != rec.texW || rec.surface.height() != rec.texH) rec.surface.setSize(rec.texW, rec.texH);
     const Rect up = intersect(f.render(rec.surface), Rect{0, 0, rec.texW, rec.texH});
     if (!up.empty()) {
@@ -97,6 +107,10 @@ void SdlBackend::presentForm(Form& f, WindowRec& rec) {
 }
 
 void SdlBackend::showPicture(WindowRec& rec, const Color* picture, const std::vector<Rect>& rects) {
+    if (rec.wl) {
+        showOnWayland(rec, picture, rects);
+        return;
+    }
     SDL_Surface* target = surfaceOf(rec);
     if (!target) return;
     const std::vector<Rect>* todo = &rects;
@@ -145,6 +159,44 @@ void SdlBackend::showPicture(WindowRec& rec, const Color* picture, const std::ve
     }
 }
 
+void SdlBackend::showOnWayland(WindowRec& rec, const Color* picture, const std::vector<Rect>& rects) {
+    Size pixels, points;
+    SDL_GetWindowSizeInPixels(rec.window.get(), &pixels.width, &pixels.height);
+    SDL_GetWindowSize(rec.window.get(), &points.width, &points.height);
+    const std::vector<Rect> everything{Rect{0, 0, rec.texW, rec.texH}};
+    const std::vector<Rect>* todo = &rects;
+    if (pixels.width != rec.layout.window.width || pixels.height != rec.layout.window.height) {
+        updateLayout(rec, pixels);
+        rec.full = false;
+        todo = &everything;
+    }
+    // Everything changed (the black around the picture too), or only `todo`.
+    const bool allChanged = rec.clear || !picture;
+    rec.clear = false;
+    wl::Buffer* b = rec.wl->take(pixels.width, pixels.height);
+    if (!b) {
+        rec.wl->remember(*todo, allChanged);
+        return;
+    }
+    const bool whole = allChanged || rec.wl->owedWhole();
+    const Layout& l = rec.layout;
+    if (whole || b->whole) {
+        std::fill_n(b->pixels, static_cast<size_t>(b->pitch / 4) * static_cast<size_t>(b->height), 0u);
+        if (picture) scaleInto(l, picture, everything.front(), b->pixels, b->pitch, true);
+    } else {
+        // What this buffer missed while others were shown, then what changed now.
+        for (const Rect& r : b->stale) scaleInto(l, picture, r, b->pixels, b->pitch, true);
+        for (const Rect& r : *todo) scaleInto(l, picture, r, b->pixels, b->pitch, true);
+    }
+    std::vector<Rect>& damage = waylandDamage_;
+    damage.clear();
+    for (const std::vector<Rect>* from : {todo, &rec.wl->owedRects()})
+        for (const Rect& r : *from)
+            if (const Rect w = toWindow(l, r); !w.empty()) damage.push_back(w);
+    const int scale = points.width > 0 ? std::max(1, pixels.width / points.width) : 1;
+    rec.wl->show(*b, *todo, damage, whole, scale);
+}
+
 void SdlBackend::dumpPictures() {
     for (Form* f : windowed_) {
         WindowRec& rec = *recOf(*f);
@@ -160,6 +212,7 @@ void SdlBackend::dumpPictures() {
 void SdlBackend::presentDimmed(Form& f, WindowRec& rec) {
     rec.full = false;
     rec.wasFullImage = false;  // the picture comes back whole when the form shows again
+    rec.composed = false;
     const Image* img = f.fullImage();
     if (!img || img->canvas().width() != rec.texW || img->canvas().height() != rec.texH) return;
     // The canvas alone: whatever was shown over it between two frames is not part of the game.
@@ -174,6 +227,7 @@ void SdlBackend::presentDimmed(Form& f, WindowRec& rec) {
 }
 
 void SdlBackend::reshow(WindowRec& rec) {
+    if (rec.wl) return;  // the compositor keeps the picture shown last
     if (surfaceOf(rec)) SDL_UpdateWindowSurface(rec.window.get());
 }
 

@@ -12,7 +12,7 @@ struct SdlFree {
     void operator()(SDL_Window* w) const { SDL_DestroyWindow(w); }
     void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
     void operator()(TTF_Font* f) const { TTF_CloseFont(f); }
-    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
+    void operator()(Mix_Chunk* c) const;  // through the mixer loaded on demand (sound_api.h)
 };
 
 using WindowPtr = std::unique_ptr<SDL_Window, SdlFree>;

@@ -55,6 +55,7 @@ void SdlBackend::formChanged(Form& form) {
             WindowRec* under = form.inFrontOf ? recOf(*form.inFrontOf) : nullptr;
             // Kept above the window it is in front of by the window manager, on its desktop too.
             if (under) SDL_SetWindowModalFor(rec->window.get(), under->window.get());
+            rec->parent = under ? under->window.get() : nullptr;
             // The window it is in front of still has the keyboard and is on screen (a screen refit
             // paused the game with the player here): no waiting. Minimised, its keyboard flag may
             // not yet be cleared when the pause comes.
@@ -86,11 +87,14 @@ void SdlBackend::showEarly(Form& form) {
     if (recOf(form) || form.visible()) return;
     WindowRec* rec = createWindow(form, /*early=*/true);
     if (!rec) return;
-    if (SDL_Surface* s = surfaceOf(*rec)) {
+    if (rec->wl) {
+        showOnWayland(*rec, nullptr, {});
+    } else if (SDL_Surface* s = surfaceOf(*rec)) {
         SDL_FillRect(s, nullptr, 0);
         SDL_UpdateWindowSurface(rec->window.get());
     }
     SDL_PumpEvents();  // let the window manager map it now
+    startPads();
 }
 
 void SdlBackend::formDestroyed(Form& form) {
@@ -122,6 +126,7 @@ WindowRec* SdlBackend::createWindow(Form& form, bool early) {
         return nullptr;
     }
     if (icon_) SDL_SetWindowIcon(rec->window.get(), icon_.get());
+    rec->wl = wl::WindowBuffers::make(rec->window.get());
     setTitle(*rec, titleOf(form));
     rec->texW = w;
     rec->texH = h;
@@ -132,6 +137,7 @@ WindowRec* SdlBackend::createWindow(Form& form, bool early) {
     updateLayout(*rec);
     form.backendData = rec.get();
     windowed_.push_back(&form);
+    if (!early) startPads();
     return rec.release();
 }
 
@@ -163,6 +169,9 @@ void SdlBackend::move(WindowRec& rec, WindowEvent event, const WindowFacts& fact
 void SdlBackend::mapWindow(WindowRec& rec) {
     x11::forgetDesktop(rec.window.get());
     SDL_ShowWindow(rec.window.get());
+    // Wayland has a parent only for a window on the screen: SDL drops one set while it was
+    // hidden, so it is set again now.
+    if (rec.parent) SDL_SetWindowModalFor(rec.window.get(), rec.parent);
     giveKeyboard(rec);
 }
 

@@ -3,8 +3,7 @@
 
 #include "platform/files.h"
 #include "platform/media_length.h"
-
-#include <fluidsynth.h>
+#include "platform/sound_api.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -24,21 +23,21 @@ constexpr std::size_t kMaxTuneFile = 4u * 1024u * 1024u;
 constexpr int kSilence = 16;
 
 struct SettingsFree {
-    void operator()(fluid_settings_t* s) const { delete_fluid_settings(s); }
+    void operator()(fluid_settings_t* s) const { snd::synth()->delete_settings(s); }
 };
 struct SynthFree {
-    void operator()(fluid_synth_t* s) const { delete_fluid_synth(s); }
+    void operator()(fluid_synth_t* s) const { snd::synth()->delete_synth(s); }
 };
 struct PlayerFree {
-    void operator()(fluid_player_t* p) const { delete_fluid_player(p); }
+    void operator()(fluid_player_t* p) const { snd::synth()->delete_player(p); }
 };
 
 // FluidSynth prints its own complaints; the caller reports one line of ours instead.
-void quietLibrary() {
+void quietLibrary(const snd::Synth& fs) {
     static std::once_flag once;
-    std::call_once(once, [] {
+    std::call_once(once, [&fs] {
         for (int level : {FLUID_PANIC, FLUID_ERR, FLUID_WARN, FLUID_INFO, FLUID_DBG})
-            fluid_set_log_function(level, nullptr, nullptr);
+            fs.set_log_function(level, nullptr, nullptr);
     });
 }
 
@@ -62,32 +61,36 @@ bool renderTune(const std::string& midiPath, const std::string& fontPath, int ra
                 std::string* error, const std::atomic<bool>* cancel, int heldChannels) {
     if (rate <= 0 || lengthMs <= 0) return fail(error, "nothing to render");
     if (const std::string why = tuneTooLong(rate, lengthMs, heldChannels); !why.empty()) return fail(error, why);
-    quietLibrary();
-    std::unique_ptr<fluid_settings_t, SettingsFree> settings(new_fluid_settings());
+    std::string missing;
+    const snd::Synth* loaded = snd::synth(&missing);
+    if (!loaded) return fail(error, "no FluidSynth (" + missing + ")");
+    const snd::Synth& fs = *loaded;
+    quietLibrary(fs);
+    std::unique_ptr<fluid_settings_t, SettingsFree> settings(fs.new_settings());
     if (!settings) return fail(error, "FluidSynth cannot start");
-    fluid_settings_setint(settings.get(), "synth.reverb.active", 0);
-    fluid_settings_setint(settings.get(), "synth.chorus.active", 0);
-    fluid_settings_setnum(settings.get(), "synth.sample-rate", rate);
+    fs.settings_setint(settings.get(), "synth.reverb.active", 0);
+    fs.settings_setint(settings.get(), "synth.chorus.active", 0);
+    fs.settings_setnum(settings.get(), "synth.sample-rate", rate);
     // As loud as SDL_mixer's own FluidSynth player made the tune at three quarters of its music
     // volume (it maps full volume to a gain of 1.2).
-    fluid_settings_setnum(settings.get(), "synth.gain", 0.9);
-    fluid_settings_setstr(settings.get(), "player.timing-source", "sample");
+    fs.settings_setnum(settings.get(), "synth.gain", 0.9);
+    fs.settings_setstr(settings.get(), "player.timing-source", "sample");
     // Only the samples of the instruments the tune plays are read from the sound font, not all of
     // them: the render's memory, at start-up, is part of the game's peak.
-    fluid_settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
-    std::unique_ptr<fluid_synth_t, SynthFree> synth(new_fluid_synth(settings.get()));
+    fs.settings_setint(settings.get(), "synth.dynamic-sample-loading", 1);
+    std::unique_ptr<fluid_synth_t, SynthFree> synth(fs.new_synth(settings.get()));
     if (!synth) return fail(error, "FluidSynth cannot start");
     if (cancel && cancel->load(std::memory_order_relaxed)) return fail(error, "cancelled");
-    if (fluid_synth_sfload(synth.get(), fontPath.c_str(), 1) == FLUID_FAILED)
+    if (fs.synth_sfload(synth.get(), fontPath.c_str(), 1) == FLUID_FAILED)
         return fail(error, "cannot load the sound font " + fontPath);
     // The synthesiser gets the tune's bytes, read here as every game file is: given the name, it
     // would open whatever stands there by then (a FIFO would stall this thread for good).
     std::string midi, why;
     if (readWholeFileAt(midiPath, kMaxTuneFile, &midi, &why) != FileState::Read)
         return fail(error, "cannot read " + midiPath + ": " + why);
-    std::unique_ptr<fluid_player_t, PlayerFree> player(new_fluid_player(synth.get()));
-    if (!player || fluid_player_add_mem(player.get(), midi.data(), midi.size()) != FLUID_OK ||
-        fluid_player_play(player.get()) != FLUID_OK)
+    std::unique_ptr<fluid_player_t, PlayerFree> player(fs.new_player(synth.get()));
+    if (!player || fs.player_add_mem(player.get(), midi.data(), midi.size()) != FLUID_OK ||
+        fs.player_play(player.get()) != FLUID_OK)
         return fail(error, "FluidSynth cannot play " + midiPath);
 
     // The round and the ring-out go to buffers of their own, so no sample is ever copied.
@@ -101,11 +104,11 @@ bool renderTune(const std::string& midiPath, const std::string& fontPath, int ra
             if (cancel && cancel->load(std::memory_order_relaxed)) return fail(error, "cancelled");
             const int n = static_cast<int>(std::min<std::int64_t>(kBlockFrames, frames - done));
             std::int16_t* at = buffer->data() + done * 2;
-            if (fluid_synth_write_s16(synth.get(), n, at, 0, 2, at, 1, 2) != FLUID_OK)
+            if (fs.synth_write_s16(synth.get(), n, at, 0, 2, at, 1, 2) != FLUID_OK)
                 return fail(error, "FluidSynth failed while rendering " + midiPath);
             done += n;
             // The player loads the file on its first block; one it could not read leaves silence.
-            if (firstBlock && fluid_player_get_total_ticks(player.get()) <= 0)
+            if (firstBlock && fs.player_get_total_ticks(player.get()) <= 0)
                 return fail(error, "FluidSynth cannot read " + midiPath);
             firstBlock = false;
         }

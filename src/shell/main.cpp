@@ -94,6 +94,7 @@ int main(int argc, char** argv) {
         std::filesystem::current_path(plat::userDir(), ec);
 
         plat::DisplayOptions display = displayOptions(commandLine, savedSettings());
+        display.videoDriver = commandLine.videoDriver;
         display.onFullscreenSwitched = [](bool on) { rememberSetting("fullscreen", on); };
         plat::setApp(std::make_unique<plat::Application>(plat::makeSdlBackend(display)));
         const int code = runProgram();

@@ -2,9 +2,10 @@
 # The game on native Wayland (SDL_VIDEODRIVER=wayland, no X display for it), under weston, whose
 # X11 backend runs inside this test's own Xvfb: the title is drawn, pixel for pixel, at scale 1
 # and on a HiDPI output (scale 2, where the compositor doubles the window's surface);
-# the too-small screen's message box shows and takes Return; a window that gets no surface ends
-# the game with one line and exit code 1; the compositor going away ends it as a lost X display
-# does, while a plain TERM still quits with 0.
+# the too-small screen's message box shows and takes Return; the game draws in buffers of its own,
+# even where the player forbade SDL's GL surfaces, and says nothing on stderr; the compositor going away ends it as a lost X display does, while a plain TERM still
+# quits with 0. In play: the picture whole on the screen windowed and on the whole screen, the
+# windows known by the desktop file's name, the pause dialog a child of the game window.
 source "$(dirname "$0")/lib.sh"
 command -v weston >/dev/null || fail "weston is not installed (scripts/deps.sh installs it)"
 
@@ -34,6 +35,7 @@ start_weston() {
     if [ -n "$window" ] && [ -S "$XDG_RUNTIME_DIR/$WL_SOCKET" ]; then
       read -r x y w h < <(window_geometry "$window")
       WESTON_MIDDLE="$((x + w / 2)) $((y + h / 2))"
+      WESTON_AT="$x $y"
       pointer_to_middle
       return 0
     fi
@@ -73,7 +75,7 @@ stop_weston() {
 
 # The game as a Wayland client only: it is given no X display at all.
 start_wayland_game() {
-  setsid env -u DISPLAY SDL_VIDEODRIVER=wayland WAYLAND_DISPLAY="$WL_SOCKET" "$GAME" "$@" \
+  setsid env -u DISPLAY SDL_VIDEODRIVER="${VIDEO_DRIVER:-wayland}" WAYLAND_DISPLAY="$WL_SOCKET" ZORBLIX_FRAME_LOG="$WORK/frames" "$GAME" "$@" \
     >"$WORK/stdout" 2>"$WORK/stderr" &
   GAME_PID=$!
   echo "group $GAME_PID" >"$WORK/pids/game"
@@ -146,11 +148,14 @@ shows_title() {
   cp "$WORK/now.png" "${ZORBLIX_SHOTS:-$WORK}/wayland-$name.png" 2>/dev/null || true
 }
 
-# Scale 1; then the compositor is killed under the game.
+# Scale 1, with SDL's GL surfaces forbidden (SDL_FRAMEBUFFER_ACCELERATION=0, which left the window
+# without one when SDL drew it), and nothing said on stderr. Then the compositor is killed under
+# the game.
 case_scale1() {
   in_xvfb 1400x1000
   start_weston --width=1300 --height=900
-  shows_title scale1 1
+  SDL_FRAMEBUFFER_ACCELERATION=0 shows_title scale1 1
+  [ ! -s "$WORK/stderr" ] || fail "lines on stderr at the title: $(cat "$WORK/stderr")"
   kill -KILL "$WESTON_PID"
   wait "$WESTON_PID" 2>/dev/null || true
   ends_within 5 "the compositor went away"
@@ -181,12 +186,13 @@ case_small() {
   stop_weston
 }
 
-# A HiDPI output: the window's surface is in points, the compositor doubles it. A TERM then quits
-# the game as ever.
+# A HiDPI output: the game draws its picture at twice its size in the window's pixels. Asked for
+# Wayland on the command line, over an SDL_VIDEODRIVER that names X11 (which has no display here).
+# A TERM then quits the game as ever.
 case_hidpi() {
   in_xvfb 2200x1700
   start_weston --width=1050 --height=800 --scale=2
-  shows_title hidpi 2
+  VIDEO_DRIVER=x11 shows_title hidpi 2 --video-driver wayland
   kill -TERM "$GAME_PID"
   ends_within 10 "a TERM"
   [ "$GAME_CODE" = 0 ] || fail "exit code $GAME_CODE after a TERM, want 0: $(cat "$WORK/stderr")"
@@ -194,22 +200,72 @@ case_hidpi() {
   stop_weston
 }
 
-# No surface for the window (the player's SDL_FRAMEBUFFER_ACCELERATION=0 forbids the only kind
-# SDL's Wayland driver has): one line, exit code 1, no game left playing unseen.
-case_nosurface() {
+# picture_drawn K: the game's picture (held still: the ball rests on the paddle) is on the screen
+# whole, at K times its size.
+picture_drawn() {
+  rm -f "$DUMP/Zorblix.bmp"
+  kill -USR1 "$GAME_PID"
+  wait_for "the game's copy of its picture" 30 dumped
+  screenshot "$WORK/now.png"
+  python3 "$WORK/find.py" "$WORK/now.png" "$DUMP/Zorblix.bmp" "$1" >"$WORK/found"
+}
+in_play() { [ -s "$WORK/frames" ]; }
+# panel_drawn: with the ball in flight, the panel's best scores (still while the field moves) are
+# on the screen as the game drew them.
+panel_drawn() {
+  rm -f "$DUMP/Zorblix.bmp"
+  kill -USR1 "$GAME_PID"
+  wait_for "the game's copy of its picture" 30 dumped
+  screenshot "$WORK/now.png"
+  convert "$DUMP/Zorblix.bmp" -crop 240x420+776+180 +repage "$WORK/panel.bmp"
+  python3 "$WORK/find.py" "$WORK/now.png" "$WORK/panel.bmp" 1 >"$WORK/found"
+}
+# The protocol as the game spoke it (WAYLAND_DEBUG=client writes it to stderr).
+said() { grep -aq -- "$1" "$WORK/stderr"; }
+paused_child() {
+  local game dialog
+  game=$(grep -ao 'xdg_toplevel@[0-9]*\.set_title("Zorblix")' "$WORK/stderr" | tail -n1 | grep -o '@[0-9]*')
+  dialog=$(grep -ao 'xdg_toplevel@[0-9]*\.set_title("Zorblix — Paused")' "$WORK/stderr" | tail -n1 | grep -o '@[0-9]*')
+  [ -n "$game" ] && [ -n "$dialog" ] && said "xdg_toplevel$dialog.set_parent(xdg_toplevel$game)"
+}
+
+# A game started by keys: its picture on the screen windowed (the ball resting and in flight) and
+# on the whole screen (F11), then the pause dialog, a child of the game window. The windows carry
+# the desktop file's name.
+case_play() {
   in_xvfb 1400x1000
   start_weston --width=1300 --height=900
-  SDL_FRAMEBUFFER_ACCELERATION=0 start_wayland_game
-  ends_within 10 "the window got no surface"
-  [ "$GAME_CODE" = 1 ] || fail "exit code $GAME_CODE with no window surface, want 1: $(cat "$WORK/stderr")"
-  [ "$(own_lines)" = 1 ] && grep -q '^zorblix: cannot draw in the window: it has no surface' "$WORK/stderr" ||
-    fail "stderr does not say once that the window has no surface: $(cat "$WORK/stderr")"
+  rm -f "$SETTINGS" "$WORK/frames"
+  WAYLAND_DEBUG=client start_wayland_game
+  wait_for "the game catching SIGUSR1" 30 catches_usr1
+  within 60 "the title menu drawn" title_drawn 1
+  said 'set_app_id("io.github.zorblix.Zorblix")' || fail "the game window's app id is not the desktop file's name"
+  xdotool key Down key Return  # START
+  wait_for "a game in play" 30 in_play
+  within 30 "the game's picture in play drawn whole" picture_drawn 1
+  cp "$WORK/now.png" "${ZORBLIX_SHOTS:-$WORK}/wayland-play.png" 2>/dev/null || true
+  # The ball launched and the paddle moved: the field is drawn between the game's frames too.
+  xdotool key space keydown Left
+  within 30 "the panel drawn whole while the ball flies" panel_drawn
+  xdotool keyup Left
+  xdotool key F11
+  within 30 "the game's picture drawn whole on the whole screen" picture_drawn 1
+  local x y wx wy
+  read -r x y <"$WORK/found"
+  read -r wx wy <<<"$WESTON_AT"
+  # Centred on weston's 1300 x 900 screen.
+  [ "$x $y" = "$((wx + (1300 - 1024) / 2)) $((wy + (900 - 768) / 2))" ] ||
+    fail "the fullscreen picture at $x $y, not centred on weston's screen at $wx $wy"
+  cp "$WORK/now.png" "${ZORBLIX_SHOTS:-$WORK}/wayland-fullscreen.png" 2>/dev/null || true
+  xdotool key F11 key p
+  within 30 "the pause dialog a child of the game window" paused_child
+  stop_game
   stop_weston
 }
 
-# test_wayland.sh GAME [scale1 small hidpi nosurface]: all cases unless some are named.
+# test_wayland.sh GAME [scale1 small hidpi play]: all cases unless some are named.
 shift
-for c in "${@:-scale1 small hidpi nosurface}"; do
+for c in "${@:-scale1 small hidpi play}"; do
   for one in $c; do
     "case_$one"
     echo "$one: passed"
