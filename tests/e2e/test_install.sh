@@ -46,7 +46,7 @@ done
 LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$P/share/man/man6/zorblix.6" >"$WORK/man" 2>"$WORK/man.err" ||
   fail "the manual page does not format"
 [ ! -s "$WORK/man.err" ] || fail "the manual page formats with warnings: $(cat "$WORK/man.err")"
-for option in --fullscreen --window --scale --levels --reset-levels --import-set --export-set --help --version; do
+for option in --fullscreen --window --scale --video-driver --levels --reset-levels --import-set --export-set --help --version; do
   grep -q -- "$option" "$WORK/man" || fail "the manual page does not mention $option"
 done
 for doc in README.md LICENSE DEVIATIONS.md; do
