@@ -4,11 +4,17 @@
 
 #include "bonuses/missiles.h"
 #include "core/game_state.h"
+#include "core/run_record.h"
 #include "frontend/cursor.h"
 #include "frontend/keys.h"
 #include "frontend/pause_dialog.h"
 
-void playMouseMove(unsigned, int x, int y) {
+void playMouseMove(unsigned shift, int x, int y) {
+    run::recorder().note(run::Kind::Move, x, y, static_cast<std::int32_t>(shift));
+    paddleByMouse(x, y);
+}
+
+void paddleByMouse(int x, int y) {
     x = trackMouse(x, y);
     gs.paddleX = 3 * x / 4;
     const int right = gs.H - gs.paddleBitmap[static_cast<size_t>(gs.paddleKind)].width();
@@ -19,13 +25,22 @@ void playMouseMove(unsigned, int x, int y) {
 }
 
 void playMouseDown(plat::MouseButton button, unsigned shift, int, int) {
+    run::recorder().note(run::Kind::Down, static_cast<std::int32_t>(button));
     cursorPressed(button);
     if (shift & plat::ssRight) openPauseDialog();
 }
 
-void playMouseUp(plat::MouseButton, unsigned, int, int) { cursorReleased(); }
+void playMouseUp(plat::MouseButton button, unsigned, int, int) {
+    run::recorder().note(run::Kind::Up, static_cast<std::int32_t>(button));
+    cursorReleased();
+}
 
 void playClick() {
+    run::recorder().note(run::Kind::Launch);
+    launch();
+}
+
+void launch() {
     gs.ballLaunched = true;
     launchMissile();
 }

@@ -11,3 +11,6 @@ void playMouseUp(plat::MouseButton button, unsigned shift, int x, int y);
 void playClick();
 void playKey(const plat::KeyPress& k);
 void playFocusLost();
+// What the mouse's move and a launch do to the rules, for a recorded game played back.
+void paddleByMouse(int x, int y);
+void launch();
