@@ -14,44 +14,89 @@ namespace {
 // The rules' values a game's start does not all reset: the play values the start-up test scaled,
 // and whatever a demo, an earlier game or the title left. Every one goes in, so a played-back
 // start is the recorded start whatever the start resets.
-constexpr int GameState::* kInts[] = {
-    &GameState::level,        &GameState::backgroundIndex, &GameState::bricksLeft,    &GameState::bonusChance,
-    &GameState::ballCount,    &GameState::ballKind,        &GameState::drawnBallKind, &GameState::startBallSpeed,
-    &GameState::minSlant,     &GameState::maxStartSlant,   &GameState::minBallSpeed,  &GameState::maxBallSpeed,
-    &GameState::cornerJitter, &GameState::nudgePeriod,     &GameState::nudgeCount,    &GameState::moveStartX,
-    &GameState::moveStartY,   &GameState::paddleX,         &GameState::paddleY,       &GameState::paddleHomeY,
-    &GameState::paddleKind,   &GameState::drawnPaddleX,    &GameState::drawnPaddleY,  &GameState::drawnPaddleKind,
-    &GameState::paddleStep,   &GameState::maxPaddleStep,   &GameState::paddleSpin,    &GameState::askedPaddleX,
-    &GameState::steerFrames,  &GameState::paddleMinY,      &GameState::paddleMaxY,    &GameState::bonusCount,
-    &GameState::minBonusSpeed, &GameState::maxBonusSpeed,  &GameState::minBonusLife,  &GameState::maxBonusLife,
-    &GameState::missileX,     &GameState::missileY,        &GameState::missileKind,   &GameState::missileFrame,
-    &GameState::missileSpeed, &GameState::lives,           &GameState::cursorX,       &GameState::cursorY,
-    &GameState::cursorDrawnX, &GameState::cursorDrawnY,
+// Each with the values a game can hold (a place on the screen, an index of its tables, a speed the
+// start-up test can make): a record is refused for any other, so no hand-edited start can reach
+// past a table or make a frame's work endless.
+struct IntField {
+    int GameState::*m;
+    int lo, hi;
 };
-constexpr bool GameState::* kBools[] = {
-    &GameState::levelCaptionMoved, &GameState::ballLaunched,   &GameState::paddleAsked,
-    &GameState::handByKeys,        &GameState::savedGameTimer, &GameState::savedBall6Timer,
-    &GameState::savedInvisibleTimer,
+constexpr int kPlace = 100000;  // far past any window's edge, either way
+constexpr IntField kInts[] = {
+    {&GameState::level, 1, 1 << 30},
+    {&GameState::backgroundIndex, 1, 6},
+    {&GameState::bricksLeft, 0, 12 * 20},
+    {&GameState::bonusChance, 0, 100},
+    {&GameState::ballCount, 0, 6},
+    {&GameState::ballKind, 0, 6},
+    {&GameState::drawnBallKind, 0, 6},
+    {&GameState::startBallSpeed, 1, 1000},
+    {&GameState::minSlant, 0, 1000},
+    {&GameState::maxStartSlant, 0, 1000},
+    {&GameState::minBallSpeed, 1, 1000},
+    {&GameState::maxBallSpeed, 1, 1000},
+    {&GameState::cornerJitter, 0, 1000},
+    {&GameState::nudgePeriod, 1, 1000000},
+    {&GameState::nudgeCount, 0, 1000000},
+    {&GameState::moveStartX, -kPlace, kPlace},
+    {&GameState::moveStartY, -kPlace, kPlace},
+    {&GameState::paddleX, -kPlace, kPlace},
+    {&GameState::paddleY, -kPlace, kPlace},
+    {&GameState::paddleHomeY, -kPlace, kPlace},
+    {&GameState::paddleKind, 0, 6},
+    {&GameState::drawnPaddleX, -kPlace, kPlace},
+    {&GameState::drawnPaddleY, -kPlace, kPlace},
+    {&GameState::drawnPaddleKind, 0, 6},
+    {&GameState::paddleStep, -kPlace, kPlace},
+    {&GameState::maxPaddleStep, 1, 1000},
+    {&GameState::paddleSpin, 0, 1000},
+    {&GameState::askedPaddleX, -kPlace, kPlace},
+    {&GameState::steerFrames, -1, 1},
+    {&GameState::paddleMinY, -kPlace, kPlace},
+    {&GameState::paddleMaxY, -kPlace, kPlace},
+    {&GameState::bonusCount, 0, 8},
+    {&GameState::minBonusSpeed, 0, 1000},
+    {&GameState::maxBonusSpeed, 0, 1000},
+    {&GameState::minBonusLife, 0, 1000000},
+    {&GameState::maxBonusLife, 0, 1000000},
+    {&GameState::missileX, -kPlace, kPlace},
+    {&GameState::missileY, -kPlace, kPlace},
+    {&GameState::missileKind, 0, 3},
+    {&GameState::missileFrame, 0, 3},
+    {&GameState::missileSpeed, 0, 1000},
+    {&GameState::lives, 0, 1 << 20},
+    {&GameState::cursorX, -kPlace, kPlace},
+    {&GameState::cursorY, -kPlace, kPlace},
+    {&GameState::cursorDrawnX, -kPlace, kPlace},
+    {&GameState::cursorDrawnY, -kPlace, kPlace},
+};
+constexpr bool GameState::*kBools[] = {
+    &GameState::levelCaptionMoved, &GameState::ballLaunched,    &GameState::paddleAsked,         &GameState::handByKeys,
+    &GameState::savedGameTimer,    &GameState::savedBall6Timer, &GameState::savedInvisibleTimer,
 };
 constexpr int (GameState::*kBallArrays[])[7] = {&GameState::ballX, &GameState::ballY, &GameState::ballSpeed,
-                                                 &GameState::ballSlant, &GameState::ballDirY};
+                                                &GameState::ballSlant, &GameState::ballDirY};
 constexpr int (GameState::*kBonusArrays[])[9] = {&GameState::bonusKind, &GameState::bonusX, &GameState::bonusY,
-                                                  &GameState::bonusSpeed, &GameState::bonusLife};
-constexpr std::size_t kCarried = std::size(kInts) + std::size(kBools) + std::size(kBallArrays) * 7 +
-                                 std::size(kBonusArrays) * 9 + 9 + 8 + 13 * 25;
+                                                 &GameState::bonusSpeed, &GameState::bonusLife};
+constexpr std::size_t kCarried =
+    std::size(kInts) + std::size(kBools) + std::size(kBallArrays) * 7 + std::size(kBonusArrays) * 9 + 9 + 8 + 13 * 25;
 
+// f(value, lo, hi) for each carried value in turn.
 template <class F>
 void eachCarried(F&& f) {
-    for (auto m : kInts) f(gs.*m);
-    for (auto m : kBools) f(gs.*m);
+    constexpr int kAny = INT32_MAX;
+    for (const IntField& i : kInts) f(gs.*i.m, i.lo, i.hi);
+    for (auto m : kBools) f(gs.*m, 0, 1);
     for (auto m : kBallArrays)
-        for (int& v : gs.*m) f(v);
+        for (int& v : gs.*m) f(v, -kPlace, kPlace);
+    for (int& v : gs.bonusKind) f(v, 0, 24);
     for (auto m : kBonusArrays)
-        for (int& v : gs.*m) f(v);
-    for (bool& v : gs.bonusTouched) f(v);
-    for (std::int32_t& v : gs.score) f(v);
+        if (m != &GameState::bonusKind)
+            for (int& v : gs.*m) f(v, -kAny, kAny);
+    for (bool& v : gs.bonusTouched) f(v, 0, 1);
+    for (std::int32_t& v : gs.score) f(v, 0, 9);
     for (auto& col : gs.touchedCells)
-        for (bool& v : col) f(v);
+        for (bool& v : col) f(v, 0, 1);
 }
 
 // The checksum of the file's body: CRC-32 (the polynomial of zip and PNG).
@@ -71,7 +116,7 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes) {
 }
 
 constexpr std::uint8_t kMagic[4] = {'Z', 'R', 'U', 'N'};
-constexpr std::size_t kHeader = 4 + 2 + 2 + 4 + 4;
+constexpr std::size_t kHeader = kHeaderBytes;  // magic, version, zero, body length, checksum
 
 class Writer {
 public:
@@ -156,21 +201,36 @@ bool readLevel(Reader& r, LevelRecord& rec) {
     return true;
 }
 
-bool hasArgs(Kind k) { return k == Kind::Steer || k == Kind::Move || k == Kind::Down || k == Kind::Up || k == Kind::Level; }
+bool hasArgs(Kind k) {
+    return k == Kind::Steer || k == Kind::Move || k == Kind::Down || k == Kind::Up || k == Kind::Level;
+}
 
 }  // namespace
+
+std::uint32_t checksumOf(std::span<const std::uint8_t> body) { return crc32(body); }
 
 std::vector<std::int32_t> carriedState() {
     std::vector<std::int32_t> v;
     v.reserve(kCarried);
-    eachCarried([&](auto& x) { v.push_back(static_cast<std::int32_t>(x)); });
+    eachCarried([&](auto& x, int, int) { v.push_back(static_cast<std::int32_t>(x)); });
     return v;
 }
 
-bool restoreCarriedState(std::span<const std::int32_t> values) {
+bool plausibleStart(std::span<const std::int32_t> values) {
     if (values.size() != kCarried) return false;
     std::size_t i = 0;
-    eachCarried([&](auto& x) { x = static_cast<std::remove_reference_t<decltype(x)>>(values[i++]); });
+    bool ok = true;
+    eachCarried([&](auto&, int lo, int hi) {
+        const std::int32_t v = values[i++];
+        if (v < lo || v > hi) ok = false;
+    });
+    return ok;
+}
+
+bool restoreCarriedState(std::span<const std::int32_t> values) {
+    if (!plausibleStart(values)) return false;
+    std::size_t i = 0;
+    eachCarried([&](auto& x, int, int) { x = static_cast<std::remove_reference_t<decltype(x)>>(values[i++]); });
     return true;
 }
 
@@ -292,7 +352,9 @@ bool decode(std::span<const std::uint8_t> bytes, Record& out, std::string& why) 
     const std::uint64_t n = r.count(kCarried);
     if (r.ok() && n != kCarried) r.fail();
     st.state.reserve(n);
-    for (std::uint64_t i = 0; i < n && r.ok(); ++i) st.state.push_back(static_cast<std::int32_t>(r.in(kIntMin, kIntMax)));
+    for (std::uint64_t i = 0; i < n && r.ok(); ++i)
+        st.state.push_back(static_cast<std::int32_t>(r.in(kIntMin, kIntMax)));
+    if (r.ok() && !plausibleStart(st.state)) r.fail();
     for (std::int32_t& d : rec.score) d = static_cast<std::int32_t>(r.in(0, 9));
     rec.level = static_cast<std::int32_t>(r.in(0, kIntMax));
     rec.frames = static_cast<std::uint32_t>(r.count(UINT32_MAX));
@@ -338,14 +400,20 @@ bool decode(std::span<const std::uint8_t> bytes, Record& out, std::string& why) 
             e.c = static_cast<std::int32_t>(r.count(UINT32_MAX));
             mx = e.a;
             my = e.b;
-        } else if (hasArgs(e.kind)) {
-            e.a = static_cast<std::int32_t>(r.in(kIntMin, kIntMax));
-            e.b = static_cast<std::int32_t>(r.in(kIntMin, kIntMax));
-            e.c = static_cast<std::int32_t>(r.in(kIntMin, kIntMax));
+            if (e.a < -kPlace || e.a > kPlace || e.b < -kPlace || e.b > kPlace) r.fail();
+        } else if (e.kind == Kind::Steer) {
+            e.a = static_cast<std::int32_t>(r.in(-1000, 1000));  // a controller's lean
+            e.b = static_cast<std::int32_t>(r.in(0, 1));
+            e.c = static_cast<std::int32_t>(r.in(-3600000, 3600000));  // ms held, right less left
+        } else if (e.kind == Kind::Down || e.kind == Kind::Up) {
+            e.a = static_cast<std::int32_t>(r.in(0, 2));
+            e.b = static_cast<std::int32_t>(r.in(0, 0));
+            e.c = static_cast<std::int32_t>(r.in(0, 0));
+        } else if (e.kind == Kind::Level) {
+            e.a = static_cast<std::int32_t>(r.in(0, static_cast<std::int64_t>(rec.levels.size()) - 1));
+            e.b = static_cast<std::int32_t>(r.in(0, 1));
+            e.c = static_cast<std::int32_t>(r.in(0, 0));
         }
-        if (e.kind == Kind::Level && (e.a < 0 || static_cast<std::uint64_t>(e.a) >= rec.levels.size() || e.b < 0 ||
-                                      e.b > 1))
-            r.fail();
         if (r.ok()) rec.events.push_back(e);
     }
     if (!r.ok() || !r.done()) {

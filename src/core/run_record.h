@@ -50,7 +50,7 @@ struct Event {
 struct Start {
     std::int32_t W = 0, H = 0;
     std::uint32_t seed = 0;
-    std::int32_t frameMs = 0;  // the game timer's interval the start-up test chose
+    std::int32_t frameMs = 0;         // the game timer's interval the start-up test chose
     std::vector<std::int32_t> state;  // carriedState(): the rules' values as the game began
     bool operator==(const Start&) const = default;
 };
@@ -75,6 +75,10 @@ bool restoreCarriedState(std::span<const std::int32_t> values);
 
 // The score's digits as one number.
 std::int64_t scoreOf(const std::int32_t (&digits)[8]);
+
+// The body's checksum as the header holds it (CRC-32).
+std::uint32_t checksumOf(std::span<const std::uint8_t> body);
+constexpr std::size_t kHeaderBytes = 16;
 
 // The file form: a header (magic, version, length, checksum) and the run, compactly.
 std::vector<std::uint8_t> encode(const Record& r);
@@ -124,5 +128,17 @@ private:
 // The playback the rules pull from now; null while the game is played by a player.
 Playback* playback();
 void setPlayback(Playback* p);
+
+}  // namespace run
+
+namespace run {
+
+// A record file read whole (at most kMaxFileBytes) and decoded; false with why in one line.
+bool readRecordFile(const std::string& path, Record& out, std::string& why);
+// Written atomically (a locked temporary renamed into place).
+bool writeRecordFile(const std::string& path, const Record& r, std::string& why);
+
+// The game left to resume, in the player's data folder.
+std::string resumeFile();
 
 }  // namespace run

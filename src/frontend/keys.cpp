@@ -95,6 +95,13 @@ const Binding kBindings[] = {
     {.key = "Pad X", .screens = bit(Screen::Paused), .action = Action::EndGame},
     {.key = "F1", .screens = bit(Screen::Paused), .action = Action::Help, .fixed = true},
     {.key = "Pad Back", .screens = bit(Screen::Paused), .action = Action::Help},
+    // The offer to resume the game left when the program ended.
+    {.key = "Y", .screens = bit(Screen::ResumeOffer), .action = Action::Yes},
+    {.key = "Return", .screens = bit(Screen::ResumeOffer), .action = Action::Yes},
+    {.key = "Pad A", .screens = bit(Screen::ResumeOffer), .action = Action::Yes},
+    {.key = "N", .screens = bit(Screen::ResumeOffer), .action = Action::No},
+    {.key = "Escape", .screens = bit(Screen::ResumeOffer), .action = Action::No, .fixed = true},
+    {.key = "Pad B", .screens = bit(Screen::ResumeOffer), .action = Action::No},
     // The name entry; the other keys type what they show.
     {.key = "Left", .screens = bit(Screen::NameEntry), .action = Action::GlyphBack},
     {.key = "Pad Left", .screens = bit(Screen::NameEntry), .action = Action::GlyphBack},

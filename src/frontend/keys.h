@@ -35,6 +35,9 @@ enum class Action {
     // The pause dialog (and Help).
     Continue,
     EndGame,
+    // The offer to resume a game left.
+    Yes,
+    No,
     // The name entry.
     GlyphBack,
     GlyphOn,

@@ -2,6 +2,9 @@
 // or a key pauses, and leaving the window pauses too.
 #include "frontend/play.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "bonuses/missiles.h"
 #include "core/game_state.h"
 #include "core/run_record.h"
@@ -60,6 +63,41 @@ void playKey(const plat::KeyPress& k) {
 // Exactly what a right press does; the player finds the dialog when they come back.
 void playFocusLost() { openPauseDialog(/*playerAway=*/true); }
 
+void claimRecordedEnd(run::Record& r, bool ended) {
+    std::copy(std::begin(gs.score), std::end(gs.score), r.score);
+    r.level = gs.level;
+    r.ended = ended;
+}
+
+run::Record& lastGameRecord() {
+    static run::Record r;
+    return r;
+}
+
+namespace {
+
+// The game ends (its game over or End Game): its record is the last game's, for the table.
+void playLeft(ScreenState*) {
+    run::Recorder& rec = run::recorder();
+    if (!rec.on()) return;
+    rec.stop();
+    lastGameRecord() = std::move(rec.record());
+    claimRecordedEnd(lastGameRecord(), true);
+}
+
+}  // namespace
+
+void keepGameToResume() {
+    run::Recorder& rec = run::recorder();
+    if (!rec.on()) return;
+    rec.stop();
+    claimRecordedEnd(rec.record(), false);
+    std::string why;
+    if (!run::writeRecordFile(run::resumeFile(), rec.record(), why))
+        std::fprintf(stderr, "zorblix: cannot keep the game to resume in %s: %s\n", run::resumeFile().c_str(),
+                     why.c_str());
+}
+
 constinit const ScreenRules kPlayScreen{
     .screen = Screen::Play,
     .name = "play",
@@ -71,4 +109,6 @@ constinit const ScreenRules kPlayScreen{
     .click = playClick,
     .key = playKey,
     .focusLost = playFocusLost,
+    .left = playLeft,
+    .quitting = keepGameToResume,
 };

@@ -19,6 +19,7 @@ namespace {
 void (*g_frame)() = nullptr;
 bool g_clockHeld = false;
 std::unique_ptr<run::Playback> g_playback;
+bool g_over = false;
 
 }  // namespace
 
@@ -38,6 +39,7 @@ bool beginPlayback(const run::Record& r, std::string& why) {
     }
     parts().gameTimer.setInterval(r.start.frameMs);
     plat::setRandSeed(r.start.seed);
+    g_over = false;
     g_playback = std::make_unique<run::Playback>(r);
     run::setPlayback(g_playback.get());
     beginGame(1, false);
@@ -59,17 +61,29 @@ std::uint32_t nextEventAt() {
     return ev.empty() ? 0 : ev.back().atMs;
 }
 
+void playbackGameOver() { g_over = true; }
+bool playbackOver() { return g_over; }
+
 bool playNextEvent() {
     run::Playback* p = g_playback.get();
-    if (!p || p->atEnd() || p->broken) return false;
+    if (!p || p->atEnd() || p->broken || g_over) return false;
     const run::Event e = p->next();
     p->skip();
     switch (e.kind) {
+        // A timer ticks only while the rules keep it running: a record that says otherwise is not
+        // of this game.
         case run::Kind::Frame:
-            if (g_frame) g_frame();
+            if (!parts().gameTimer.enabled()) p->broken = true;
+            else if (g_frame) g_frame();
             break;
-        case run::Kind::Invisible: rebuildScreen(); break;
-        case run::Kind::Ball6: resetBall6(); break;
+        case run::Kind::Invisible:
+            if (!parts().invisibleTimer.enabled()) p->broken = true;
+            else rebuildScreen();
+            break;
+        case run::Kind::Ball6:
+            if (!parts().ball6Timer.enabled()) p->broken = true;
+            else resetBall6();
+            break;
         case run::Kind::Move: paddleByMouse(e.a, e.b); break;
         case run::Kind::Down: cursorPressed(static_cast<plat::MouseButton>(e.a)); break;
         case run::Kind::Up: cursorReleased(); break;
@@ -93,8 +107,7 @@ bool playWholeRecord(const run::Record& r, std::string& why) {
     const bool sound = gs.soundOn;
     gs.soundOn = false;
     bool ok = beginPlayback(r, why);
-    while (ok && playNextEvent()) {
-    }
+    while (ok && playNextEvent()) {}
     if (ok && playbackBroken()) {
         why = "does not follow its own game (an event the rules did not ask for)";
         ok = false;

@@ -21,6 +21,10 @@ bool beginPlayback(const run::Record& r, std::string& why);
 bool playNextEvent();
 bool playbackOn();
 bool playbackBroken();
+// The played-back game is over: the rules asked for the name entry or the title, which a record
+// played back never gets; nothing more of it is played.
+void playbackGameOver();
+bool playbackOver();
 // The time of the next event (ms since the game began); the end's time at the end.
 std::uint32_t nextEventAt();
 // The playback stops; the rules play on from where it left them.

@@ -40,7 +40,8 @@ Held heldNow() {
         return e ? Held{e->a, e->b != 0, e->c} : Held{};
     }
     const Held h = fromKeysAndPads();
-    if (h.lean != 0 || h.heldMs != 0 || h.byKey) run::recorder().note(run::Kind::Steer, h.lean, h.byKey ? 1 : 0, h.heldMs);
+    if (h.lean != 0 || h.heldMs != 0 || h.byKey)
+        run::recorder().note(run::Kind::Steer, h.lean, h.byKey ? 1 : 0, h.heldMs);
     return h;
 }
 

@@ -9,6 +9,7 @@
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
+#include "frontend/resume.h"
 #include "platform/app.h"
 
 namespace {
@@ -62,7 +63,7 @@ void menuAction() {
     int n = 1;
     while (n <= 8 && gs.buttonState[n] != 2) ++n;
     switch (n) {
-        case 1: startGame(); break;
+        case 1: startOrOfferResume(); break;
         case 2: plat::app().terminate(0); break;
         case 3:
         case 4: {

@@ -44,13 +44,23 @@ GameWindow::GameWindow() : screens(screenTable()) {
     gs.Form1 = this;
     publishParts(&parts);
     publishScreens(&screens);
+    // However the program ends, each screen keeps what it must (a game in play, to resume).
+    plat::setLastWords([] { gs.Form1->screens.keepAll(); });
     upward() = UpwardCalls{
-        .startNameEntry = startNameEntry,
+        .startNameEntry =
+            [] {
+                if (playbackOn()) playbackGameOver();
+                else startNameEntry();
+            },
         .titlePanelList = titlePanelList,
         .titlePanelStore = titlePanelStore,
         .titlePanelButtons = titlePanelButtons,
         .paintCursor = paintCursor,
-        .backToTitle = [] { ::screens().replace(Screen::Title); },
+        .backToTitle =
+            [] {
+                if (playbackOn()) playbackGameOver();
+                else ::screens().replace(Screen::Title);
+            },
         .oneLevelGame = [] { return ::screens().rules().oneLevel; },
         .endOneLevelGame = [] { ::screens().pop(); },
     };

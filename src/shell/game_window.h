@@ -17,6 +17,7 @@ public:
         unwatchCanvas(Image.canvas());
         withdrawParts(&parts);
         withdrawScreens(&screens);
+        plat::setLastWords(nullptr);
     }
 
     plat::Image Image{*this};
