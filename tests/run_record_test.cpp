@@ -259,7 +259,7 @@ TEST(RecordFile, DamagedTruncatedForeignAndHandEditedRecordsAreRefusedWithOneLin
         {"a frame of no length", edited([](run::Record& r) { r.start.frameMs = 0; }), "damaged"},
         {"a start from another game's rules", edited([](run::Record& r) { r.start.state.pop_back(); }), "damaged"},
         {"a score digit past 9", edited([](run::Record& r) { r.score[3] = 12; }), "damaged"},
-        {"a name of glyphs the font lacks", edited([](run::Record& r) { r.name[0] = 40; }), "damaged"},
+        {"a name of glyphs the font lacks", edited([](run::Record& r) { r.name[0] = 44; }), "damaged"},
         {"a level that is not there", edited([](run::Record& r) {
              r.events.push_back({r.events.back().atMs, run::Kind::Level, 9, 0, 0});
          }),

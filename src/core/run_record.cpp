@@ -359,7 +359,7 @@ bool decode(std::span<const std::uint8_t> bytes, Record& out, std::string& why) 
     rec.level = static_cast<std::int32_t>(r.in(0, kIntMax));
     rec.frames = static_cast<std::uint32_t>(r.count(UINT32_MAX));
     rec.ended = r.count(1) != 0;
-    for (std::int32_t& g : rec.name) g = static_cast<std::int32_t>(r.in(0, 33));
+    for (std::int32_t& g : rec.name) g = static_cast<std::int32_t>(r.in(0, 43));  // the font's 44 glyphs
     const std::uint64_t levels = r.count(kMaxLevels);
     for (std::uint64_t i = 0; i < levels && r.ok(); ++i) {
         LevelRecord l;
