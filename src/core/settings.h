@@ -38,10 +38,13 @@ struct CommandLine : Settings {
     bool resetLevels = false;  // --reset-levels
     std::string importSet;     // --import-set FILE, made absolute
     std::optional<std::pair<std::string, std::string>> exportSet;  // --export-set NAME FILE, FILE made absolute
+    std::string replay;       // --replay FILE, made absolute: watched in the game window
+    std::string checkReplay;  // --check-replay FILE, made absolute: played headless and checked
 };
 
 // Reads --fullscreen, --window, --scale N, --classic-motion, --levels FILE, --reset-levels,
-// --import-set FILE and --export-set NAME FILE; false (with one line on `messages`) for anything else.
+// --import-set FILE, --export-set NAME FILE, --replay FILE and --check-replay FILE; false (with one line on `messages`)
+// for anything else.
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::FILE* messages = stderr);
 
 // The command line wins for this run; the settings file fills in what it leaves open.

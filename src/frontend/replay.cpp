@@ -64,6 +64,9 @@ std::uint32_t nextEventAt() {
 void playbackGameOver() { g_over = true; }
 bool playbackOver() { return g_over; }
 
+bool playbackAtEnd() { return g_playback && g_playback->atEnd(); }
+bool nextIsFrame() { return g_playback && !g_playback->atEnd() && g_playback->next().kind == run::Kind::Frame; }
+
 bool playNextEvent() {
     run::Playback* p = g_playback.get();
     if (!p || p->atEnd() || p->broken || g_over) return false;

@@ -25,6 +25,10 @@ bool playbackBroken();
 // played back never gets; nothing more of it is played.
 void playbackGameOver();
 bool playbackOver();
+// Every event has been played.
+bool playbackAtEnd();
+// Whether the next event is a frame of the game timer.
+bool nextIsFrame();
 // The time of the next event (ms since the game began); the end's time at the end.
 std::uint32_t nextEventAt();
 // The playback stops; the rules play on from where it left them.

@@ -48,7 +48,9 @@ void keepReplayFor(const HighScoreEntry& made, run::Record record) {
 }
 
 ReplaysLock::ReplaysLock(const std::string& tableFile) {
+    // A table none of whose games was ever recorded keeps no folder for them.
     std::error_code ec;
+    if (g_kept.empty() && !fs::is_directory(replaysDir(tableFile), ec)) return;
     fs::create_directories(replaysDir(tableFile), ec);
     fd_ =
         ::open((replaysDir(tableFile) / ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
@@ -69,6 +71,8 @@ void followTable(const std::string& tableFile, const HighScoreRecord& table, boo
         int rank;  // the file it is in now; 0: kept for an entry just made
         bool used = false;
     };
+    std::error_code ec;
+    if (!fs::is_directory(replaysDir(tableFile), ec)) return;
     std::vector<Candidate> candidates;
     for (int rank = 1; rank <= 8; ++rank) {
         run::Record r;
@@ -87,7 +91,6 @@ void followTable(const std::string& tableFile, const HighScoreRecord& table, boo
             for (Candidate& c : candidates)
                 if (!c.used && claims(c.record, name, score) && (!pick || c.rank == rank)) pick = &c;
         const std::string file = replayFile(tableFile, rank);
-        std::error_code ec;
         if (!pick) {
             fs::remove(file, ec);
             continue;

@@ -9,6 +9,7 @@
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
+#include "frontend/replay_viewer.h"
 #include "frontend/resume.h"
 #include "platform/app.h"
 
@@ -86,7 +87,8 @@ void menuAction() {
             f.demoTimer.setEnabled(false);
             screens().replace(Screen::Demo);
             break;
-        default:  // no button under the cursor
+        default:  // no button under the cursor: a high score's row shows its game
+            if (const int row = highScoreRowUnderCursor()) watchHighScore(row);
             break;
     }
 }
@@ -150,6 +152,7 @@ void titleKey(const plat::KeyPress& k) {
         case Action::Sound: switchByKey(true); break;
         case Action::Music: switchByKey(false); break;
         case Action::Help: openHelp(); break;
+        case Action::WatchReplay: watchHighScore(gs.newEntryRank > 0 ? gs.newEntryRank : 1); break;
         default: handKey(Screen::Title, k); break;
     }
 }
@@ -165,6 +168,7 @@ constinit const ScreenRules kTitleScreen{
     .mouseUp = titleMouseUp,
     .click = menuAction,
     .key = titleKey,
+    .entered = [](ScreenState*) { watchWaitingReplay(); },
 };
 
 void applySavedSwitches() {
