@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/level_record.h"
@@ -110,7 +111,7 @@ Recorder& recorder();
 // A record being played back, for the rules that ask for what they consume.
 class Playback {
 public:
-    explicit Playback(const Record& r) : rec_(r) {}
+    explicit Playback(Record r) : rec_(std::move(r)) {}
     const Record& record() const { return rec_; }
     bool atEnd() const { return pos_ >= rec_.events.size(); }
     const Event& next() const { return rec_.events[pos_]; }
@@ -122,7 +123,7 @@ public:
     bool broken = false;
 
 private:
-    const Record& rec_;
+    const Record rec_;
     std::size_t pos_ = 0;
 };
 // The playback the rules pull from now; null while the game is played by a player.

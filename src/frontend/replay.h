@@ -13,8 +13,7 @@ bool replayHoldsClock();
 void holdClockForReplay(bool held);
 
 // The record's game starts on `screen` (already on top) from the start it recorded; false with why
-// in one line when this game cannot play it (another display mode). The record must outlive the
-// playback.
+// in one line when this game cannot play it (another display mode).
 bool beginPlayback(const run::Record& r, std::string& why);
 // The record's next event handed to the rules; false at its end or where it stopped matching its
 // game (then `playbackBroken()`).

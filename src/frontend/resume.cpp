@@ -7,6 +7,7 @@
 
 #include "core/bitmap_text.h"
 #include "core/game_state.h"
+#include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/game_start.h"
 #include "frontend/keys.h"
@@ -84,6 +85,8 @@ void startOrOfferResume() {
         return;
     }
     const int level = offer->record.level;
+    // The question waits for its answer: no demo starts over it.
+    parts().demoTimer.setEnabled(false);
     screens().push(Screen::ResumeOffer, std::move(offer));
     drawOffer(level);
 }
