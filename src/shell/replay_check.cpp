@@ -34,8 +34,8 @@ int checkReplay(const std::string& file) {
             std::int32_t reached[8];
             std::copy(std::begin(gs.score), std::end(gs.score), reached);
             const bool same = run::scoreOf(reached) == run::scoreOf(r.score);
-            std::printf("zorblix: %s: %u frames, level %d reached, score %lld; it claims %lld%s: %s\n", file.c_str(),
-                        r.frames, gs.level, static_cast<long long>(run::scoreOf(reached)),
+            std::printf("zorblix: %s: %u frames, level %d reached, %d lives, score %lld; it claims %lld%s: %s\n",
+                        file.c_str(), r.frames, gs.level, gs.lives, static_cast<long long>(run::scoreOf(reached)),
                         static_cast<long long>(run::scoreOf(r.score)), r.ended ? "" : " (a game left to resume)",
                         same ? "they match" : "they differ");
             code = same ? 0 : 1;
