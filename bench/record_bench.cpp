@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "frontend/game_start.h"
+#include "frontend/play.h"
 #include "frontend/replay.h"
 #include "recorded_game.h"
 
@@ -16,7 +17,8 @@ run::Record longGame(int minutes, bool byKeys) {
     const int frames = minutes * 60000 / g.frameMs();
     if (byKeys) {
         for (int i = 0; i < frames && screens().top() == Screen::Play; i += 10) {
-            const int way = gs.ballX[1] < gs.paddleX + 30 ? -1 : 1;
+            const int mid = gs.paddleX + gs.paddleBitmap[static_cast<size_t>(gs.paddleKind)].width() / 2;
+            const int way = gs.ballX[1] < mid ? -1 : 1;
             g.backend().keys.press(way, plat::app().ticks());
             g.frames(5);
             g.backend().keys.release(way, plat::app().ticks());
@@ -26,7 +28,8 @@ run::Record longGame(int minutes, bool byKeys) {
     } else {
         g.follow(frames, 32, [] { return screens().top() != Screen::Play; });
     }
-    return run::recorder().record();
+    // A game that ended handed its record on to the table.
+    return run::recorder().on() ? run::recorder().record() : lastGameRecord();
 }
 
 void report(benchmark::State& state, const run::Record& r) {
