@@ -6,6 +6,8 @@
 #include "frontend/name_entry.h"
 #include "frontend/replay.h"
 #include "frontend/replay_viewer.h"
+#include "frontend/score_replays.h"
+#include "platform/paths.h"
 #include "recorded_game.h"
 
 namespace {
@@ -112,6 +114,34 @@ TEST(ReplayViewer, ARowWithoutARecordIsNotWatchedAndSaysWhy) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(screens().top(), Screen::Title);
     EXPECT_NE(said.find("high score 2 cannot be watched"), std::string::npos) << said;
+}
+
+}  // namespace
+
+namespace {
+
+// --replay FILE: the record waits for the title, and is watched as soon as it shows.
+TEST(ReplayViewer, ARecordGivenOnTheCommandLineIsWatchedOnceTheTitleShows) {
+    run::Record r;
+    {
+        Entered g;
+        std::string why;
+        ASSERT_TRUE(run::readRecordFile(replayFile(plat::resolvePath("highscores.dat"), 1), r, why)) << why;
+    }
+    watchAtTitle(r);
+    Harness h;
+    h.start(1024, 768, 3);
+    h.showMainWindow();
+    EXPECT_EQ(screens().top(), Screen::StartupTest);
+    h.finishStartupTest();
+    EXPECT_EQ(screens().top(), Screen::Replay);
+    int reached = -1;
+    for (int i = 0; i < 20000 && screens().top() == Screen::Replay; ++i) {
+        reached = scoreValue();
+        h.advance(10);
+    }
+    EXPECT_EQ(screens().top(), Screen::Title);
+    EXPECT_EQ(reached, run::scoreOf(r.score));
 }
 
 }  // namespace

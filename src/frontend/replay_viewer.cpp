@@ -180,9 +180,13 @@ void watchAtTitle(run::Record r) { g_waiting = std::move(r); }
 
 void watchWaitingReplay() {
     if (!g_waiting) return;
-    run::Record r = std::move(*g_waiting);
-    g_waiting.reset();
-    watchReplay(std::move(r));
+    // Once the title is wholly up (its idle countdown running), so that it comes back so.
+    plat::app().post([] {
+        if (!g_waiting || screens().top() != Screen::Title) return;
+        run::Record r = std::move(*g_waiting);
+        g_waiting.reset();
+        watchReplay(std::move(r));
+    });
 }
 
 int highScoreRowUnderCursor() {
