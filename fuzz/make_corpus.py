@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes the fuzz targets' seed files into fuzz/corpus/<target>/ from a build's data directory.
 
-Usage: fuzz/make_corpus.py build/debug/data
+Usage: fuzz/make_corpus.py build/debug/data [build/asan/fuzz]
 
 Real files where the game ships them (levels, pictures, sounds, the tune, the intro's first
 pictures), a few cut short; the high-score tables as the game saves them; small videos made with
-FFmpeg (when it is installed) and the damaged ones of the tests. Kept small: the fuzzer mutates them.
+FFmpeg (when it is installed) and the damaged ones of the tests; given the fuzz targets' folder,
+game records of a few short games its run_record target plays. Kept small: the fuzzer mutates them.
 """
 import pathlib
 import shutil
@@ -203,3 +204,11 @@ put("pad_mappings", "two-pads.txt", ("# my controllers\n" + pad + other).encode(
 put("pad_mappings", "crlf.txt", (pad + other).replace("\n", "\r\n").encode())
 put("pad_mappings", "damaged.txt", (pad[:60] + "\n" + "x" * 40 + ",,\n" + pad.replace("a:b0", "a:q9")).encode())
 put("pad_mappings", "past-the-limit.txt", b"\xff" + pad.encode())  # a first byte of 0xFF: a file just too large
+
+# Game records: real ones, played by the record reader's own target in its game (its display
+# mode), so that each one decodes and plays back there.
+if len(sys.argv) > 2:
+    target = pathlib.Path(sys.argv[2]) / "run_record_fuzz"
+    (out / "run_record").mkdir(parents=True, exist_ok=True)
+    subprocess.run([str(target)], check=True, env={"ZORBLIX_RECORD_CORPUS": str(out / "run_record"),
+                                                   "SDL_VIDEODRIVER": "dummy", "SDL_AUDIODRIVER": "dummy"})

@@ -12,7 +12,7 @@ bin=${1:-$here/../build/asan/fuzz}
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(levels:45 highscores:30 bitmap:20 wav_length:15 midi_length:15 stale_name:15
   highscore_merge:15 video:30 settings:20 command_line:10 xdg_dirs:10 pad_mappings:15
-  level_sets:20)
+  level_sets:20 run_record:30)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

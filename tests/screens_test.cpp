@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "editor/editor_window.h"
+#include "frontend/game_start.h"
 #include "frontend/help.h"
 #include "frontend/pause_dialog.h"
+#include "frontend/replay_viewer.h"
 #include "frontend/screens.h"
 #include "harness.h"
 #include "key_presses.h"
@@ -48,6 +50,8 @@ const Look kLooks[] = {
     {"editor", Screen::Editor, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
     {"test game", Screen::TestGame, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0},
     {"level sets", Screen::SetList, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
+    {"resume offer", Screen::ResumeOffer, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
+    {"replay", Screen::Replay, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0},
 };
 
 std::string shippedLevels() {
@@ -120,6 +124,23 @@ struct Path {
     std::vector<Step> steps;
 };
 
+// A short game's record, as a closed window leaves one to resume or a high score keeps one: the
+// first level and a few frames from the title's state now.
+run::Record shortGame() {
+    run::Record r = recordedStart();
+    r.levels.resize(1);
+    std::memcpy(&r.levels[0], shippedLevels().data(), sizeof(LevelRecord));
+    r.events = {{0, run::Kind::Level}, {0, run::Kind::Launch}};
+    for (std::uint32_t t = 10; t < 3000; t += 10) r.events.push_back({t, run::Kind::Frame});
+    r.level = 1;
+    return r;
+}
+
+void leaveAGame() {
+    std::string why;
+    ASSERT_TRUE(run::writeRecordFile(run::resumeFile(), shortGame(), why)) << why;
+}
+
 // Steps more than one path takes.
 const Step kStart{"START", [](Game& g) { g.clickButton(1); }, "play"};
 const Step kPause{"a right press", [](Game& g) { g.rightPress(); }, "paused"};
@@ -129,6 +150,12 @@ const Step kContinueTest{"Continue", [](Game& g) { g.key(*gs.Form3, key(Key::Ret
 const Step kEndTestGame{"End Game", [](Game& g) { g.key(*gs.Form3, chr('E')); }, "test game"};
 const Step kEditor{"EDITOR", [](Game& g) { g.clickButton(7); }, "editor"};
 const Step kTry{"F5 in the editor", [](Game& g) { g.key(*gs.Form2, key(Key::F5)); }, "test game"};
+const Step kOffer{"START with a game left",
+                  [](Game& g) {
+                      leaveAGame();
+                      g.clickButton(1);
+                  },
+                  "resume offer"};
 const Step kCloseEditor{"Escape in the editor", [](Game& g) { g.key(*gs.Form2, key(Key::Escape)); }, "title"};
 
 const Path kPaths[] = {
@@ -172,6 +199,33 @@ const Path kPaths[] = {
     {"title to quit by its button", true, {{"QUIT", [](Game& g) { g.clickButton(2); }, "quit"}}},
     {"title to quit by Ctrl+Q", true, {{"Ctrl+Q", [](Game& g) { g.gameKey(chr('Q', true)); }, "quit"}}},
     {"play to paused and on", true, {kStart, kPause, kContinue}},
+    {"a game left resumed by Y, paused, and on",
+     true,
+     {kOffer, {"Y", [](Game& g) { g.gameKey(chr('Y')); }, "paused"}, kContinue}},
+    {"a game left resumed by a left click",
+     true,
+     {kOffer, {"a left click", [](Game& g) { g.mouseDown(plat::MouseButton::Left, 300, 300); }, "paused"}}},
+    {"a game left declined by Escape: a new game",
+     true,
+     {kOffer, {"Escape", [](Game& g) { g.gameKey(key(Key::Escape)); }, "play"}}},
+    {"a game left declined by the controller's B",
+     true,
+     {kOffer, {"B", [](Game& g) { g.gameKey(pad(Key::PadB)); }, "play"}}},
+    {"a game left, the idle countdown no demo meanwhile",
+     true,
+     {kOffer, {"30 s idle", [](Game& g) { g.advance(31000); }, "resume offer"}}},
+    {"a record watched from the title to its end",
+     true,
+     {{"watched", [](Game&) { watchReplay(shortGame()); }, "replay"},
+      {"its end", [](Game& g) { g.advance(6000); }, "title"}}},
+    {"a record watched, Escape back",
+     true,
+     {{"watched", [](Game&) { watchReplay(shortGame()); }, "replay"},
+      {"Escape", [](Game& g) { g.gameKey(key(Key::Escape)); }, "title"}}},
+    {"a record watched, Ctrl+Q quits",
+     true,
+     {{"watched", [](Game&) { watchReplay(shortGame()); }, "replay"},
+      {"Ctrl+Q", [](Game& g) { g.gameKey(chr('Q', true)); }, "quit"}}},
     {"play to paused by P, End Game, game over",
      true,
      {kStart,

@@ -136,6 +136,12 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::FILE* messag
                 return false;
             }
             out.videoDriver = value;
+        } else if (arg == "--replay" || arg.rfind("--replay=", 0) == 0) {
+            const std::string value = arg == "--replay" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(9);
+            if (!fileArgument("--replay", value, out.replay, messages)) return false;
+        } else if (arg == "--check-replay" || arg.rfind("--check-replay=", 0) == 0) {
+            const std::string value = arg == "--check-replay" ? (i + 1 < argc ? argv[++i] : "") : arg.substr(15);
+            if (!fileArgument("--check-replay", value, out.checkReplay, messages)) return false;
         } else if (arg == "--classic-motion") {
             out.classicMotion = true;
         } else if (arg == "--reset-levels") {
@@ -146,8 +152,9 @@ bool parseCommandLine(int argc, char** argv, CommandLine& out, std::FILE* messag
         }
     }
     // Each does its one thing and exits.
-    if (!out.importSet.empty() + out.exportSet.has_value() + out.resetLevels > 1) {
-        std::fprintf(messages, "zorblix: --import-set, --export-set and --reset-levels go one at a time\n");
+    if (!out.importSet.empty() + out.exportSet.has_value() + out.resetLevels + !out.checkReplay.empty() > 1) {
+        std::fprintf(messages,
+                     "zorblix: --import-set, --export-set, --reset-levels and --check-replay go one at a time\n");
         return false;
     }
     return true;

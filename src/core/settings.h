@@ -39,11 +39,13 @@ struct CommandLine : Settings {
     std::string importSet;     // --import-set FILE, made absolute
     std::optional<std::pair<std::string, std::string>> exportSet;  // --export-set NAME FILE, FILE made absolute
     std::string videoDriver;  // --video-driver x11|wayland; empty: SDL's choice (SDL_VIDEODRIVER)
+    std::string replay;       // --replay FILE, made absolute: watched in the game window
+    std::string checkReplay;  // --check-replay FILE, made absolute: played headless and checked
 };
 
 // Reads --fullscreen, --window, --scale N, --classic-motion, --levels FILE, --reset-levels,
-// --import-set FILE, --export-set NAME FILE and --video-driver x11|wayland; false (with one line on `messages`) for
-// anything else.
+// --import-set FILE, --export-set NAME FILE, --video-driver x11|wayland, --replay FILE and
+// --check-replay FILE; false (with one line on `messages`) for anything else.
 bool parseCommandLine(int argc, char** argv, CommandLine& out, std::FILE* messages = stderr);
 
 // The command line wins for this run; the settings file fills in what it leaves open.

@@ -8,10 +8,13 @@
 #include "bonuses/bonuses.h"
 #include "core/bitmap_text.h"
 #include "core/play_setup.h"
+#include "core/run_record.h"
 #include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
 #include "frontend/screens.h"
+#include "platform/app.h"
+#include "platform/rng.h"
 #include "playfield/balls.h"
 #include "playfield/level.h"
 #include "playfield/level_end.h"
@@ -60,7 +63,19 @@ void beginGame(int level, bool intro) {
     f.gameTimer.setEnabled(true);
 }
 
+run::Record recordedStart() {
+    run::Record r;
+    r.start.W = gs.W;
+    r.start.H = gs.H;
+    r.start.seed = plat::randSeed();
+    r.start.frameMs = parts().gameTimer.interval();
+    r.start.state = run::carriedState();
+    return r;
+}
+
 void startGame() {
     screens().replace(Screen::Play);
+    // Every game from the title is recorded as it is played: to be resumed, or watched again.
+    run::recorder().begin(recordedStart(), plat::app().ticks());
     beginGame(1, true);
 }

@@ -8,6 +8,8 @@
 
 #include "core/bitmap_text.h"
 #include "core/window_parts.h"
+#include "frontend/play.h"
+#include "frontend/score_replays.h"
 #include "platform/files.h"
 #include "platform/paths.h"
 #include "playfield/scoring.h"
@@ -101,6 +103,11 @@ void keepNewEntry(const HighScoreEntry& made) {
     }
     if (gs.unsavedEntries.empty()) g_unsavedTable = table;
     gs.unsavedEntries.push_back(made);
+    // The game that made it, when it was recorded (the last game from START).
+    run::Record& game = lastGameRecord();
+    if (!game.events.empty() && std::equal(game.score, game.score + 8, made.score))
+        keepReplayFor(made, std::move(game));
+    game = run::Record{};
 }
 
 bool saveHighScores() {
@@ -117,10 +124,13 @@ bool saveHighScores() {
     std::string err;
     const std::string shown = plat::resolvePath("highscores.dat");
     const std::string file = gs.unsavedEntries.empty() || g_unsavedTable.empty() ? shown : g_unsavedTable;
+    // The table and the records beside it change together, one copy of the game at a time.
+    const ReplaysLock lock(file);
     if (!plat::updateFileAtomicallyAt(file, sizeof table, rankIn, &err)) {
         std::fprintf(stderr, "zorblix: high scores not saved: %s\n", err.c_str());
         return false;
     }
+    followTable(file, table, true);
     if (file != shown) {
         gs.unsavedEntries.clear();  // saved into their own set's table; the one shown is another's
         return true;

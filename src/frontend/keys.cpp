@@ -109,6 +109,24 @@ const Binding kBindings[] = {
     {.key = "Pad X", .screens = bit(Screen::Paused), .action = Action::EndGame},
     {.key = "F1", .screens = bit(Screen::Paused), .action = Action::Help, .fixed = true},
     {.key = "Pad Back", .screens = bit(Screen::Paused), .action = Action::Help},
+    // The title: watch the game behind the lit high score (the best when none is lit).
+    {.key = "R", .screens = bit(Screen::Title), .action = Action::WatchReplay},
+    // Watching a recorded game.
+    {.key = "Space", .screens = bit(Screen::Replay), .action = Action::ReplayPause},
+    {.key = "Pad A", .screens = bit(Screen::Replay), .action = Action::ReplayPause},
+    {.key = "Right", .screens = bit(Screen::Replay), .action = Action::Faster},
+    {.key = "Pad Right", .screens = bit(Screen::Replay), .action = Action::Faster},
+    {.key = "Left", .screens = bit(Screen::Replay), .action = Action::Slower},
+    {.key = "Pad Left", .screens = bit(Screen::Replay), .action = Action::Slower},
+    {.key = "Escape", .screens = bit(Screen::Replay), .action = Action::EndReplay, .fixed = true},
+    {.key = "Pad B", .screens = bit(Screen::Replay), .action = Action::EndReplay},
+    // The offer to resume the game left when the program ended.
+    {.key = "Y", .screens = bit(Screen::ResumeOffer), .action = Action::Yes},
+    {.key = "Return", .screens = bit(Screen::ResumeOffer), .action = Action::Yes},
+    {.key = "Pad A", .screens = bit(Screen::ResumeOffer), .action = Action::Yes},
+    {.key = "N", .screens = bit(Screen::ResumeOffer), .action = Action::No},
+    {.key = "Escape", .screens = bit(Screen::ResumeOffer), .action = Action::No, .fixed = true},
+    {.key = "Pad B", .screens = bit(Screen::ResumeOffer), .action = Action::No},
     // The name entry; the other keys type what they show.
     {.key = "Left", .screens = bit(Screen::NameEntry), .action = Action::GlyphBack},
     {.key = "Pad Left", .screens = bit(Screen::NameEntry), .action = Action::GlyphBack},

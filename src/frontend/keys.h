@@ -41,6 +41,16 @@ enum class Action {
     // The pause dialog (and Help).
     Continue,
     EndGame,
+    // The title: the game behind a high score.
+    WatchReplay,
+    // Watching a recorded game.
+    ReplayPause,
+    Faster,
+    Slower,
+    EndReplay,
+    // The offer to resume a game left.
+    Yes,
+    No,
     // The name entry.
     GlyphBack,
     GlyphOn,

@@ -1,6 +1,7 @@
 // The pause dialog: freezing the game's timers, Continue and End Game.
 #include "frontend/pause_dialog.h"
 
+#include "core/run_record.h"
 #include "core/window_parts.h"
 #include "frontend/help.h"
 #include "frontend/keys.h"
@@ -61,6 +62,7 @@ bool openPauseDialog(bool playerAway) {
     // finds the dialog when they come back, and keeps the keyboard where they went meanwhile.
     gs.Form3->inFrontOf = &parts().window;
     gs.Form3->waitsForPlayer = playerAway;
+    run::recorder().note(run::Kind::Pause);
     screens().push(Screen::Paused);
     gs.Form3->show();
     parts().window.hide();
@@ -82,7 +84,9 @@ void PauseDialog::returnFromHelp() {
     backFromHelp_ = false;
 }
 
-void PauseDialog::storeTimers() {
+void PauseDialog::storeTimers() { pauseTimers(); }
+
+void pauseTimers() {
     WindowParts& f = parts();
     gs.savedGameTimer = f.gameTimer.enabled();
     gs.savedBall6Timer = f.ball6Timer.enabled();
@@ -99,31 +103,37 @@ void leavePause() {
     if (screens().top() == Screen::Paused) screens().pop();
 }
 
+}  // namespace
+
 // Timers switched back on count their whole interval anew, so a pause lengthens a timed bonus.
-void restoreTimers() {
+void resumeTimers() {
     WindowParts& f = parts();
     f.gameTimer.setEnabled(gs.savedGameTimer);
     f.ball6Timer.setEnabled(gs.savedBall6Timer);
     f.invisibleTimer.setEnabled(gs.savedInvisibleTimer);
 }
 
-}  // namespace
-
-void PauseDialog::Button1Click() {
-    restoreTimers();
-    leavePause();
-    parts().window.show();
-    hide();
-}
-
-void PauseDialog::Button2Click() {
-    restoreTimers();
+void endGameFromPause() {
+    resumeTimers();
     // Every ball drops out at its next turn and the last life goes with it: the ordinary game
     // over follows at the next frame.
     for (int b = 1; b <= gs.ballCount; ++b) gs.ballY[b] = kBelowTheField;
     gs.lives = 1;
     screen().draw(0, 0, gs.backgroundBitmap[static_cast<size_t>(gs.backgroundIndex)]);
     layBricks(false);
+}
+
+void PauseDialog::Button1Click() {
+    run::recorder().note(run::Kind::Continue);
+    resumeTimers();
+    leavePause();
+    parts().window.show();
+    hide();
+}
+
+void PauseDialog::Button2Click() {
+    run::recorder().note(run::Kind::EndGame);
+    endGameFromPause();
     leavePause();
     parts().window.show();
     hide();

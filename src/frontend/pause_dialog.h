@@ -34,3 +34,9 @@ private:
 // game window lost the keyboard; the dialog waits for the player to come back. False when there is
 // no dialog to show.
 bool openPauseDialog(bool playerAway = false);
+
+// What the pause does to the rules, for a recorded game played back without the dialog: the
+// timers held and given back, and End Game's ending.
+void pauseTimers();
+void resumeTimers();
+void endGameFromPause();

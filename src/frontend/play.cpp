@@ -2,13 +2,22 @@
 // or a key pauses, and leaving the window pauses too.
 #include "frontend/play.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include "bonuses/missiles.h"
 #include "core/game_state.h"
+#include "core/run_record.h"
 #include "frontend/cursor.h"
 #include "frontend/keys.h"
 #include "frontend/pause_dialog.h"
 
-void playMouseMove(unsigned, int x, int y) {
+void playMouseMove(unsigned shift, int x, int y) {
+    run::recorder().note(run::Kind::Move, x, y, static_cast<std::int32_t>(shift));
+    paddleByMouse(x, y);
+}
+
+void paddleByMouse(int x, int y) {
     x = trackMouse(x, y);
     gs.paddleX = 3 * x / 4;
     const int right = gs.H - gs.paddleBitmap[static_cast<size_t>(gs.paddleKind)].width();
@@ -19,13 +28,22 @@ void playMouseMove(unsigned, int x, int y) {
 }
 
 void playMouseDown(plat::MouseButton button, unsigned shift, int, int) {
+    run::recorder().note(run::Kind::Down, static_cast<std::int32_t>(button));
     cursorPressed(button);
     if (shift & plat::ssRight) openPauseDialog();
 }
 
-void playMouseUp(plat::MouseButton, unsigned, int, int) { cursorReleased(); }
+void playMouseUp(plat::MouseButton button, unsigned, int, int) {
+    run::recorder().note(run::Kind::Up, static_cast<std::int32_t>(button));
+    cursorReleased();
+}
 
 void playClick() {
+    run::recorder().note(run::Kind::Launch);
+    launch();
+}
+
+void launch() {
     gs.ballLaunched = true;
     launchMissile();
 }
@@ -45,6 +63,41 @@ void playKey(const plat::KeyPress& k) {
 // Exactly what a right press does; the player finds the dialog when they come back.
 void playFocusLost() { openPauseDialog(/*playerAway=*/true); }
 
+void claimRecordedEnd(run::Record& r, bool ended) {
+    std::copy(std::begin(gs.score), std::end(gs.score), r.score);
+    r.level = gs.level;
+    r.ended = ended;
+}
+
+run::Record& lastGameRecord() {
+    static run::Record r;
+    return r;
+}
+
+namespace {
+
+// The game ends (its game over or End Game): its record is the last game's, for the table.
+void playLeft(ScreenState*) {
+    run::Recorder& rec = run::recorder();
+    if (!rec.on()) return;
+    rec.stop();
+    lastGameRecord() = std::move(rec.record());
+    claimRecordedEnd(lastGameRecord(), true);
+}
+
+}  // namespace
+
+void keepGameToResume() {
+    run::Recorder& rec = run::recorder();
+    if (!rec.on()) return;
+    rec.stop();
+    claimRecordedEnd(rec.record(), false);
+    std::string why;
+    if (!run::writeRecordFile(run::resumeFile(), rec.record(), why))
+        std::fprintf(stderr, "zorblix: cannot keep the game to resume in %s: %s\n", run::resumeFile().c_str(),
+                     why.c_str());
+}
+
 constinit const ScreenRules kPlayScreen{
     .screen = Screen::Play,
     .name = "play",
@@ -56,4 +109,6 @@ constinit const ScreenRules kPlayScreen{
     .click = playClick,
     .key = playKey,
     .focusLost = playFocusLost,
+    .left = playLeft,
+    .quitting = keepGameToResume,
 };

@@ -85,8 +85,14 @@ void ScreenStack::focusLost() const {
     if (const auto f = rulesOf(inGameWindow()).focusLost) f();
 }
 
-void ScreenStack::quit() const {
+void ScreenStack::quit() {
+    keepAll();
+    plat::app().terminate(0);
+}
+
+void ScreenStack::keepAll() {
+    if (kept_) return;
+    kept_ = true;
     for (auto e = entries_.rbegin(); e != entries_.rend(); ++e)
         if (const auto f = rulesOf(e->screen).quitting) f();
-    plat::app().terminate(0);
 }

@@ -11,7 +11,20 @@
 #include "platform/forms.h"
 #include "platform/held_keys.h"
 
-enum class Screen { StartupTest, Title, Demo, Play, NameEntry, Paused, Help, Editor, TestGame, SetList };
+enum class Screen {
+    StartupTest,
+    Title,
+    Demo,
+    Play,
+    NameEntry,
+    Paused,
+    Help,
+    Editor,
+    TestGame,
+    SetList,
+    ResumeOffer,
+    Replay,
+};
 
 // The three mode flags as a screen sets them.
 struct ModeFlags {
@@ -105,7 +118,9 @@ public:
     void focusLost() const;
     bool play() const { return rulesOf(inGameWindow()).play; }
     // Every screen on the stack keeps what it must, then the program ends.
-    void quit() const;
+    void quit();
+    // ... the first half alone, once, however the program ends.
+    void keepAll();
 
     // The steering keys, timed from their presses and releases in any of the game's windows.
     plat::HeldKeys& steeringKeys() { return steeringKeys_; }
@@ -124,6 +139,7 @@ private:
     std::vector<Entry> entries_;
     plat::HeldKeys steeringKeys_;
     int steerRemainder_ = 0;
+    bool kept_ = false;
 };
 
 // The game window's screens, while it exists; it publishes them when it is made.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "core/run_record.h"
 #include "core/settings.h"
 #include "core/window_parts.h"
 #include "frontend/keys.h"
@@ -23,13 +24,25 @@ struct Held {
     int heldMs = 0;
 };
 
-Held heldNow() {
+Held fromKeysAndPads() {
     plat::HeldKeys& keys = screens().steeringKeys();
     const std::uint64_t now = plat::app().ticks();
     // A key whose release never came (the keyboard went to another program) is up now.
     if (keys.way() != 0 && !steeringKeyDown()) keys.releaseAll(now);
     if (keys.active()) return Held{keys.way() * 1000, true, keys.take(now)};
     return Held{plat::app().backend().steering().lean, false, 0};
+}
+
+// A played-back frame steers as its recorded one did; a recorded frame notes what steered it.
+Held heldNow() {
+    if (run::Playback* p = run::playback()) {
+        const run::Event* e = p->pull(run::Kind::Steer);
+        return e ? Held{e->a, e->b != 0, e->c} : Held{};
+    }
+    const Held h = fromKeysAndPads();
+    if (h.lean != 0 || h.heldMs != 0 || h.byKey)
+        run::recorder().note(run::Kind::Steer, h.lean, h.byKey ? 1 : 0, h.heldMs);
+    return h;
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
+#include "frontend/replay_viewer.h"
+#include "frontend/resume.h"
 #include "frontend/set_list.h"
 #include "platform/app.h"
 
@@ -63,7 +65,7 @@ void menuAction() {
     int n = 1;
     while (n <= 8 && gs.buttonState[n] != 2) ++n;
     switch (n) {
-        case 1: startGame(); break;
+        case 1: startOrOfferResume(); break;
         case 2: plat::app().terminate(0); break;
         case 3:
         case 4: {
@@ -86,7 +88,8 @@ void menuAction() {
             f.demoTimer.setEnabled(false);
             screens().replace(Screen::Demo);
             break;
-        default:  // no button under the cursor
+        default:  // no button under the cursor: a high score's row shows its game
+            if (const int row = highScoreRowUnderCursor()) watchHighScore(row);
             break;
     }
 }
@@ -151,6 +154,7 @@ void titleKey(const plat::KeyPress& k) {
         case Action::Music: switchByKey(false); break;
         case Action::Help: openHelp(); break;
         case Action::SetList: openSetList(); break;
+        case Action::WatchReplay: watchHighScore(gs.newEntryRank > 0 ? gs.newEntryRank : 1); break;
         default: handKey(Screen::Title, k); break;
     }
 }
@@ -166,6 +170,7 @@ constinit const ScreenRules kTitleScreen{
     .mouseUp = titleMouseUp,
     .click = menuAction,
     .key = titleKey,
+    .entered = [](ScreenState*) { watchWaitingReplay(); },
 };
 
 void applySavedSwitches() {

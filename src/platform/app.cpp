@@ -1,6 +1,8 @@
 // The application object: forms, timers, media players, posted work and the message loop.
 #include "platform/app.h"
 
+#include <utility>
+
 #include <algorithm>
 #include <limits>
 
@@ -51,6 +53,18 @@ void Application::terminate(int exitCode) {
     if (terminated_) return;
     terminated_ = true;
     exitCode_ = exitCode;
+    sayLastWords();
+}
+
+namespace {
+void (*g_lastWords)() = nullptr;
+}  // namespace
+
+void setLastWords(void (*keep)()) { g_lastWords = keep; }
+
+void sayLastWords() {
+    // Once: what it keeps may itself end the program.
+    if (void (*keep)() = std::exchange(g_lastWords, nullptr)) keep();
 }
 
 std::uint64_t Application::nextDue() {

@@ -65,6 +65,11 @@ struct MediaEvent {
     friend bool operator==(const MediaEvent&, const MediaEvent&) = default;
 };
 
+// What the game must keep when it ends, however it ends: asked to (a closed window, Ctrl+Q, a
+// signal) or at once (the display gone). Runs once, before the end; set by the game window.
+void setLastWords(void (*keep)());
+void sayLastWords();
+
 // The application object: forms, timers, media players, the clock and the message loop.
 class Application final : public Host {
 public:

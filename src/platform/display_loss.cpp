@@ -2,6 +2,8 @@
 // macros clash with ours).
 #include "platform/display_loss.h"
 
+#include "platform/app.h"
+
 #include <SDL.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
@@ -16,7 +18,9 @@ namespace plat {
 namespace {
 
 [[noreturn]] void endNow() {
-    // Only async-signal-safe calls: the process may be anywhere, with locks held.
+    // What the game keeps first (a game in play to resume: a file written by plain calls, nothing
+    // of X or SDL); then only async-signal-safe calls: Xlib may be anywhere, with locks held.
+    plat::sayLastWords();
     static const char kLine[] = "zorblix: lost the connection to the display\n";
     const ssize_t written = ::write(STDERR_FILENO, kLine, sizeof kLine - 1);
     (void)written;
@@ -43,6 +47,7 @@ int onXError(Display* display, XErrorEvent* e) {
                  gone ? "a window of the game was destroyed by another program" : "the display refused a request",
                  what);
     std::fflush(stderr);
+    plat::sayLastWords();
     ::_exit(1);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -85,6 +86,9 @@ SdlBackend::SdlBackend(const DisplayOptions& options) : options_(options), fulls
         SDL_Quit();
         throw std::runtime_error("cannot open a window: " + (reason.empty() ? noWindowReason() : reason));
     }
+    // SDL turns SIGTERM into a request to quit, which the game answers as a closed window (a game
+    // in play is kept to resume); a hang-up (the terminal or the session gone) ends it the same way.
+    std::signal(SIGHUP, [](int) { std::raise(SIGTERM); });
     const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
     if (showsNothing(driver) && !askedFor(driver)) {
         SDL_Quit();

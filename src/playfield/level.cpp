@@ -7,6 +7,7 @@
 #include "bonuses/bonuses.h"
 #include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
+#include "core/run_record.h"
 #include "core/window_parts.h"
 #include "platform/files.h"
 #include "platform/paths.h"
@@ -98,10 +99,25 @@ void drawLevelCaption() {
 
 void layBricks(bool load) {
     gs.bricksLeft = 0;
-    if (load) {
+    if (load && run::playback()) {
+        // A recorded game plays the levels it was played with, whatever the file holds now.
+        const run::Event* e = run::playback()->pull(run::Kind::Level);
+        if (!e) {
+            run::playback()->broken = true;
+        } else {
+            if (e->b) {
+                gs.level = 1;
+                gs.backgroundIndex = 1;
+                screen().draw(0, 0, gs.backgroundBitmap[1]);
+            }
+            gs.levelData = run::playback()->record().levels[static_cast<size_t>(e->a)];
+        }
+    } else if (load) {
+        bool wrapped = false;
         // The game only reads levels.dat, so a read-only file plays as well.
         plat::RecordFile levelFile;
         if (openLevels(levelFile) < gs.level) {
+            wrapped = true;
             gs.level = 1;
             gs.backgroundIndex = 1;
             screen().draw(0, 0, gs.backgroundBitmap[1]);
@@ -112,6 +128,7 @@ void layBricks(bool load) {
             gs.levelData = record;
         }
         levelFile.close();
+        run::recorder().noteLevel(gs.levelData, wrapped);
     }
     Bitmap& out = screen();
     for (int c = 0; c <= 11; ++c) {

@@ -8,6 +8,7 @@
 #include "bonuses/missiles.h"
 #include "core/bitmap_text.h"
 #include "core/play_setup.h"
+#include "core/run_record.h"
 #include "core/settings.h"
 #include "core/sound_cues.h"
 #include "core/system.h"
@@ -15,6 +16,7 @@
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
+#include "frontend/replay.h"
 #include "frontend/set_list.h"
 #include "frontend/startup_screen.h"
 #include "frontend/title.h"
@@ -43,13 +45,23 @@ GameWindow::GameWindow() : screens(screenTable()) {
     gs.Form1 = this;
     publishParts(&parts);
     publishScreens(&screens);
+    // However the program ends, each screen keeps what it must (a game in play, to resume).
+    plat::setLastWords([] { gs.Form1->screens.keepAll(); });
     upward() = UpwardCalls{
-        .startNameEntry = startNameEntry,
+        .startNameEntry =
+            [] {
+                if (playbackOn()) playbackGameOver();
+                else startNameEntry();
+            },
         .titlePanelList = titlePanelList,
         .titlePanelStore = titlePanelStore,
         .titlePanelButtons = titlePanelButtons,
         .paintCursor = paintCursor,
-        .backToTitle = [] { ::screens().replace(Screen::Title); },
+        .backToTitle =
+            [] {
+                if (playbackOn()) playbackGameOver();
+                else ::screens().replace(Screen::Title);
+            },
         .oneLevelGame = [] { return ::screens().rules().oneLevel; },
         .endOneLevelGame = [] { ::screens().pop(); },
     };
@@ -64,11 +76,26 @@ GameWindow::GameWindow() : screens(screenTable()) {
     testTimer.setInterval(1);
     invisibleTimer.setInterval(10000);
     ball6Timer.setInterval(20000);
-    gameTimer.onTimer = [this] { frameTick(); };
+    // While a record is watched, its own ticks run the rules' timers (replay.h); a recorded game
+    // notes each tick where it comes.
+    gameTimer.onTimer = [this] {
+        if (replayHoldsClock()) return;
+        run::recorder().note(run::Kind::Frame);
+        frameTick();
+    };
     demoTimer.onTimer = [this] { StartDemo(); };
     testTimer.onTimer = [this] { frameTest(); };
-    invisibleTimer.onTimer = rebuildScreen;
-    ball6Timer.onTimer = resetBall6;
+    invisibleTimer.onTimer = [] {
+        if (replayHoldsClock()) return;
+        run::recorder().note(run::Kind::Invisible);
+        rebuildScreen();
+    };
+    ball6Timer.onTimer = [] {
+        if (replayHoldsClock()) return;
+        run::recorder().note(run::Kind::Ball6);
+        resetBall6();
+    };
+    setReplayFrame([] { gs.Form1->frameTick(); });
     refreshTimer.onTimer = [this] { refreshTick(); };
 
     using plat::DeviceType;

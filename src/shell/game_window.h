@@ -3,6 +3,7 @@
 #include "core/game_state.h"
 #include "core/window_parts.h"
 #include "frontend/motion_presenter.h"
+#include "frontend/replay.h"
 #include "frontend/screens.h"
 #include "platform/app.h"
 #include "platform/forms.h"
@@ -17,6 +18,9 @@ public:
         unwatchCanvas(Image.canvas());
         withdrawParts(&parts);
         withdrawScreens(&screens);
+        endPlayback();
+        holdClockForReplay(false);
+        plat::setLastWords(nullptr);
     }
 
     plat::Image Image{*this};

@@ -10,7 +10,10 @@
 #include <vector>
 
 #include "core/level_sets.h"
+#include "core/run_record.h"
 #include "core/settings.h"
+#include "frontend/replay_viewer.h"
+#include "frontend/score_replays.h"
 #include "platform/app.h"
 #include "platform/files.h"
 #include "platform/level_sets.h"
@@ -19,6 +22,7 @@
 #include "shell/about.h"
 #include "shell/level_reset.h"
 #include "shell/program.h"
+#include "shell/replay_check.h"
 
 namespace {
 
@@ -30,7 +34,8 @@ void removeLeftovers() {
     // An earlier version's levels.dat (and its backups) in the user directory, and the sets'.
     plat::removeStaleReplacements(plat::userDir() + "/levels.dat", true);
     plat::removeStaleSetReplacements();
-    std::vector<std::string> files = {plat::resolvePath("highscores.dat"), plat::shippedTablePath()};
+    std::vector<std::string> files = {plat::resolvePath("highscores.dat"), plat::shippedTablePath(), run::resumeFile()};
+    for (int rank = 1; rank <= 8; ++rank) files.push_back(replayFile(plat::resolvePath("highscores.dat"), rank));
     if (!plat::configDir().empty()) files.push_back(plat::configDir() + "/settings.ini");
     for (const std::string& file : files) plat::removeStaleReplacements(plat::followSymlinks(file), false);
 }
@@ -89,6 +94,16 @@ int main(int argc, char** argv) {
         removeLeftovers();
         if (!commandLine.importSet.empty() || commandLine.exportSet) return shareSet(commandLine);
         if (commandLine.resetLevels) return resetChosenLevels(stdout, stderr);
+        if (!commandLine.checkReplay.empty()) return checkReplay(commandLine.checkReplay);
+        if (!commandLine.replay.empty()) {
+            run::Record r;
+            std::string why;
+            if (!run::readRecordFile(commandLine.replay, r, why)) {
+                std::fprintf(stderr, "zorblix: %s %s\n", commandLine.replay.c_str(), why.c_str());
+                return 2;
+            }
+            watchAtTitle(std::move(r));
+        }
         setMotionChoice(commandLine, savedSettings());
         std::error_code ec;
         std::filesystem::current_path(plat::userDir(), ec);

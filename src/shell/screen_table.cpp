@@ -8,6 +8,8 @@
 #include "frontend/name_entry.h"
 #include "frontend/pause_dialog.h"
 #include "frontend/play.h"
+#include "frontend/replay_viewer.h"
+#include "frontend/resume.h"
 #include "frontend/set_list.h"
 #include "frontend/startup_screen.h"
 #include "frontend/title.h"
@@ -15,8 +17,8 @@
 namespace {
 
 constinit const ScreenRules* const kTable[] = {
-    &kStartupScreen, &kTitleScreen, &kDemoScreen,   &kPlayScreen,     &kNameEntryScreen,
-    &kPausedScreen,  &kHelpScreen,  &kEditorScreen, &kTestGameScreen, &kSetListScreen,
+    &kStartupScreen, &kTitleScreen,  &kDemoScreen,     &kPlayScreen,    &kNameEntryScreen,   &kPausedScreen,
+    &kHelpScreen,    &kEditorScreen, &kTestGameScreen, &kSetListScreen, &kResumeOfferScreen, &kReplayScreen,
 };
 
 }  // namespace

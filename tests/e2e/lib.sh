@@ -115,11 +115,12 @@ start_game() {
   echo "group $GAME_PID" >"$WORK/pids/game"
 }
 
-# stop_game: ends the game (and its group) and forgets it.
+# stop_game: ends the game (and its group) and forgets it, and the game it kept to resume (the
+# TERM ends a game in play as a closed window does): the next start's START plays a new game.
 stop_game() {
   end_group "$GAME_PID"
   GAME_PID=""
-  rm -f "$WORK/pids/game"
+  rm -f "$WORK/pids/game" "$XDG_DATA_HOME/zorblix/resume.zrun"
 }
 
 # reap_game: waits for the ended game; its exit code is left in GAME_CODE.

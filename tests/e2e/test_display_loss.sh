@@ -3,6 +3,7 @@
 # with the editor open and while quitting. Each time the game must be gone within 2 s, with one
 # line on stderr, instead of hanging in teardown against the dead display. Another program
 # destroying one of the game's windows (the game window, the pause dialog) ends it the same way.
+# A game in play or paused is kept to resume first, each time.
 source "$(dirname "$0")/lib.sh"
 
 G=1024x768
@@ -48,6 +49,18 @@ lose_display() {
   [ "$(grep -c "lost the connection to the display" "$WORK/stderr")" = 1 ] ||
     fail "$state: stderr does not say once that the display was lost: $(cat "$WORK/stderr")"
   echo "$state: ended with code $code"
+  left_to_resume "$state"
+}
+
+# left_to_resume STATE: a game in play or paused is kept to resume before the game ends, and
+# nothing else is; the next case starts without it.
+left_to_resume() {
+  local left=$XDG_DATA_HOME/zorblix/resume.zrun
+  case $1 in
+    play | "pause dialog"*) [ -f "$left" ] || fail "$1: the game was not kept to resume" ;;
+    *) [ ! -e "$left" ] || fail "$1: a game was kept to resume where none was played" ;;
+  esac
+  rm -f "$left"
 }
 
 # destroy_window NAME STATE: another X client destroys the visible window named NAME.
@@ -75,6 +88,7 @@ PY
   [ "$(wc -l <"$WORK/stderr")" = 1 ] && grep -q "window of the game was destroyed" "$WORK/stderr" ||
     fail "$2: stderr does not say in one line that the window was destroyed: $(cat "$WORK/stderr")"
   echo "$2: ended with code $GAME_CODE"
+  left_to_resume "$2"
 }
 
 case_title() {
