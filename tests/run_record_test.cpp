@@ -237,10 +237,10 @@ TEST(RecordFile, DamagedTruncatedForeignAndHandEditedRecordsAreRefusedWithOneLin
         {"another version",
          [&] {
              auto b = good;
-             b[4] = 2;
+             b[4] = 7;
              return b;
          },
-         "another version (2"},
+         "another version (7"},
         {"a value cut off, the checksum mended",
          [&] {
              auto b = good;
@@ -293,7 +293,7 @@ TEST(RecordFile, FilesTooLargeOrNotFilesAreRefusedAndLeftAsTheyWere) {
         h.writeUserFile("big.zrun", bytes);
     }
     std::filesystem::create_directory(dir + "/dir.zrun");
-    const std::string bad("ZRUN\x01\x00\x00\x00garbage!", 16);
+    const std::string bad("ZRUN\x02\x00\x00\x00garbage!", 16);
     h.writeUserFile("bad.zrun", bad);
     struct Case {
         std::string path;

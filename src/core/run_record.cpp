@@ -6,6 +6,7 @@
 
 #include "core/game_state.h"
 #include "platform/app.h"
+#include "platform/compression.h"
 
 namespace run {
 
@@ -304,9 +305,10 @@ std::vector<std::uint8_t> encode(const Record& rec) {
     const auto put32 = [&](std::size_t at, std::uint32_t v) {
         for (int k = 0; k < 4; ++k) out[at + static_cast<std::size_t>(k)] = static_cast<std::uint8_t>(v >> (8 * k));
     };
-    put32(8, static_cast<std::uint32_t>(w.out.size()));
-    put32(12, crc32(w.out));
-    out.insert(out.end(), w.out.begin(), w.out.end());
+    const std::vector<std::uint8_t> packed = plat::packBytes(w.out);
+    put32(8, static_cast<std::uint32_t>(packed.size()));
+    put32(12, crc32(packed));
+    out.insert(out.end(), packed.begin(), packed.end());
     return out;
 }
 
@@ -339,7 +341,12 @@ bool decode(std::span<const std::uint8_t> bytes, Record& out, std::string& why) 
         why = "is damaged (its checksum does not match)";
         return false;
     }
-    Reader r(body);
+    std::vector<std::uint8_t> run;
+    if (!plat::unpackBytes(body, kMaxRunBytes, run)) {
+        why = "is damaged (its run does not unpack)";
+        return false;
+    }
+    Reader r(run);
     Record rec;
     Start& st = rec.start;
     // The game's three modes only: a replay plays in the mode it was recorded in.

@@ -17,9 +17,11 @@
 namespace run {
 
 // The file's layout; a record of another version is refused, never guessed at.
-constexpr std::uint16_t kVersion = 1;
+constexpr std::uint16_t kVersion = 2;  // 2: the run packed
 // A record larger than this is nobody's game (some 1.5 GB of play at a frame's two bytes).
 constexpr std::size_t kMaxFileBytes = 16u << 20;
+// What a record's packed run may unpack to: a few bytes can claim gigabytes.
+constexpr std::size_t kMaxRunBytes = 64u << 20;
 // About fourteen hours of play at the shortest frame: the decoded events stay well bounded.
 constexpr std::size_t kMaxEvents = 5'000'000;
 constexpr std::size_t kMaxLevels = 10'000;
@@ -81,7 +83,7 @@ std::int64_t scoreOf(const std::int32_t (&digits)[8]);
 std::uint32_t checksumOf(std::span<const std::uint8_t> body);
 constexpr std::size_t kHeaderBytes = 16;
 
-// The file form: a header (magic, version, length, checksum) and the run, compactly.
+// The file form: a header (magic, version, length, checksum of what follows) and the run, packed.
 std::vector<std::uint8_t> encode(const Record& r);
 // False, with why in one line, for anything but a whole record of this version whose every value
 // fits the game; `out` is then as it was.
