@@ -50,6 +50,8 @@ const Look kLooks[] = {
     {"help over the pause", Screen::Help, 0, 0, 0, 0, 0, 0, 1, 0, 0, 1},
     {"editor", Screen::Editor, 1, 0, 0, 0, 0, 0, 0, 1, 0, 0},
     {"test game", Screen::TestGame, 0, 0, 0, 1, 0, 0, 1, 0, 0, 0},
+    {"settings over the title", Screen::Settings, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
+    {"settings over the pause", Screen::Settings, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0},
 };
 
 std::string shippedLevels() {
@@ -164,6 +166,31 @@ const Path kPaths[] = {
      true,
      {{"F1", [](Game& g) { g.gameKey(key(Key::F1)); }, "help over the title"},
       {"any key", [](Game& g) { g.gameKey(chr('X')); }, "title"}}},
+    {"title to the settings by O and back by Escape",
+     true,
+     {{"O", [](Game& g) { g.gameKey(chr('O')); }, "settings over the title"},
+      {"Escape", [](Game& g) { g.gameKey(key(Key::Escape)); }, "title"}}},
+    {"title to the settings by F2 and back by the controller's B",
+     true,
+     {{"F2", [](Game& g) { g.gameKey(key(Key::F2)); }, "settings over the title"},
+      {"B", [](Game& g) { g.gameKey(pad(Key::PadB)); }, "title"}}},
+    {"title to the settings by the controller's Y and back by Back",
+     true,
+     {{"Y", [](Game& g) { g.gameKey(pad(Key::PadY)); }, "settings over the title"},
+      {"Up to Back, then A",
+       [](Game& g) {
+           g.gameKey(pad(Key::Up));
+           g.gameKey(pad(Key::PadA));
+       },
+       "title"},
+      {"the idle countdown runs again: 30 s later", [](Game& g) { g.advance(30000); }, "demo"}}},
+    {"play to the settings over the pause and back",
+     true,
+     {kStart,
+      kPause,
+      {"O in the dialog", [](Game& g) { g.key(*gs.Form3, chr('O')); }, "settings over the pause"},
+      {"Escape", [](Game& g) { g.gameKey(key(Key::Escape)); }, "paused"},
+      kContinue}},
     {"title to quit by its button", true, {{"QUIT", [](Game& g) { g.clickButton(2); }, "quit"}}},
     {"title to quit by Ctrl+Q", true, {{"Ctrl+Q", [](Game& g) { g.gameKey(chr('Q', true)); }, "quit"}}},
     {"play to paused and on", true, {kStart, kPause, kContinue}},

@@ -8,6 +8,7 @@
 #include "bonuses/bonuses.h"
 #include "core/bitmap_text.h"
 #include "core/play_setup.h"
+#include "core/settings.h"
 #include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
@@ -53,7 +54,7 @@ void beginGame(int level, bool intro) {
     for (int n = 1; n <= gs.lives; ++n) drawLifeIcon(n);
 
     f.demoTimer.setEnabled(false);
-    if (intro) {
+    if (intro && introDue()) {
         f.introPlayer.wait = true;
         f.introPlayer.play();  // returns when the video has ended
     }

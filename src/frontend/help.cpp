@@ -7,6 +7,7 @@
 #include "bonuses/bonus_kinds.h"
 #include "core/window_parts.h"
 #include "frontend/keys.h"
+#include "frontend/panel.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ const ControlsLine kControls[] = {
     {"Click, ", ", ", "launch the ball, fire"},
     {"Right click, ", ", ", "pause"},
     {"", ", ", "full screen"},
-    {"", ", ", "sound, music (title menu)"},
+    {"", ", ", "sound, music, settings"},
     {"", ", ", "editor: try the level, undo"},
     {"", ", ", "this help"},
     {"", ", ", "quit"},
@@ -58,7 +59,7 @@ std::string controlsKeys(int line) {
 const char* const kPlaying[] = {
     "Launch the ball from the bat with a click.",         "Clear every breakable brick to end the level.",
     "A life goes when the last ball falls past the bat.", "Up to six balls can be in play at once.",
-    "Held keys steer at key_speed=1..10 (settings.ini).",
+    "Keys, volumes and motion: O on the title or pause.",
 };
 
 struct BrickLine {
@@ -107,33 +108,12 @@ public:
     }
 };
 
-// Blends the panel's picture by the dimmed game picture beneath it.
-void dim(Bitmap& b) {
-    plat::Color* p = b.data();
-    const size_t n = static_cast<size_t>(b.width()) * static_cast<size_t>(b.height());
-    for (size_t i = 0; i < n; ++i) {
-        const plat::Color c = p[i];
-        p[i] = plat::rgb(plat::redOf(c) * 3 / 10, plat::greenOf(c) * 3 / 10, plat::blueOf(c) * 3 / 10 + 8);
-    }
-    b.markAllDirty();
-}
-
 // The picture's black pixels are its transparent ones, as in play.
 void drawPicture(Bitmap& out, const Rect& box, const Bitmap& pic) {
     Bitmap scaled(box.width(), box.height());
     scaled.stretchDraw(Rect{0, 0, box.width(), box.height()}, pic);
     scaled.showThroughBlack(out, box.left, box.top);
     out.draw(box.left, box.top, scaled);
-}
-
-void framePanel(Bitmap& out, const Rect& r) {
-    const Bitmap steel = plat::steelBackdrop(r.width(), r.height());
-    out.copyRect(r, steel, Rect{0, 0, r.width(), r.height()});
-    const plat::Color lit = plat::rgb(140, 217, 255), shade = plat::rgb(14, 16, 22);
-    out.fillRect(Rect{r.left, r.top, r.right, r.top + 1}, lit);
-    out.fillRect(Rect{r.left, r.top, r.left + 1, r.bottom}, lit);
-    out.fillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, shade);
-    out.fillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, shade);
 }
 
 // What the help keeps while it is up: the game picture it covers, whether it lies over the pause,
@@ -234,7 +214,7 @@ HelpLayout helpLayout(int w, int h) {
 
 void drawHelp(Bitmap& out) {
     const HelpLayout layout = helpLayout(out.width(), out.height());
-    dim(out);
+    dimPicture(out);
     framePanel(out, layout.panel);
     for (const HelpItem& item : layout.items) {
         if (item.picture) drawPicture(out, item.box, *item.picture);

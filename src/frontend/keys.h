@@ -26,6 +26,14 @@ enum class Action {
     Sound,
     Music,
     Help,
+    OpenSettings,
+    // The settings screen.
+    EntryBack,
+    EntryOn,
+    ValueDown,
+    ValueUp,
+    Choose,
+    LeaveSettings,
     // The demo.
     EndDemo,
     // A game in play.
@@ -65,7 +73,18 @@ struct Binding {
     bool fixed = false;
     // Its line in the F1 help's controls; -1 for none.
     int helpLine = -1;
+    // The player may bind another key in its place (settings.ini's key_left ... key_pause):
+    // a Rebindable's number, -1 for none.
+    int rebind = -1;
 };
+
+// The key a binding takes now: the player's own for a rebindable one, else the table's.
+std::string boundKeyName(const Binding& b);
+// Binds a rebindable key (Rebindable in core/settings.h) to the key named `name` in
+// changeableSettings(). One already bound to another rebindable key swaps with it (`*swapped` its
+// number); a fixed key, one with a modifier, a controller's button and a key the game already
+// takes in play are refused. Returns "" or the one line that says why; nothing is saved.
+std::string rebindKey(int which, const plat::KeyPress& k, int* swapped = nullptr);
 
 std::span<const Binding> keyBindings();
 // What a key pressed on `screen` does there: the first binding that takes it (None for none). A

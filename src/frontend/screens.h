@@ -11,7 +11,7 @@
 #include "platform/forms.h"
 #include "platform/held_keys.h"
 
-enum class Screen { StartupTest, Title, Demo, Play, NameEntry, Paused, Help, Editor, TestGame };
+enum class Screen { StartupTest, Title, Demo, Play, NameEntry, Paused, Help, Editor, TestGame, Settings };
 
 // The three mode flags as a screen sets them.
 struct ModeFlags {

@@ -10,6 +10,7 @@
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
 #include "platform/app.h"
+#include "platform/media.h"
 
 namespace {
 
@@ -149,6 +150,7 @@ void titleKey(const plat::KeyPress& k) {
         case Action::Sound: switchByKey(true); break;
         case Action::Music: switchByKey(false); break;
         case Action::Help: openHelp(); break;
+        case Action::OpenSettings: screens().push(Screen::Settings); break;
         default: handKey(Screen::Title, k); break;
     }
 }
@@ -170,4 +172,7 @@ void applySavedSwitches() {
     const Settings& saved = savedSettings();
     if (saved.sound) setSound(*saved.sound);
     if (saved.music) setMusic(*saved.music);
+    // Full volume is every player's own: only a choice of the player's is set.
+    if (saved.effectsVolume) plat::setVolume(plat::Volume::Effects, *saved.effectsVolume);
+    if (saved.musicVolume) plat::setVolume(plat::Volume::Music, *saved.musicVolume);
 }

@@ -39,6 +39,11 @@ public:
     virtual void toggleFullscreen() {}
     // Sound effects started from now on are heard `ms` later, with the picture they go with.
     virtual void setSoundDelay(int ms) { (void)ms; }
+    // A volume of every sound from now on, playing ones too, 0..100 %.
+    virtual void setVolume(Volume which, int percent) {
+        (void)which;
+        (void)percent;
+    }
     // Modal error box with a single Abort button (Enter and Escape answer it too).
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     // A form was shown, hidden, resized or destroyed.
@@ -112,6 +117,7 @@ public:
         return backend_->openMedia(type, path, error);
     }
     void playVideo(MediaDevice& device, Form* form, Rect area) override { backend_->playVideo(device, form, area); }
+    void setVolume(Volume which, int percent) override { backend_->setVolume(which, percent); }
     void logMedia(const std::string& player, const char* action, int position) override {
         if (recordMedia) mediaLog.push_back({player, action, position});
     }

@@ -20,6 +20,7 @@ enum class Key {
     Space,
     Backspace,
     F1,
+    F2,
     F5,
     F11,
     Character,
@@ -31,6 +32,7 @@ enum class Key {
     PadA,
     PadB,
     PadX,
+    PadY,
     PadStart,
     PadBack,
     // A game controller was unplugged.

@@ -77,6 +77,7 @@ public:
     std::uint64_t ticks() override { return SDL_GetTicks64(); }
     double now() override;
     void setSoundDelay(int ms) override;
+    void setVolume(Volume which, int percent) override;
     Steering steering() override { return Steering{pads_ ? pads_->lean() : 0}; }
     bool keyIsDown(const KeyPress& k) override;
     void toggleFullscreen() override;
@@ -174,6 +175,7 @@ private:
     std::vector<std::uint32_t> converted_;
     std::shared_ptr<sdl::AudioSession> audio_;  // opened for the first media device
     int effectDelayMs_ = 0;
+    int volume_[2] = {100, 100};   // effects, music: for a sound device opened later
     SurfacePtr icon_;              // loaded once, set on every window made
     std::vector<Form*> windowed_;  // forms that have a window record
     std::vector<SDL_Event> batch_;

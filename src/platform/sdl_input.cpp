@@ -76,6 +76,7 @@ bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
     else if (k == SDLK_SPACE) out.key = Key::Space;
     else if (k == SDLK_BACKSPACE) out.key = Key::Backspace;
     else if (k == SDLK_F1) out.key = Key::F1;
+    else if (k == SDLK_F2) out.key = Key::F2;
     else if (k == SDLK_F5) out.key = Key::F5;
     else if (k == SDLK_F11) out.key = Key::F11;
     else if (k == SDLK_LEFT) out.key = Key::Left;

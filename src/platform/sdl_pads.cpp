@@ -84,6 +84,7 @@ bool Pads::keyOf(const SDL_Event& ev, KeyPress& out) {
                 case SDL_CONTROLLER_BUTTON_A: out.key = Key::PadA; return true;
                 case SDL_CONTROLLER_BUTTON_B: out.key = Key::PadB; return true;
                 case SDL_CONTROLLER_BUTTON_X: out.key = Key::PadX; return true;
+                case SDL_CONTROLLER_BUTTON_Y: out.key = Key::PadY; return true;
                 case SDL_CONTROLLER_BUTTON_START: out.key = Key::PadStart; return true;
                 case SDL_CONTROLLER_BUTTON_BACK: out.key = Key::PadBack; return true;
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out.key = Key::Left; return true;

@@ -8,6 +8,7 @@
 #include "frontend/name_entry.h"
 #include "frontend/pause_dialog.h"
 #include "frontend/play.h"
+#include "frontend/settings_screen.h"
 #include "frontend/startup_screen.h"
 #include "frontend/title.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 constinit const ScreenRules* const kTable[] = {
     &kStartupScreen, &kTitleScreen, &kDemoScreen,   &kPlayScreen,     &kNameEntryScreen,
-    &kPausedScreen,  &kHelpScreen,  &kEditorScreen, &kTestGameScreen,
+    &kPausedScreen,  &kHelpScreen,  &kEditorScreen, &kTestGameScreen, &kSettingsScreen,
 };
 
 }  // namespace
