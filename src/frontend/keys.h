@@ -99,6 +99,11 @@ std::vector<std::string> helpLineKeys(int line);
 // own (the pause dialog's, the editor's); none for the game window, whose screen the stack says.
 void handleKeyDown(const plat::KeyPress& k, std::optional<Screen> shows = std::nullopt);
 void handleKeyUp(const plat::KeyPress& k);
+// Whether a controller gave the last key (not the keyboard, and no mouse since): the names a
+// player is shown follow the device in hand.
+bool controllerUsedLast();
+void noteMouseUsed();
+
 // Whether a steering key is still down where the backend can tell: one whose release went to
 // another program is not.
 bool steeringKeyDown();

@@ -40,8 +40,10 @@ void ScreenStack::setFlags() const {
 
 void ScreenStack::push(Screen s, std::unique_ptr<ScreenState> state) {
     if (!state && rulesOf(s).makeState) state = rulesOf(s).makeState();
+    const Screen below = top();
     entries_.push_back(Entry{s, std::move(state)});
     setFlags();
+    if (const auto covered = rulesOf(below).covered) covered();
     if (const auto entered = rulesOf(s).entered) entered(entries_.back().state.get());
 }
 

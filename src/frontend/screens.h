@@ -53,6 +53,8 @@ struct ScreenRules {
     // finds the screen it leaves for on top.
     void (*entered)(ScreenState* state) = nullptr;
     void (*left)(ScreenState* state) = nullptr;
+    // Another screen is put over it (and is about to enter).
+    void (*covered)() = nullptr;
     // On top again: the screen over it has been taken off (and has left).
     void (*uncovered)() = nullptr;
     // The program ends now (Ctrl+Q): what the screen must not lose.

@@ -9,6 +9,7 @@
 #include "frontend/highscores.h"
 #include "frontend/keys.h"
 #include "frontend/name_entry.h"
+#include "frontend/title_line.h"
 #include "platform/app.h"
 #include "platform/media.h"
 
@@ -139,9 +140,25 @@ void handKey(Screen on, const plat::KeyPress& k) {
 
 namespace {
 
+// What the title keeps while it is up: when its line for newcomers is due, a few seconds after
+// the title came (the start-up test's verdict read first).
+struct TitleState : ScreenState {
+    plat::Timer lineTimer;
+    bool lineDue = false;
+};
+
+constexpr int kLineAfterMs = 3000;
+
+// The line names the device last used; it is shown only with the title on top.
+void refreshLine() {
+    const auto* st = screens().state<TitleState>();
+    if (st && st->lineDue && screens().top() == Screen::Title) showTitleLine();
+}
+
 void titleMouseMove(unsigned, int x, int y) {
     trackMouse(x, y);
     paintCursor();
+    refreshLine();
 }
 
 void titleKey(const plat::KeyPress& k) {
@@ -149,11 +166,25 @@ void titleKey(const plat::KeyPress& k) {
     switch (actionOf(Screen::Title, k)) {
         case Action::Sound: switchByKey(true); break;
         case Action::Music: switchByKey(false); break;
-        case Action::Help: openHelp(); break;
-        case Action::OpenSettings: screens().push(Screen::Settings); break;
+        case Action::Help: openHelp(); return;
+        case Action::OpenSettings: screens().push(Screen::Settings); return;
         default: handKey(Screen::Title, k); break;
     }
+    if (screens().top() == Screen::Title) refreshLine();
 }
+
+void titleEntered(ScreenState* s) {
+    auto& st = *static_cast<TitleState*>(s);
+    st.lineTimer.setInterval(kLineAfterMs);
+    st.lineTimer.onTimer = [&st] {
+        st.lineTimer.setEnabled(false);
+        st.lineDue = true;
+        refreshLine();
+    };
+    st.lineTimer.setEnabled(true);
+}
+
+void titleLeft(ScreenState*) { hideTitleLine(); }
 
 }  // namespace
 
@@ -161,11 +192,16 @@ constinit const ScreenRules kTitleScreen{
     .screen = Screen::Title,
     .name = "title menu",
     .flags = ModeFlags{.menuActive = true},
+    .makeState = [] { return std::unique_ptr<ScreenState>(std::make_unique<TitleState>()); },
     .mouseMove = titleMouseMove,
     .mouseDown = titleMouseDown,
     .mouseUp = titleMouseUp,
     .click = menuAction,
     .key = titleKey,
+    .entered = titleEntered,
+    .left = titleLeft,
+    .covered = hideTitleLine,
+    .uncovered = refreshLine,
 };
 
 void applySavedSwitches() {
