@@ -6,6 +6,7 @@
 #include <string>
 
 #include "frontend/screens.h"
+#include "frontend/title.h"
 #include "frontend/title_line.h"
 #include "harness.h"
 
@@ -37,7 +38,7 @@ TEST(TitleLine, ComesAfterTheVerdictWasReadAndNeverIntoTheCanvas) {
     h.advance(200);
     ASSERT_TRUE(titleLineShown());
     ASSERT_TRUE(overlaid(h));
-    EXPECT_EQ(std::string(titleLineText()), "CLICK START\nF1 HELP   O SETTINGS");
+    EXPECT_EQ(TitleLine::text(), "CLICK START\nF1 HELP   O SETTINGS");
     // Over the field's foot, some of its pixels the font's, the canvas untouched.
     ASSERT_EQ(h.form().Image.overlayRects().size(), 2u);
     for (const plat::Rect& r : h.form().Image.overlayRects()) {
@@ -80,7 +81,7 @@ TEST(TitleLine, NamesTheDeviceLastUsedAndGivesWayToEveryOtherScreen) {
         s.act(h);
         EXPECT_EQ(titleLineShown(), s.shown);
         if (s.shown) {
-            EXPECT_EQ(std::string(titleLineText()), s.text);
+            EXPECT_EQ(TitleLine::text(), s.text);
         } else if (screens().top() != Screen::Help && screens().top() != Screen::Settings) {
             EXPECT_FALSE(overlaid(h));
         }

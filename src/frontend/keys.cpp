@@ -219,16 +219,12 @@ std::vector<std::string> helpLineKeys(int line) {
     return out;
 }
 
-namespace {
-bool g_padLast = false;
-}  // namespace
-
-bool controllerUsedLast() { return g_padLast; }
-void noteMouseUsed() { g_padLast = false; }
+bool controllerUsedLast() { return screens().controllerLast(); }
+void noteMouseUsed() { screens().controllerLast() = false; }
 
 void handleKeyDown(const plat::KeyPress& k, std::optional<Screen> shows) {
     // An unplugged controller is no sign of one in hand.
-    if (k.key != plat::Key::PadGone) g_padLast = k.pad;
+    if (k.key != plat::Key::PadGone) screens().controllerLast() = k.pad;
     const std::vector<plat::KeyPress>& keys = boundKeys();
     const std::uint64_t at = k.at ? k.at : plat::app().ticks();
     for (size_t i = 0; i < keys.size(); ++i)

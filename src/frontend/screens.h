@@ -113,6 +113,8 @@ public:
     plat::HeldKeys& steeringKeys() { return steeringKeys_; }
     // Thousandths of a pixel of the keys' move not yet taken.
     int& steerRemainder() { return steerRemainder_; }
+    // A controller gave the last key, and no mouse has moved since.
+    bool& controllerLast() { return controllerLast_; }
 
 private:
     struct Entry {
@@ -126,6 +128,7 @@ private:
     std::vector<Entry> entries_;
     plat::HeldKeys steeringKeys_;
     int steerRemainder_ = 0;
+    bool controllerLast_ = false;
 };
 
 // The game window's screens, while it exists; it publishes them when it is made.

@@ -145,14 +145,19 @@ namespace {
 struct TitleState : ScreenState {
     plat::Timer lineTimer;
     bool lineDue = false;
+    TitleLine line;
 };
 
 constexpr int kLineAfterMs = 3000;
 
 // The line names the device last used; it is shown only with the title on top.
 void refreshLine() {
-    const auto* st = screens().state<TitleState>();
-    if (st && st->lineDue && screens().top() == Screen::Title) showTitleLine();
+    auto* st = screens().state<TitleState>();
+    if (st && st->lineDue && screens().top() == Screen::Title) st->line.show();
+}
+
+void hideLine() {
+    if (auto* st = screens().stateOf<TitleState>(Screen::Title)) st->line.hide();
 }
 
 void titleMouseMove(unsigned, int x, int y) {
@@ -174,6 +179,7 @@ void titleKey(const plat::KeyPress& k) {
 }
 
 void titleEntered(ScreenState* s) {
+    if (!s) return;
     auto& st = *static_cast<TitleState*>(s);
     st.lineTimer.setInterval(kLineAfterMs);
     st.lineTimer.onTimer = [&st] {
@@ -184,7 +190,9 @@ void titleEntered(ScreenState* s) {
     st.lineTimer.setEnabled(true);
 }
 
-void titleLeft(ScreenState*) { hideTitleLine(); }
+void titleLeft(ScreenState* s) {
+    if (s) static_cast<TitleState*>(s)->line.hide();
+}
 
 }  // namespace
 
@@ -200,9 +208,14 @@ constinit const ScreenRules kTitleScreen{
     .key = titleKey,
     .entered = titleEntered,
     .left = titleLeft,
-    .covered = hideTitleLine,
+    .covered = hideLine,
     .uncovered = refreshLine,
 };
+
+bool titleLineShown() {
+    const auto* st = screens().stateOf<TitleState>(Screen::Title);
+    return st && st->line.shown();
+}
 
 void applySavedSwitches() {
     const Settings& saved = savedSettings();

@@ -9,30 +9,17 @@
 #include "core/window_parts.h"
 #include "frontend/keys.h"
 
-namespace {
-
-struct Shown {
-    plat::Bitmap picture;  // the canvas as it was, the line in it
-    std::string text;
-    bool on = false;
-};
-Shown g_line;
-
-}  // namespace
-
-const char* titleLineText() {
+std::string TitleLine::text() {
     return controllerUsedLast() ? "A START\nBACK HELP   Y SETTINGS" : "CLICK START\nF1 HELP   O SETTINGS";
 }
 
-bool titleLineShown() { return g_line.on; }
-
-void showTitleLine() {
+void TitleLine::show() {
     const plat::Bitmap& font = gs.charsetBitmap;
     if (font.empty()) return;
-    const std::string text = titleLineText();
-    if (g_line.on && g_line.text == text) return;
+    const std::string text = TitleLine::text();
+    if (on_ && shownText_ == text) return;
     const int cw = font.width() / 44, fh = font.height();
-    g_line.picture = parts().Image.canvas();
+    picture_ = parts().Image.canvas();
     std::vector<plat::Rect> rects;
     // Two lines at the foot of the field, centred, clear of its edge.
     int y = gs.H - 4 * fh;
@@ -49,19 +36,19 @@ void showTitleLine() {
             for (int gy = 0; gy < fh; ++gy)
                 for (int gx = 0; gx < cw; ++gx) {
                     const plat::Color c = font.pixel(g * cw + gx, gy);
-                    if (c != 0) g_line.picture.setPixel(x + static_cast<int>(i) * cw + gx, y + gy, c);
+                    if (c != 0) picture_.setPixel(x + static_cast<int>(i) * cw + gx, y + gy, c);
                 }
         }
         rects.push_back(plat::Rect{x, y, x + w, y + fh});
         y += fh + fh / 3;
     }
-    g_line.text = text;
-    g_line.on = true;
-    parts().Image.setOverlay(&g_line.picture, rects);
+    shownText_ = text;
+    on_ = true;
+    parts().Image.setOverlay(&picture_, rects);
 }
 
-void hideTitleLine() {
-    if (!g_line.on) return;
-    g_line.on = false;
+void TitleLine::hide() {
+    if (!on_) return;
+    on_ = false;
     parts().Image.setOverlay(nullptr, {});
 }
