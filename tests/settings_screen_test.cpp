@@ -115,6 +115,8 @@ TEST(SettingsScreen, EachEntryByEachWayIsSavedAndInForceAtOnce) {
         {"Motion", "motion", "smooth", "smooth", [](Harness&) { return !motionChoice().classic; }},
         {"Frame cap", "fps", "120", "120",
          [](Harness& h) { return motionChoice().fps == 120 && h.form().refreshPace() == 60; }},
+        {"Show the game in", "fullscreen", "on", "the whole screen", [](Harness& h) { return h.backend().fullscreen; }},
+        {"Whole screen picture", "fill", "sharp", "filled, sharp", [](Harness& h) { return h.backend().fill; }},
         {"Intro video before", "intro", "once", "the first of a run", [](Harness&) { return introDue(); }},
         {"Pause when the window is left", "focus_pause", "off", "off", [](Harness&) { return !pausesWhenLeft(); }},
         {"Key pace", "key_speed", "6", "6", [](Harness&) { return keySpeedPerSecond() == 600; }},
@@ -274,9 +276,11 @@ TEST(SettingsScreen, TheNewKeysSteerLaunchAndPauseInPlay) {
 TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
     Harness h;
     putSettings(h,
-                "# mine\neffects_volume=20\nmusic_volume=30\nmotion=smooth\nfps=30\nintro=never\nfocus_pause=off\n"
+                "# mine\neffects_volume=20\nmusic_volume=30\nmotion=smooth\nfps=30\nfill=sharp\nintro=never\n"
+                "focus_pause=off\n"
                 "key_speed=9\nkey_left=J\nkey_right=L\nkey_launch=K\nkey_pause=Down\n");
     h.startOnMenu(1024, 768);
+    h.backend().fullscreen = true;
     EXPECT_TRUE(logged(h, "effects", 20));
     EXPECT_TRUE(logged(h, "music", 30));
     press(h, letter('O'));
@@ -288,6 +292,8 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
         {"Music volume", "100 %"},
         {"Motion", "smooth"},
         {"Frame cap", "display's rate"},
+        {"Show the game in", "a window"},
+        {"Whole screen picture", "whole pixels"},
         {"Intro video before", "every game and demo"},
         {"Pause when the window is left", "on"},
         {"Key pace", "5"},
@@ -298,14 +304,17 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
     };
     for (const auto& [label, value] : shown) EXPECT_EQ(valueOf(label), value) << label;
     const std::pair<const char*, const char*> file[] = {
-        {"effects_volume", "100"}, {"music_volume", "100"}, {"motion", "smooth"}, {"fps", "display"},
-        {"intro", "always"},       {"focus_pause", "on"},   {"key_speed", "5"},   {"key_left", "Left"},
-        {"key_right", "Right"},    {"key_launch", "Space"}, {"key_pause", "P"},
+        {"effects_volume", "100"}, {"music_volume", "100"}, {"motion", "smooth"},   {"fps", "display"},
+        {"fullscreen", "off"},     {"fill", "whole"},       {"intro", "always"},    {"focus_pause", "on"},
+        {"key_speed", "5"},        {"key_left", "Left"},    {"key_right", "Right"}, {"key_launch", "Space"},
+        {"key_pause", "P"},
     };
     for (const auto& [k, value] : file) EXPECT_EQ(saved(h, k), value) << k;
     EXPECT_EQ(fileText(h).rfind("# mine\n", 0), 0u);
     EXPECT_TRUE(logged(h, "effects", 100));
     EXPECT_TRUE(logged(h, "music", 100));
+    EXPECT_FALSE(h.backend().fullscreen);
+    EXPECT_FALSE(h.backend().fill);
 }
 
 // A settings.ini that cannot take a change: the change holds for the run, the screen says so and

@@ -23,6 +23,7 @@ const char kHeader[] =
     "# 10 sets how fast held keys steer (5: 500 pixels a second at 1024 x 768); set=NAME is the level\n"
     "# set played, shown and edited; effects_volume and music_volume go from 0 to 100 in tens;\n"
     "# focus_pause=off keeps a game running when its window is left; intro=always, once or never;\n"
+    "# fill=sharp fills the whole screen with sharp scaling, fill=whole keeps whole pixels;\n"
     "# key_left, key_right, key_launch and key_pause take a key's name (J, Space, Down, F5, ...);\n"
     "# the command line wins over this file for its run.\n";
 
@@ -66,6 +67,12 @@ std::optional<int> volumeValue(const std::string& v) {
     if (v == "0") return 0;
     if (v == "100") return 100;
     if (v.size() == 2 && v[0] >= '1' && v[0] <= '9' && v[1] == '0') return (v[0] - '0') * 10;
+    return std::nullopt;
+}
+
+std::optional<bool> fillValue(const std::string& v) {
+    if (v == "sharp") return true;
+    if (v == "whole") return false;
     return std::nullopt;
 }
 
@@ -179,6 +186,7 @@ plat::DisplayOptions displayOptions(const Settings& commandLine, const Settings&
     plat::DisplayOptions d;
     d.fullscreen = commandLine.fullscreen.value_or(saved.fullscreen.value_or(d.fullscreen));
     d.scale = commandLine.scale.value_or(saved.scale.value_or(d.scale));
+    d.fill = saved.fill.value_or(false);
     return d;
 }
 
@@ -223,6 +231,7 @@ void loadSettings(std::FILE* messages) {
     take("effects_volume", g_saved.effectsVolume, volumeValue, "0, 10, 20, ... or 100");
     take("music_volume", g_saved.musicVolume, volumeValue, "0, 10, 20, ... or 100");
     take("focus_pause", g_saved.focusPause, onOff, "on or off");
+    take("fill", g_saved.fill, fillValue, "whole or sharp");
     take("intro", g_saved.intro, introValue, "always, once or never");
     for (int i = 0; i < kRebindableKeys; ++i)
         take(kRebindableKeyNames[i], g_saved.keys[i], keyValue, "a key's name without Ctrl, Shift or Alt");

@@ -21,6 +21,7 @@ extern const char* const kRebindableDefaults[kRebindableKeys];  // "Left", "Righ
 // own default.
 struct Settings {
     std::optional<bool> sound, music, fullscreen;
+    std::optional<bool> fill;             // fill=sharp: the whole screen filled sharply; whole: whole pixels
     std::optional<int> scale;             // 1..4; 0: the largest the desktop holds
     std::optional<bool> classicMotion;    // motion=classic: pictures only at rule frames
     std::optional<int> fps;               // fps=N: at most N pictures a second in smooth motion

@@ -74,6 +74,20 @@ void setCap(int v) {
     changeMotionChoice(m);
 }
 
+int fullNow() { return plat::app().backend().fullscreenNow() ? 1 : 0; }
+std::string fullShown(int v) { return v ? "the whole screen" : "a window"; }
+void setFull(int v) {
+    if (fullNow() != v) plat::app().backend().toggleFullscreen();
+}
+
+int fillNow() { return changeableSettings().fill.value_or(false) ? 1 : 0; }
+std::string fillShown(int v) { return v ? "filled, sharp" : "whole pixels"; }
+std::string fillSaved(int v) { return v ? "sharp" : "whole"; }
+void setFill(int v) {
+    changeableSettings().fill = v == 1;
+    plat::app().backend().setFill(v == 1);
+}
+
 int introNow() { return static_cast<int>(changeableSettings().intro.value_or(Intro::Always)); }
 std::string introShown(int v) {
     const char* const words[] = {"every game and demo", "the first of a run", "never"};
@@ -98,6 +112,8 @@ const Entry kEntries[] = {
     {"Music volume", "music_volume", 11, musicNow, percent, tens, setMusicVolume},
     {"Motion", "motion", 2, motionNow, motionShown, motionShown, setMotion},
     {"Frame cap", "fps", static_cast<int>(kFrameCaps.size()), capNow, capShown, capSaved, setCap},
+    {"Show the game in", "fullscreen", 2, fullNow, fullShown, onOffText, setFull},
+    {"Whole screen picture", "fill", 2, fillNow, fillShown, fillSaved, setFill},
     {"Intro video before", "intro", 3, introNow, introShown, introSaved, setIntro},
     {"Pause when the window is left", "focus_pause", 2, focusNow, onOffText, onOffText, setFocus},
     {"Key pace", "key_speed", 10, speedNow, speedShown, speedShown, setSpeed},
@@ -113,7 +129,7 @@ constexpr int kEntryCount = static_cast<int>(std::size(kEntries));
 constexpr int kDefaultsRow = kEntryCount - 2, kBackRow = kEntryCount - 1;
 
 // Every entry as a new player finds it.
-constexpr int kDefaultValue[kEntryCount] = {10, 10, 0, 0, 0, 1, kDefaultKeySpeed - 1};
+constexpr int kDefaultValue[kEntryCount] = {10, 10, 0, 0, 0, 0, 0, 1, kDefaultKeySpeed - 1};
 
 const char* const kKeyWords[kRebindableKeys] = {"steer left", "steer right", "launch and fire", "pause"};
 
@@ -154,7 +170,7 @@ Layout layoutFor(int w, int h) {
     const int width = std::min(w - s(32), s(720));
     l.panel = Rect{(w - width) / 2, s(24), (w + width) / 2, h - s(24)};
     l.titleY = l.panel.top + s(14);
-    const int rowH = s(34), gap = s(6);
+    const int rowH = s(30), gap = s(5);
     int y = l.panel.top + s(70);
     for (int i = 0; i < kEntryCount; ++i) {
         if (i == kDefaultsRow) y += s(10);
@@ -188,7 +204,7 @@ void draw() {
     const std::string title = "SETTINGS";
     plat::drawText(out, title, (l.panel.left + l.panel.right - plat::textSize(title, titlePx).width) / 2, l.titleY,
                    titlePx, plat::theme::gold);
-    const int px = s.px(18);
+    const int px = s.px(17);
     for (int i = 0; i < kEntryCount; ++i) {
         const Rect& r = l.rows[i];
         const bool lit = i == st.selected;

@@ -35,8 +35,11 @@ public:
         (void)k;
         return true;
     }
-    // Between a window and the whole screen.
+    // Between a window and the whole screen, and which it is now.
     virtual void toggleFullscreen() {}
+    virtual bool fullscreenNow() const { return false; }
+    // On the whole screen: whole pixels with borders, or filled sharply (platform/scaling.h).
+    virtual void setFill(bool on) { (void)on; }
     // Sound effects started from now on are heard `ms` later, with the picture they go with.
     virtual void setSoundDelay(int ms) { (void)ms; }
     // A volume of every sound from now on, playing ones too, 0..100 %.

@@ -8,6 +8,7 @@ namespace plat {
 struct DisplayOptions {
     int scale = 0;            // windowed whole-number scale, 1..4; 0: the largest the desktop holds
     bool fullscreen = false;  // start on the whole screen (F11 and Alt+Enter switch at any time)
+    bool fill = false;        // on the whole screen, fill it sharply where no whole scale fits
     std::function<void(bool fullscreen)> onFullscreenSwitched;  // after each F11 or Alt+Enter
 };
 

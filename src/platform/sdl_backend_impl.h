@@ -81,6 +81,8 @@ public:
     Steering steering() override { return Steering{pads_ ? pads_->lean() : 0}; }
     bool keyIsDown(const KeyPress& k) override;
     void toggleFullscreen() override;
+    bool fullscreenNow() const override { return fullscreen_; }
+    void setFill(bool on) override;
     int refreshRate() override;
     Size desktopSize() override;
     void messageBox(const std::string& caption, const std::string& text) override;

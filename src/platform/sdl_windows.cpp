@@ -146,7 +146,8 @@ void SdlBackend::updateLayout(WindowRec& rec, Size pixels) {
     const Size logical{rec.texW, rec.texH};
     // Windowed, the picture takes the largest whole scale the window's pixels hold (more than
     // asked for on a HiDPI screen), centred if the window came out larger.
-    rec.layout = fullscreen_ && !rec.inFront ? fullscreenLayout(logical, pixels) : windowLayout(logical, pixels);
+    rec.layout =
+        fullscreen_ && !rec.inFront ? fullscreenLayout(logical, pixels, options_.fill) : windowLayout(logical, pixels);
     rec.full = true;
     rec.clear = true;
 }
@@ -249,6 +250,12 @@ void SdlBackend::applyFullscreen(WindowRec& rec) {
         SDL_SetWindowPosition(rec.window.get(), at.x, at.y);
     }
     updateLayout(rec);
+}
+
+void SdlBackend::setFill(bool on) {
+    if (options_.fill == on) return;
+    options_.fill = on;
+    for (Form* f : windowed_) updateLayout(*recOf(*f));
 }
 
 void SdlBackend::toggleFullscreen() {
