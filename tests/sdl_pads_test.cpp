@@ -32,6 +32,23 @@ TEST(Pads, TheStickLeansFromItsDeadZoneToItsStop) {
     for (const Case& c : cases) EXPECT_EQ(plat::stickLean(c.axis), c.lean) << c.axis;
 }
 
+// The player's stick: a dead zone of n steps of 1600 (5 as before), a sensitivity that scales the
+// lean about 5 and never past the full one.
+TEST(Pads, TheDeadZoneAndSensitivityThePlayerSets) {
+    struct Case {
+        int axis, deadZone, sensitivity, lean;
+    };
+    const Case cases[] = {
+        {8000, 5, 5, 0},        {8001, 5, 5, 100},  {32767, 5, 5, 1000}, {1, 0, 5, 100},
+        {-1, 0, 5, -100},       {0, 0, 5, 0},       {16000, 10, 5, 0},   {16001, 10, 5, 100},
+        {32767, 10, 5, 1000},   {32767, 5, 1, 200}, {8001, 5, 10, 200},  {20384, 5, 10, 1000},
+        {-20384, 5, 10, -1000}, {20384, 5, 5, 550}, {20384, 5, 1, 110},  {20384, 7, 5, 483},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::stickLean(c.axis, c.deadZone, c.sensitivity), c.lean)
+            << c.axis << " zone " << c.deadZone << " sensitivity " << c.sensitivity;
+}
+
 TEST(Pads, ButtonsAndPushesComeAsKeysAndAnUnknownControllerAsNothing) {
     plat::Pads pads("");
     plat::KeyPress k;

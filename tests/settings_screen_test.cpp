@@ -120,6 +120,8 @@ TEST(SettingsScreen, EachEntryByEachWayIsSavedAndInForceAtOnce) {
         {"Intro video before", "intro", "once", "the first of a run", [](Harness&) { return introDue(); }},
         {"Pause when the window is left", "focus_pause", "off", "off", [](Harness&) { return !pausesWhenLeft(); }},
         {"Key pace", "key_speed", "6", "6", [](Harness&) { return keySpeedPerSecond() == 600; }},
+        {"Stick dead zone", "pad_dead_zone", "6", "6", [](Harness& h) { return h.backend().deadZone == 6; }},
+        {"Stick sensitivity", "pad_sensitivity", "6", "6", [](Harness& h) { return h.backend().sensitivity == 6; }},
     };
     for (const Way way : {Way::Keys, Way::Controller, Way::Mouse})
         for (const Case& c : cases) {
@@ -275,14 +277,17 @@ TEST(SettingsScreen, TheNewKeysSteerLaunchAndPauseInPlay) {
 
 TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
     Harness h;
-    putSettings(h,
-                "# mine\neffects_volume=20\nmusic_volume=30\nmotion=smooth\nfps=30\nfill=sharp\nintro=never\n"
-                "focus_pause=off\n"
-                "key_speed=9\nkey_left=J\nkey_right=L\nkey_launch=K\nkey_pause=Down\n");
+    putSettings(
+        h,
+        "# mine\neffects_volume=20\nmusic_volume=30\nmotion=smooth\nfps=30\nfill=sharp\nintro=never\n"
+        "focus_pause=off\n"
+        "key_speed=9\npad_dead_zone=0\npad_sensitivity=10\nkey_left=J\nkey_right=L\nkey_launch=K\nkey_pause=Down\n");
     h.startOnMenu(1024, 768);
     h.backend().fullscreen = true;
     EXPECT_TRUE(logged(h, "effects", 20));
     EXPECT_TRUE(logged(h, "music", 30));
+    EXPECT_EQ(h.backend().deadZone, 0);  // as the file has them, from the start
+    EXPECT_EQ(h.backend().sensitivity, 10);
     press(h, letter('O'));
     walkTo(h, Way::Controller, "Defaults");
     h.media().clear();
@@ -297,6 +302,8 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
         {"Intro video before", "every game and demo"},
         {"Pause when the window is left", "on"},
         {"Key pace", "5"},
+        {"Stick dead zone", "5"},
+        {"Stick sensitivity", "5"},
         {"Steer left", "Left"},
         {"Steer right", "Right"},
         {"Launch and fire", "Space"},
@@ -304,10 +311,10 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
     };
     for (const auto& [label, value] : shown) EXPECT_EQ(valueOf(label), value) << label;
     const std::pair<const char*, const char*> file[] = {
-        {"effects_volume", "100"}, {"music_volume", "100"}, {"motion", "smooth"},   {"fps", "display"},
-        {"fullscreen", "off"},     {"fill", "whole"},       {"intro", "always"},    {"focus_pause", "on"},
-        {"key_speed", "5"},        {"key_left", "Left"},    {"key_right", "Right"}, {"key_launch", "Space"},
-        {"key_pause", "P"},
+        {"effects_volume", "100"}, {"music_volume", "100"}, {"motion", "smooth"},     {"fps", "display"},
+        {"fullscreen", "off"},     {"fill", "whole"},       {"intro", "always"},      {"focus_pause", "on"},
+        {"key_speed", "5"},        {"key_left", "Left"},    {"key_right", "Right"},   {"key_launch", "Space"},
+        {"key_pause", "P"},        {"pad_dead_zone", "5"},  {"pad_sensitivity", "5"},
     };
     for (const auto& [k, value] : file) EXPECT_EQ(saved(h, k), value) << k;
     EXPECT_EQ(fileText(h).rfind("# mine\n", 0), 0u);
@@ -315,6 +322,8 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
     EXPECT_TRUE(logged(h, "music", 100));
     EXPECT_FALSE(h.backend().fullscreen);
     EXPECT_FALSE(h.backend().fill);
+    EXPECT_EQ(h.backend().deadZone, 5);
+    EXPECT_EQ(h.backend().sensitivity, 5);
 }
 
 // A settings.ini that cannot take a change: the change holds for the run, the screen says so and

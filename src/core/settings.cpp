@@ -24,6 +24,7 @@ const char kHeader[] =
     "# set played, shown and edited; effects_volume and music_volume go from 0 to 100 in tens;\n"
     "# focus_pause=off keeps a game running when its window is left; intro=always, once or never;\n"
     "# fill=sharp fills the whole screen with sharp scaling, fill=whole keeps whole pixels;\n"
+    "# pad_dead_zone=0 to 10 (5) and pad_sensitivity=1 to 10 (5) set a controller's stick;\n"
     "# key_left, key_right, key_launch and key_pause take a key's name (J, Space, Down, F5, ...);\n"
     "# the command line wins over this file for its run.\n";
 
@@ -69,6 +70,8 @@ std::optional<int> volumeValue(const std::string& v) {
     if (v.size() == 2 && v[0] >= '1' && v[0] <= '9' && v[1] == '0') return (v[0] - '0') * 10;
     return std::nullopt;
 }
+
+std::optional<int> deadZoneValue(const std::string& v) { return v == "0" ? std::optional<int>(0) : keySpeedValue(v); }
 
 std::optional<bool> fillValue(const std::string& v) {
     if (v == "sharp") return true;
@@ -232,6 +235,8 @@ void loadSettings(std::FILE* messages) {
     take("music_volume", g_saved.musicVolume, volumeValue, "0, 10, 20, ... or 100");
     take("focus_pause", g_saved.focusPause, onOff, "on or off");
     take("fill", g_saved.fill, fillValue, "whole or sharp");
+    take("pad_dead_zone", g_saved.padDeadZone, deadZoneValue, "a number from 0 to 10");
+    take("pad_sensitivity", g_saved.padSensitivity, keySpeedValue, "a number from 1 to 10");
     take("intro", g_saved.intro, introValue, "always, once or never");
     for (int i = 0; i < kRebindableKeys; ++i)
         take(kRebindableKeyNames[i], g_saved.keys[i], keyValue, "a key's name without Ctrl, Shift or Alt");

@@ -27,9 +27,10 @@ struct Settings {
     std::optional<int> fps;               // fps=N: at most N pictures a second in smooth motion
     std::optional<int> keySpeed;          // key_speed=1..10: the held keys' pace, a hundred pixels a second each
     std::optional<std::string> levelSet;  // set=NAME: the level set played, shown and edited
-    std::optional<int> effectsVolume, musicVolume;  // effects_volume, music_volume=0..100, in tens
-    std::optional<bool> focusPause;                 // focus_pause=on|off: leaving the window pauses
-    std::optional<Intro> intro;                     // intro=always|once|never
+    std::optional<int> effectsVolume, musicVolume;   // effects_volume, music_volume=0..100, in tens
+    std::optional<bool> focusPause;                  // focus_pause=on|off: leaving the window pauses
+    std::optional<Intro> intro;                      // intro=always|once|never
+    std::optional<int> padDeadZone, padSensitivity;  // pad_dead_zone=0..10, pad_sensitivity=1..10
     // key_left, key_right, key_launch, key_pause: a key's name, as plat::keyNamed reads it.
     std::optional<std::string> keys[kRebindableKeys];
 };

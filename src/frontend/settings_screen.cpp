@@ -103,6 +103,23 @@ int speedNow() { return changeableSettings().keySpeed.value_or(kDefaultKeySpeed)
 std::string speedShown(int v) { return std::to_string(v + 1); }
 void setSpeed(int v) { changeableSettings().keySpeed = v + 1; }
 
+constexpr int kDeadZone = 5, kSensitivity = 5;  // as plat::kDefaultDeadZone, kDefaultSensitivity
+void applyStick() {
+    const Settings& s = changeableSettings();
+    plat::app().backend().setStick(s.padDeadZone.value_or(kDeadZone), s.padSensitivity.value_or(kSensitivity));
+}
+int zoneNow() { return changeableSettings().padDeadZone.value_or(kDeadZone); }
+std::string plain(int v) { return std::to_string(v); }
+void setZone(int v) {
+    changeableSettings().padDeadZone = v;
+    applyStick();
+}
+int sensitivityNow() { return changeableSettings().padSensitivity.value_or(kSensitivity) - 1; }
+void setSensitivity(int v) {
+    changeableSettings().padSensitivity = v + 1;
+    applyStick();
+}
+
 int noValue() { return 0; }
 std::string noText(int) { return ""; }
 void nothing(int) {}
@@ -117,6 +134,8 @@ const Entry kEntries[] = {
     {"Intro video before", "intro", 3, introNow, introShown, introSaved, setIntro},
     {"Pause when the window is left", "focus_pause", 2, focusNow, onOffText, onOffText, setFocus},
     {"Key pace", "key_speed", 10, speedNow, speedShown, speedShown, setSpeed},
+    {"Stick dead zone", "pad_dead_zone", 11, zoneNow, plain, plain, setZone},
+    {"Stick sensitivity", "pad_sensitivity", 10, sensitivityNow, speedShown, speedShown, setSensitivity},
     {"Steer left", nullptr, 0, noValue, noText, noText, nothing, 0},
     {"Steer right", nullptr, 0, noValue, noText, noText, nothing, 1},
     {"Launch and fire", nullptr, 0, noValue, noText, noText, nothing, 2},
@@ -129,7 +148,8 @@ constexpr int kEntryCount = static_cast<int>(std::size(kEntries));
 constexpr int kDefaultsRow = kEntryCount - 2, kBackRow = kEntryCount - 1;
 
 // Every entry as a new player finds it.
-constexpr int kDefaultValue[kEntryCount] = {10, 10, 0, 0, 0, 0, 0, 1, kDefaultKeySpeed - 1};
+constexpr int kDefaultValue[kEntryCount] = {
+    10, 10, 0, 0, 0, 0, 0, 1, kDefaultKeySpeed - 1, kDeadZone, kSensitivity - 1};
 
 const char* const kKeyWords[kRebindableKeys] = {"steer left", "steer right", "launch and fire", "pause"};
 
@@ -170,7 +190,7 @@ Layout layoutFor(int w, int h) {
     const int width = std::min(w - s(32), s(720));
     l.panel = Rect{(w - width) / 2, s(24), (w + width) / 2, h - s(24)};
     l.titleY = l.panel.top + s(14);
-    const int rowH = s(30), gap = s(5);
+    const int rowH = s(28), gap = s(4);
     int y = l.panel.top + s(70);
     for (int i = 0; i < kEntryCount; ++i) {
         if (i == kDefaultsRow) y += s(10);

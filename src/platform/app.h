@@ -38,6 +38,11 @@ public:
     // Between a window and the whole screen, and which it is now.
     virtual void toggleFullscreen() {}
     virtual bool fullscreenNow() const { return false; }
+    // A controller's stick: its dead zone 0..10 and sensitivity 1..10 (platform/sdl_pads.h).
+    virtual void setStick(int deadZone, int sensitivity) {
+        (void)deadZone;
+        (void)sensitivity;
+    }
     // On the whole screen: whole pixels with borders, or filled sharply (platform/scaling.h).
     virtual void setFill(bool on) { (void)on; }
     // Sound effects started from now on are heard `ms` later, with the picture they go with.

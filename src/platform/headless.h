@@ -28,7 +28,12 @@ public:
     void toggleFullscreen() override { fullscreen = !fullscreen; }
     bool fullscreenNow() const override { return fullscreen; }
     void setFill(bool on) override { fill = on; }
+    void setStick(int zone, int sens) override {
+        deadZone = zone;
+        sensitivity = sens;
+    }
     bool fullscreen = false, fill = false;
+    int deadZone = 5, sensitivity = 5;
     Steering steering() override { return held; }
 
     // Moves the virtual clock forward, firing timers and media ends in time order.

@@ -83,6 +83,9 @@ public:
     void toggleFullscreen() override;
     bool fullscreenNow() const override { return fullscreen_; }
     void setFill(bool on) override;
+    void setStick(int deadZone, int sensitivity) override {
+        if (pads_) pads_->setStick(deadZone, sensitivity);
+    }
     int refreshRate() override;
     Size desktopSize() override;
     void messageBox(const std::string& caption, const std::string& text) override;
