@@ -118,6 +118,7 @@ TEST(SettingsScreen, EachEntryByEachWayIsSavedAndInForceAtOnce) {
         {"Show the game in", "fullscreen", "on", "the whole screen", [](Harness& h) { return h.backend().fullscreen; }},
         {"Whole screen picture", "fill", "sharp", "filled, sharp", [](Harness& h) { return h.backend().fill; }},
         {"Intro video before", "intro", "once", "the first of a run", [](Harness&) { return introDue(); }},
+        {"Title pointer", "pointer", "direct", "under the pointer", [](Harness&) { return pointsDirectly(); }},
         {"Pause when the window is left", "focus_pause", "off", "off", [](Harness&) { return !pausesWhenLeft(); }},
         {"Key pace", "key_speed", "6", "6", [](Harness&) { return keySpeedPerSecond() == 600; }},
         {"Stick dead zone", "pad_dead_zone", "6", "6", [](Harness& h) { return h.backend().deadZone == 6; }},
@@ -277,11 +278,11 @@ TEST(SettingsScreen, TheNewKeysSteerLaunchAndPauseInPlay) {
 
 TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
     Harness h;
-    putSettings(
-        h,
-        "# mine\neffects_volume=20\nmusic_volume=30\nmotion=smooth\nfps=30\nfill=sharp\nintro=never\n"
-        "focus_pause=off\n"
-        "key_speed=9\npad_dead_zone=0\npad_sensitivity=10\nkey_left=J\nkey_right=L\nkey_launch=K\nkey_pause=Down\n");
+    putSettings(h,
+                "# mine\neffects_volume=20\nmusic_volume=30\nmotion=smooth\nfps=30\nfill=sharp\nintro=never\n"
+                "focus_pause=off\n"
+                "key_speed=9\npointer=direct\npad_dead_zone=0\npad_sensitivity=10\nkey_left=J\nkey_right=L\nkey_launch="
+                "K\nkey_pause=Down\n");
     h.startOnMenu(1024, 768);
     h.backend().fullscreen = true;
     EXPECT_TRUE(logged(h, "effects", 20));
@@ -300,6 +301,7 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
         {"Show the game in", "a window"},
         {"Whole screen picture", "whole pixels"},
         {"Intro video before", "every game and demo"},
+        {"Title pointer", "the classic hand"},
         {"Pause when the window is left", "on"},
         {"Key pace", "5"},
         {"Stick dead zone", "5"},
@@ -314,7 +316,7 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
         {"effects_volume", "100"}, {"music_volume", "100"}, {"motion", "smooth"},     {"fps", "display"},
         {"fullscreen", "off"},     {"fill", "whole"},       {"intro", "always"},      {"focus_pause", "on"},
         {"key_speed", "5"},        {"key_left", "Left"},    {"key_right", "Right"},   {"key_launch", "Space"},
-        {"key_pause", "P"},        {"pad_dead_zone", "5"},  {"pad_sensitivity", "5"},
+        {"key_pause", "P"},        {"pad_dead_zone", "5"},  {"pad_sensitivity", "5"}, {"pointer", "classic"},
     };
     for (const auto& [k, value] : file) EXPECT_EQ(saved(h, k), value) << k;
     EXPECT_EQ(fileText(h).rfind("# mine\n", 0), 0u);

@@ -2,6 +2,8 @@
 // never part of the canvas.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -91,6 +93,50 @@ TEST(TitleLine, NamesTheDeviceLastUsedAndGivesWayToEveryOtherScreen) {
     EXPECT_FALSE(titleLineShown());
     h.advance(3100);
     EXPECT_TRUE(titleLineShown());
+}
+
+}  // namespace
+
+namespace {
+
+// The title's hand and a press where START is drawn in the window: the rules' hand moves a quarter
+// of the pointer's way and lights QUIT there; pointer=direct and any touch put the hand's point
+// under the pointer, and START lights and starts the game.
+TEST(TitlePointer, ClassicDirectAndATouchLightAndPressTheirButtons) {
+    struct Case {
+        const char* what;
+        const char* settings;
+        bool touch;
+        int lit;  // the button lit under the hand
+        Screen after;
+    };
+    const Case cases[] = {
+        {"classic", "", false, 2, Screen::Title},
+        {"direct", "pointer=direct\n", false, 1, Screen::Play},
+        {"a touch, classic set", "pointer=classic\n", true, 1, Screen::Play},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        std::filesystem::create_directories(h.configDir());
+        std::ofstream(h.configDir() / "settings.ini") << c.settings;
+        h.startOnMenu(1024, 768);
+        h.form().setTouch(c.touch);
+        // The middle of START as it is drawn in the window.
+        const int x = gs.H + gs.buttonX[1] + gs.buttonBitmap[1][1].width() / 2;
+        const int y = gs.buttonY[1] + gs.buttonBitmap[1][1].height() / 2;
+        h.mouseMove(x, y);
+        int lit = 0;
+        for (int n = 1; n <= 8; ++n)
+            if (gs.buttonState[n] == 2) lit = n;
+        EXPECT_EQ(lit, c.lit);
+        h.click(x, y);
+        if (c.lit == 2) {
+            EXPECT_TRUE(h.application().terminated());
+        } else {
+            EXPECT_EQ(screens().top(), c.after);
+        }
+    }
 }
 
 }  // namespace

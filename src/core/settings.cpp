@@ -25,6 +25,7 @@ const char kHeader[] =
     "# focus_pause=off keeps a game running when its window is left; intro=always, once or never;\n"
     "# fill=sharp fills the whole screen with sharp scaling, fill=whole keeps whole pixels;\n"
     "# pad_dead_zone=0 to 10 (5) and pad_sensitivity=1 to 10 (5) set a controller's stick;\n"
+    "# pointer=direct puts the title's hand exactly under the pointer (a touch always does);\n"
     "# key_left, key_right, key_launch and key_pause take a key's name (J, Space, Down, F5, ...);\n"
     "# the command line wins over this file for its run.\n";
 
@@ -72,6 +73,12 @@ std::optional<int> volumeValue(const std::string& v) {
 }
 
 std::optional<int> deadZoneValue(const std::string& v) { return v == "0" ? std::optional<int>(0) : keySpeedValue(v); }
+
+std::optional<bool> pointerValue(const std::string& v) {
+    if (v == "direct") return true;
+    if (v == "classic") return false;
+    return std::nullopt;
+}
 
 std::optional<bool> fillValue(const std::string& v) {
     if (v == "sharp") return true;
@@ -235,6 +242,7 @@ void loadSettings(std::FILE* messages) {
     take("music_volume", g_saved.musicVolume, volumeValue, "0, 10, 20, ... or 100");
     take("focus_pause", g_saved.focusPause, onOff, "on or off");
     take("fill", g_saved.fill, fillValue, "whole or sharp");
+    take("pointer", g_saved.pointerDirect, pointerValue, "classic or direct");
     take("pad_dead_zone", g_saved.padDeadZone, deadZoneValue, "a number from 0 to 10");
     take("pad_sensitivity", g_saved.padSensitivity, keySpeedValue, "a number from 1 to 10");
     take("intro", g_saved.intro, introValue, "always, once or never");
@@ -248,6 +256,8 @@ const char* const kRebindableDefaults[kRebindableKeys] = {"Left", "Right", "Spac
 Settings& changeableSettings() { return g_saved; }
 
 int volumeSetting(bool music) { return (music ? g_saved.musicVolume : g_saved.effectsVolume).value_or(100); }
+
+bool pointsDirectly() { return g_saved.pointerDirect.value_or(false); }
 
 bool pausesWhenLeft() { return g_saved.focusPause.value_or(true); }
 

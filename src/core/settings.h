@@ -31,6 +31,7 @@ struct Settings {
     std::optional<bool> focusPause;                  // focus_pause=on|off: leaving the window pauses
     std::optional<Intro> intro;                      // intro=always|once|never
     std::optional<int> padDeadZone, padSensitivity;  // pad_dead_zone=0..10, pad_sensitivity=1..10
+    std::optional<bool> pointerDirect;               // pointer=direct: the title's hand under the pointer
     // key_left, key_right, key_launch, key_pause: a key's name, as plat::keyNamed reads it.
     std::optional<std::string> keys[kRebindableKeys];
 };
@@ -44,6 +45,8 @@ constexpr int kDefaultKeySpeed = 5;
 Settings& changeableSettings();
 // A volume 0..100, in tens: the settings file's, else full.
 int volumeSetting(bool music);
+// Whether the title's hand goes exactly under the pointer: pointer=direct, else the rules' way.
+bool pointsDirectly();
 // Whether leaving the window pauses a game in play: focus_pause, else on.
 bool pausesWhenLeft();
 // Whether the intro plays before the game or demo starting now; counts the plays for intro=once.

@@ -96,6 +96,11 @@ std::string introShown(int v) {
 std::string introSaved(int v) { return introText(static_cast<Intro>(v)); }
 void setIntro(int v) { changeableSettings().intro = static_cast<Intro>(v); }
 
+int pointerNow() { return pointsDirectly() ? 1 : 0; }
+std::string pointerShown(int v) { return v ? "under the pointer" : "the classic hand"; }
+std::string pointerSaved(int v) { return v ? "direct" : "classic"; }
+void setPointer(int v) { changeableSettings().pointerDirect = v == 1; }
+
 int focusNow() { return pausesWhenLeft() ? 1 : 0; }
 void setFocus(int v) { changeableSettings().focusPause = v == 1; }
 
@@ -132,6 +137,7 @@ const Entry kEntries[] = {
     {"Show the game in", "fullscreen", 2, fullNow, fullShown, onOffText, setFull},
     {"Whole screen picture", "fill", 2, fillNow, fillShown, fillSaved, setFill},
     {"Intro video before", "intro", 3, introNow, introShown, introSaved, setIntro},
+    {"Title pointer", "pointer", 2, pointerNow, pointerShown, pointerSaved, setPointer},
     {"Pause when the window is left", "focus_pause", 2, focusNow, onOffText, onOffText, setFocus},
     {"Key pace", "key_speed", 10, speedNow, speedShown, speedShown, setSpeed},
     {"Stick dead zone", "pad_dead_zone", 11, zoneNow, plain, plain, setZone},
@@ -148,8 +154,9 @@ constexpr int kEntryCount = static_cast<int>(std::size(kEntries));
 constexpr int kDefaultsRow = kEntryCount - 2, kBackRow = kEntryCount - 1;
 
 // Every entry as a new player finds it.
-constexpr int kDefaultValue[kEntryCount] = {
-    10, 10, 0, 0, 0, 0, 0, 1, kDefaultKeySpeed - 1, kDeadZone, kSensitivity - 1};
+constexpr int kDefaultValue[] = {10, 10, 0, 0, 0, 0, 0, 0, 1, kDefaultKeySpeed - 1, kDeadZone, kSensitivity - 1};
+// Every entry with values has its default, in order (they come before the keys' entries).
+static_assert(std::size(kDefaultValue) == 12);
 
 const char* const kKeyWords[kRebindableKeys] = {"steer left", "steer right", "launch and fire", "pause"};
 
@@ -190,7 +197,7 @@ Layout layoutFor(int w, int h) {
     const int width = std::min(w - s(32), s(720));
     l.panel = Rect{(w - width) / 2, s(24), (w + width) / 2, h - s(24)};
     l.titleY = l.panel.top + s(14);
-    const int rowH = s(28), gap = s(4);
+    const int rowH = s(27), gap = s(4);
     int y = l.panel.top + s(70);
     for (int i = 0; i < kEntryCount; ++i) {
         if (i == kDefaultsRow) y += s(10);

@@ -160,8 +160,8 @@ void hideLine() {
     if (auto* st = screens().stateOf<TitleState>(Screen::Title)) st->line.hide();
 }
 
-void titleMouseMove(unsigned, int x, int y) {
-    trackMouse(x, y);
+void titleMouseMove(unsigned shift, int x, int y) {
+    trackMouse(x, y, pointsDirectly() || (shift & plat::ssTouch));
     paintCursor();
     refreshLine();
 }

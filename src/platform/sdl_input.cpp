@@ -148,6 +148,7 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             if (!f || !f->visible()) break;
             int x, y;
             toFormPoint(*recOf(*f), ev.motion.x, ev.motion.y, x, y);
+            f->setTouch(ev.motion.which == SDL_TOUCH_MOUSEID);
             f->mouseMove(x, y);
             break;
         }
@@ -160,6 +161,7 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             if (!f || !f->visible() || !button(ev.button.button, b)) break;
             int x, y;
             toFormPoint(*recOf(*f), ev.button.x, ev.button.y, x, y);
+            f->setTouch(ev.button.which == SDL_TOUCH_MOUSEID);
             if (ev.type == SDL_MOUSEBUTTONDOWN) f->mouseDown(b, x, y);
             else f->mouseUp(b, x, y);
             break;
