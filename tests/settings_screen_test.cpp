@@ -116,6 +116,7 @@ TEST(SettingsScreen, EachEntryByEachWayIsSavedAndInForceAtOnce) {
         {"Frame cap", "fps", "120", "120",
          [](Harness& h) { return motionChoice().fps == 120 && h.form().refreshPace() == 60; }},
         {"Show the game in", "fullscreen", "on", "the whole screen", [](Harness& h) { return h.backend().fullscreen; }},
+        {"Window frame", "frame", "desktop", "the desktop's", [](Harness& h) { return !h.form().borderless; }},
         {"Whole screen picture", "fill", "sharp", "filled, sharp", [](Harness& h) { return h.backend().fill; }},
         {"Intro video before", "intro", "once", "the first of a run", [](Harness&) { return introDue(); }},
         {"Title pointer", "pointer", "direct", "under the pointer", [](Harness&) { return pointsDirectly(); }},
@@ -281,13 +282,15 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
     putSettings(h,
                 "# mine\neffects_volume=20\nmusic_volume=30\nmotion=smooth\nfps=30\nfill=sharp\nintro=never\n"
                 "focus_pause=off\n"
-                "key_speed=9\npointer=direct\npad_dead_zone=0\npad_sensitivity=10\nkey_left=J\nkey_right=L\nkey_launch="
+                "key_speed=9\nframe=desktop\npointer=direct\npad_dead_zone=0\npad_sensitivity=10\nkey_left=J\nkey_"
+                "right=L\nkey_launch="
                 "K\nkey_pause=Down\n");
     h.startOnMenu(1024, 768);
     h.backend().fullscreen = true;
     EXPECT_TRUE(logged(h, "effects", 20));
     EXPECT_TRUE(logged(h, "music", 30));
     EXPECT_EQ(h.backend().deadZone, 0);  // as the file has them, from the start
+    EXPECT_FALSE(h.form().borderless);
     EXPECT_EQ(h.backend().sensitivity, 10);
     press(h, letter('O'));
     walkTo(h, Way::Controller, "Defaults");
@@ -299,6 +302,7 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
         {"Motion", "smooth"},
         {"Frame cap", "display's rate"},
         {"Show the game in", "a window"},
+        {"Window frame", "none"},
         {"Whole screen picture", "whole pixels"},
         {"Intro video before", "every game and demo"},
         {"Title pointer", "the classic hand"},
@@ -317,6 +321,7 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
         {"fullscreen", "off"},     {"fill", "whole"},       {"intro", "always"},      {"focus_pause", "on"},
         {"key_speed", "5"},        {"key_left", "Left"},    {"key_right", "Right"},   {"key_launch", "Space"},
         {"key_pause", "P"},        {"pad_dead_zone", "5"},  {"pad_sensitivity", "5"}, {"pointer", "classic"},
+        {"frame", "none"},
     };
     for (const auto& [k, value] : file) EXPECT_EQ(saved(h, k), value) << k;
     EXPECT_EQ(fileText(h).rfind("# mine\n", 0), 0u);
@@ -326,6 +331,7 @@ TEST(SettingsScreen, DefaultsPutsEveryEntryBack) {
     EXPECT_FALSE(h.backend().fill);
     EXPECT_EQ(h.backend().deadZone, 5);
     EXPECT_EQ(h.backend().sensitivity, 5);
+    EXPECT_TRUE(h.form().borderless);
 }
 
 // A settings.ini that cannot take a change: the change holds for the run, the screen says so and

@@ -26,6 +26,7 @@ const char kHeader[] =
     "# fill=sharp fills the whole screen with sharp scaling, fill=whole keeps whole pixels;\n"
     "# pad_dead_zone=0 to 10 (5) and pad_sensitivity=1 to 10 (5) set a controller's stick;\n"
     "# pointer=direct puts the title's hand exactly under the pointer (a touch always does);\n"
+    "# frame=desktop gives the game window the desktop's frame and close button (none: none);\n"
     "# key_left, key_right, key_launch and key_pause take a key's name (J, Space, Down, F5, ...);\n"
     "# the command line wins over this file for its run.\n";
 
@@ -73,6 +74,12 @@ std::optional<int> volumeValue(const std::string& v) {
 }
 
 std::optional<int> deadZoneValue(const std::string& v) { return v == "0" ? std::optional<int>(0) : keySpeedValue(v); }
+
+std::optional<bool> frameValue(const std::string& v) {
+    if (v == "desktop") return true;
+    if (v == "none") return false;
+    return std::nullopt;
+}
 
 std::optional<bool> pointerValue(const std::string& v) {
     if (v == "direct") return true;
@@ -243,6 +250,7 @@ void loadSettings(std::FILE* messages) {
     take("focus_pause", g_saved.focusPause, onOff, "on or off");
     take("fill", g_saved.fill, fillValue, "whole or sharp");
     take("pointer", g_saved.pointerDirect, pointerValue, "classic or direct");
+    take("frame", g_saved.framed, frameValue, "none or desktop");
     take("pad_dead_zone", g_saved.padDeadZone, deadZoneValue, "a number from 0 to 10");
     take("pad_sensitivity", g_saved.padSensitivity, keySpeedValue, "a number from 1 to 10");
     take("intro", g_saved.intro, introValue, "always, once or never");

@@ -32,6 +32,7 @@ struct Settings {
     std::optional<Intro> intro;                      // intro=always|once|never
     std::optional<int> padDeadZone, padSensitivity;  // pad_dead_zone=0..10, pad_sensitivity=1..10
     std::optional<bool> pointerDirect;               // pointer=direct: the title's hand under the pointer
+    std::optional<bool> framed;                      // frame=desktop: the desktop's frame; none
     // key_left, key_right, key_launch, key_pause: a key's name, as plat::keyNamed reads it.
     std::optional<std::string> keys[kRebindableKeys];
 };

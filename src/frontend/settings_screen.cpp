@@ -88,6 +88,14 @@ void setFill(int v) {
     plat::app().backend().setFill(v == 1);
 }
 
+int frameNow() { return parts().window.borderless ? 0 : 1; }
+std::string frameShown(int v) { return v ? "the desktop's" : "none"; }
+std::string frameSaved(int v) { return v ? "desktop" : "none"; }
+void setFrame(int v) {
+    changeableSettings().framed = v == 1;
+    plat::app().backend().setFramed(parts().window, v == 1);
+}
+
 int introNow() { return static_cast<int>(changeableSettings().intro.value_or(Intro::Always)); }
 std::string introShown(int v) {
     const char* const words[] = {"every game and demo", "the first of a run", "never"};
@@ -135,6 +143,7 @@ const Entry kEntries[] = {
     {"Motion", "motion", 2, motionNow, motionShown, motionShown, setMotion},
     {"Frame cap", "fps", static_cast<int>(kFrameCaps.size()), capNow, capShown, capSaved, setCap},
     {"Show the game in", "fullscreen", 2, fullNow, fullShown, onOffText, setFull},
+    {"Window frame", "frame", 2, frameNow, frameShown, frameSaved, setFrame},
     {"Whole screen picture", "fill", 2, fillNow, fillShown, fillSaved, setFill},
     {"Intro video before", "intro", 3, introNow, introShown, introSaved, setIntro},
     {"Title pointer", "pointer", 2, pointerNow, pointerShown, pointerSaved, setPointer},
@@ -154,9 +163,9 @@ constexpr int kEntryCount = static_cast<int>(std::size(kEntries));
 constexpr int kDefaultsRow = kEntryCount - 2, kBackRow = kEntryCount - 1;
 
 // Every entry as a new player finds it.
-constexpr int kDefaultValue[] = {10, 10, 0, 0, 0, 0, 0, 0, 1, kDefaultKeySpeed - 1, kDeadZone, kSensitivity - 1};
+constexpr int kDefaultValue[] = {10, 10, 0, 0, 0, 0, 0, 0, 0, 1, kDefaultKeySpeed - 1, kDeadZone, kSensitivity - 1};
 // Every entry with values has its default, in order (they come before the keys' entries).
-static_assert(std::size(kDefaultValue) == 12);
+static_assert(std::size(kDefaultValue) == 13);
 
 const char* const kKeyWords[kRebindableKeys] = {"steer left", "steer right", "launch and fire", "pause"};
 
@@ -197,8 +206,8 @@ Layout layoutFor(int w, int h) {
     const int width = std::min(w - s(32), s(720));
     l.panel = Rect{(w - width) / 2, s(24), (w + width) / 2, h - s(24)};
     l.titleY = l.panel.top + s(14);
-    const int rowH = s(27), gap = s(4);
-    int y = l.panel.top + s(70);
+    const int rowH = s(26), gap = s(4);
+    int y = l.panel.top + s(62);
     for (int i = 0; i < kEntryCount; ++i) {
         if (i == kDefaultsRow) y += s(10);
         l.rows[i] = Rect{l.panel.left + s(24), y, l.panel.right - s(24), y + rowH};

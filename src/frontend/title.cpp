@@ -224,6 +224,7 @@ void applySavedSwitches() {
     // Full volume is every player's own: only a choice of the player's is set.
     if (saved.effectsVolume) plat::setVolume(plat::Volume::Effects, *saved.effectsVolume);
     if (saved.musicVolume) plat::setVolume(plat::Volume::Music, *saved.musicVolume);
+    if (saved.framed) plat::app().backend().setFramed(parts().window, *saved.framed);
     if (saved.padDeadZone || saved.padSensitivity)
         plat::app().backend().setStick(saved.padDeadZone.value_or(5), saved.padSensitivity.value_or(5));
 }

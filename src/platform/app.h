@@ -38,6 +38,8 @@ public:
     // Between a window and the whole screen, and which it is now.
     virtual void toggleFullscreen() {}
     virtual bool fullscreenNow() const { return false; }
+    // The desktop's frame around a form's window (with its close button), or none.
+    virtual void setFramed(Form& form, bool framed) { form.borderless = !framed; }
     // A controller's stick: its dead zone 0..10 and sensitivity 1..10 (platform/sdl_pads.h).
     virtual void setStick(int deadZone, int sensitivity) {
         (void)deadZone;

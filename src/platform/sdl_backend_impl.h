@@ -83,6 +83,7 @@ public:
     void toggleFullscreen() override;
     bool fullscreenNow() const override { return fullscreen_; }
     void setFill(bool on) override;
+    void setFramed(Form& form, bool framed) override;
     void setStick(int deadZone, int sensitivity) override {
         if (pads_) pads_->setStick(deadZone, sensitivity);
     }

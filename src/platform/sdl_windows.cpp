@@ -252,6 +252,11 @@ void SdlBackend::applyFullscreen(WindowRec& rec) {
     updateLayout(rec);
 }
 
+void SdlBackend::setFramed(Form& form, bool framed) {
+    Backend::setFramed(form, framed);
+    if (WindowRec* rec = recOf(form)) SDL_SetWindowBordered(rec->window.get(), framed ? SDL_TRUE : SDL_FALSE);
+}
+
 void SdlBackend::setFill(bool on) {
     if (options_.fill == on) return;
     options_.fill = on;

@@ -20,8 +20,8 @@ xdotool key o
 wait_for "the settings after O" 10 settings_up
 xdotool key Down Left Left Left
 wait_for "music_volume=70 saved" 5 saved music_volume=70
-# Steer left is the thirteenth entry: eleven more down.
-xdotool key Down Down Down Down Down Down Down Down Down Down Down Return
+# Steer left is the fourteenth entry: twelve more down.
+xdotool key Down Down Down Down Down Down Down Down Down Down Down Down Return
 bind_j() { xdotool key j; saved key_left=J; }
 wait_for "key_left=J saved" 5 bind_j
 [ -n "${ZORBLIX_SHOTS:-}" ] && mkdir -p "$ZORBLIX_SHOTS" && screenshot "$ZORBLIX_SHOTS/settings.png"
