@@ -150,7 +150,7 @@ void pausedKey(const plat::KeyPress& k) {
 }
 
 // The help or the settings that stood in for the dialog have gone.
-void backFromHelp() {
+void backFromHelp(ScreenState*) {
     if (!gs.Form3) return;
     gs.Form3->returnFromHelp();
     parts().window.hide();

@@ -53,10 +53,10 @@ struct ScreenRules {
     // finds the screen it leaves for on top.
     void (*entered)(ScreenState* state) = nullptr;
     void (*left)(ScreenState* state) = nullptr;
-    // Another screen is put over it (and is about to enter).
-    void (*covered)() = nullptr;
+    // Another screen is put over it (and is about to enter), with what it keeps.
+    void (*covered)(ScreenState* state) = nullptr;
     // On top again: the screen over it has been taken off (and has left).
-    void (*uncovered)() = nullptr;
+    void (*uncovered)(ScreenState* state) = nullptr;
     // The program ends now (Ctrl+Q): what the screen must not lose.
     void (*quitting)() = nullptr;
 };

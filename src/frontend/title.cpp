@@ -151,13 +151,15 @@ struct TitleState : ScreenState {
 constexpr int kLineAfterMs = 3000;
 
 // The line names the device last used; it is shown only with the title on top.
+void showLine(ScreenState* s) {
+    if (auto* st = dynamic_cast<TitleState*>(s); st && st->lineDue) st->line.show();
+}
 void refreshLine() {
-    auto* st = screens().state<TitleState>();
-    if (st && st->lineDue && screens().top() == Screen::Title) st->line.show();
+    if (screens().top() == Screen::Title) showLine(screens().state<TitleState>());
 }
 
-void hideLine() {
-    if (auto* st = screens().stateOf<TitleState>(Screen::Title)) st->line.hide();
+void hideLine(ScreenState* s) {
+    if (auto* st = dynamic_cast<TitleState*>(s)) st->line.hide();
 }
 
 void titleMouseMove(unsigned shift, int x, int y) {
@@ -209,7 +211,7 @@ constinit const ScreenRules kTitleScreen{
     .entered = titleEntered,
     .left = titleLeft,
     .covered = hideLine,
-    .uncovered = refreshLine,
+    .uncovered = showLine,
 };
 
 bool titleLineShown() {

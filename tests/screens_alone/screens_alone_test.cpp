@@ -12,6 +12,7 @@
 #include "frontend/pause_dialog.h"
 #include "frontend/play.h"
 #include "frontend/screens.h"
+#include "frontend/settings_screen.h"
 #include "frontend/startup_screen.h"
 #include "frontend/title.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 const ScreenRules* const kTable[] = {
     &kStartupScreen, &kTitleScreen, &kDemoScreen,   &kPlayScreen,     &kNameEntryScreen,
-    &kPausedScreen,  &kHelpScreen,  &kEditorScreen, &kTestGameScreen,
+    &kPausedScreen,  &kHelpScreen,  &kEditorScreen, &kTestGameScreen, &kSettingsScreen,
 };
 
 TEST(ScreensAlone, EachScreenSetsTheModeFlagsAndOnesOverAnotherKeepThem) {
