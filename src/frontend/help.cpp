@@ -34,7 +34,7 @@ const ControlsLine kControls[] = {
     {"Right click, ", ", ", "pause"},
     {"", ", ", "full screen"},
     {"", ", ", "sound, music, settings"},
-    {"", ", ", "editor: try the level, undo"},
+    {"", ", ", "editor: try, undo, redo"},
     {"", ", ", "this help"},
     {"", ", ", "quit"},
 };

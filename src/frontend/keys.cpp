@@ -138,7 +138,7 @@ const Binding kBindings[] = {
     {.key = "Escape", .screens = bit(Screen::Editor), .action = Action::CloseEditor, .fixed = true},
     {.key = "Ctrl+Shift+Z", .screens = bit(Screen::Editor), .action = Action::Redo},
     {.key = "Ctrl+Z", .screens = bit(Screen::Editor), .action = Action::Undo, .helpLine = 5},
-    {.key = "Ctrl+Y", .screens = bit(Screen::Editor), .action = Action::Redo},
+    {.key = "Ctrl+Y", .screens = bit(Screen::Editor), .action = Action::Redo, .helpLine = 5},
 };
 
 // The table's keys as keys, read from their names again whenever the player's own change.
