@@ -79,7 +79,7 @@ const char* wayName(Way w) { return w == Way::Keys ? "keys" : w == Way::Controll
 void walkTo(Harness& h, Way way, const std::string& label) {
     const int row = rowOf(label);
     if (way == Way::Mouse) {
-        const plat::Rect& r = settingsView().rows[static_cast<size_t>(row)].box;
+        const plat::Rect r = settingsView().rows[static_cast<size_t>(row)].box;
         h.mouseMove((r.left + r.right) / 2, (r.top + r.bottom) / 2);
     } else {
         while (settingsView().selected != row) press(h, way == Way::Keys ? key(Key::Down) : pad(Key::Down));
@@ -91,7 +91,7 @@ void walkTo(Harness& h, Way way, const std::string& label) {
 void choose(Harness& h, Way way) {
     if (way == Way::Keys) return press(h, key(Key::Return));
     if (way == Way::Controller) return press(h, pad(Key::PadA));
-    const plat::Rect& r = settingsView().rows[static_cast<size_t>(settingsView().selected)].box;
+    const plat::Rect r = settingsView().rows[static_cast<size_t>(settingsView().selected)].box;
     h.click((r.left + r.right) / 2, (r.top + r.bottom) / 2);
 }
 
