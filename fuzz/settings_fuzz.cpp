@@ -7,12 +7,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/settings.h"
 #include "fuzz_game.h"
+#include "platform/key_names.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
 
@@ -112,11 +114,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::fclose(messages);
     const std::vector<std::string> said = lines(std::string(told, toldSize));
     std::free(told);
-    check(said.size() <= 7);
+    // At most one line for the lines that are no key=value and one for each of the 21 keys read.
+    check(said.size() <= 22);
     // A value is shown as at most 40 characters of at most 4 bytes each.
     for (const std::string& l : said) check(l.size() <= file.string().size() + 256);
     const Settings& got = savedSettings();
     check(!got.scale || (*got.scale >= 0 && *got.scale <= 4));
-    check(!got.fps || (*got.fps >= 10 && *got.fps <= 500));
+    check(!got.fps || *got.fps == 0 || (*got.fps >= 10 && *got.fps <= 500));
+    for (const std::optional<int>& v : {got.effectsVolume, got.musicVolume})
+        check(!v || (*v >= 0 && *v <= 100 && *v % 10 == 0));
+    check(!got.padDeadZone || (*got.padDeadZone >= 0 && *got.padDeadZone <= 10));
+    check(!got.padSensitivity || (*got.padSensitivity >= 1 && *got.padSensitivity <= 10));
+    for (const std::optional<std::string>& k : got.keys) check(!k || plat::keyNamed(*k).has_value());
     return 0;
 }

@@ -120,6 +120,34 @@ TEST(KeyDocs, TheHelpScreenShowsTheKeysThatNeverMove) {
     for (const std::string& key : fixed) EXPECT_TRUE(onALine.count(key)) << key;
 }
 
+// Every thing a player does by a key has at least one of its keys on a line of the F1 help.
+TEST(KeyDocs, TheHelpScreenNamesAKeyForEveryActionAPlayerTakes) {
+    struct Case {
+        Action action;
+        const char* what;
+    };
+    const Case cases[] = {
+        {Action::SteerLeft, "steer left"},
+        {Action::SteerRight, "steer right"},
+        {Action::Launch, "launch"},
+        {Action::Pause, "pause"},
+        {Action::FullScreen, "full screen"},
+        {Action::Sound, "sound"},
+        {Action::Music, "music"},
+        {Action::Help, "help"},
+        {Action::OpenSettings, "settings"},
+        {Action::Quit, "quit"},
+        {Action::TryLevel, "try the level"},
+        {Action::Undo, "undo"},
+        {Action::Redo, "redo"},
+    };
+    for (const Case& c : cases) {
+        bool onALine = false;
+        for (const Binding& b : keyBindings()) onALine = onALine || (b.action == c.action && b.helpLine >= 0);
+        EXPECT_TRUE(onALine) << c.what;
+    }
+}
+
 TEST(KeyNames, EveryBoundKeyReadsBackInAnyCase) {
     for (const Binding& b : keyBindings()) {
         SCOPED_TRACE(b.key);

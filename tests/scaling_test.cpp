@@ -2,6 +2,7 @@
 // mouse positions come back, nearest-neighbour copies, and the short list of changed rectangles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -98,6 +99,59 @@ TEST(Scaling, FullscreenCentresAWholeScaleOrFitsWhenAThirdWouldBeEmpty) {
         EXPECT_EQ(l.picture, c.picture) << c.screen.width << "x" << c.screen.height;
         EXPECT_EQ(l.scale, c.scale) << c.screen.width << "x" << c.screen.height;
     }
+}
+
+// Filled sharply: at 1.41 x (1080 lines) and 2.81 x (2160) every picture pixel's width and height
+// on the screen is within one screen pixel of every other's, and only the screen pixel where two
+// picture pixels meet mixes them, in proportion. With nearest pixels a third of the lines at
+// 1.41 x would be twice as high as the rest.
+TEST(Scaling, FilledSharplyEveryPixelKeepsItsSizeAndOnlyEdgesBlend) {
+    const Size logical{1024, 768};
+    for (const Size screen : {Size{1920, 1080}, Size{3840, 2160}, Size{2560, 1600}}) {
+        SCOPED_TRACE(::testing::Message() << screen.width << "x" << screen.height);
+        const Layout l = plat::fullscreenLayout(logical, screen, /*fill=*/true);
+        ASSERT_EQ(l.picture.height(), screen.height);  // fitted by the height, whatever fits whole
+        ASSERT_TRUE(l.sharp);
+        // Stripes one picture pixel wide, black and white: across for the widths, down for the
+        // heights. Each picture pixel's share of the screen is counted as the screen pixels where
+        // it has the larger part; every mixed pixel must be the grey of the two shares.
+        for (const bool across : {true, false}) {
+            SCOPED_TRACE(across ? "widths" : "heights");
+            const double step = across ? static_cast<double>(l.picture.width()) / logical.width
+                                       : static_cast<double>(l.picture.height()) / logical.height;
+            std::vector<plat::Color> src(static_cast<size_t>(logical.width * logical.height));
+            for (int y = 0; y < logical.height; ++y)
+                for (int x = 0; x < logical.width; ++x)
+                    src[static_cast<size_t>(y * logical.width + x)] = ((across ? x : y) % 2) ? 0xFFFFFFu : 0u;
+            std::vector<std::uint32_t> out(static_cast<size_t>(screen.width * screen.height), 0x123456u);
+            plat::scaleInto(l, src.data(), Rect{0, 0, logical.width, logical.height}, out.data(), screen.width * 4,
+                            false);
+            const int n = across ? l.picture.width() : l.picture.height();
+            const int count = across ? logical.width : logical.height;
+            std::vector<int> size(static_cast<size_t>(count), 0);
+            for (int i = 0; i < n; ++i) {
+                const int x = across ? l.picture.left + i : l.picture.left + 3;
+                const int y = across ? l.picture.top + 3 : l.picture.top + i;
+                const std::uint32_t c = out[static_cast<size_t>(y * screen.width + x)];
+                const int grey = static_cast<int>(c & 0xFF);
+                ASSERT_EQ(c, static_cast<std::uint32_t>(grey * 0x010101)) << "not grey at " << i;
+                const double from = i / step, to = (i + 1) / step;
+                const int p = static_cast<int>(from);
+                const double next = std::max(0.0, to - (p + 1)) * step;  // the next pixel's part
+                const int inkHere = p % 2 ? 255 : 0, inkNext = 255 - inkHere;
+                ASSERT_NEAR(grey, inkHere + (inkNext - inkHere) * next, 2.0) << i;
+                ++size[static_cast<size_t>(next > 0.5 ? p + 1 : p)];
+            }
+            const auto [least, most] = std::minmax_element(size.begin(), size.end());
+            EXPECT_LE(*most - *least, 1);
+        }
+    }
+    // Not asked, a fraction fills with nearest pixels, as before.
+    EXPECT_FALSE(plat::fullscreenLayout(logical, Size{1920, 1080}).sharp);
+    // A whole scale asked to fill stays whole.
+    const Layout whole = plat::fullscreenLayout(Size{640, 480}, Size{1920, 1440}, true);
+    EXPECT_FALSE(whole.sharp);
+    EXPECT_EQ(whole.scale, 3);
 }
 
 TEST(Scaling, MousePositionsMapBackAtEveryScale) {

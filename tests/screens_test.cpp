@@ -52,6 +52,8 @@ const Look kLooks[] = {
     {"level sets", Screen::SetList, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
     {"resume offer", Screen::ResumeOffer, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
     {"replay", Screen::Replay, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0},
+    {"settings over the title", Screen::Settings, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0},
+    {"settings over the pause", Screen::Settings, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0},
 };
 
 std::string shippedLevels() {
@@ -196,6 +198,31 @@ const Path kPaths[] = {
       {"controller X", [](Game& g) { g.gameKey(pad(Key::PadX)); }, "level sets"},
       {"controller A on the chosen set", [](Game& g) { g.gameKey(pad(Key::PadA)); }, "title"},
       kStart}},
+    {"title to the settings by O and back by Escape",
+     true,
+     {{"O", [](Game& g) { g.gameKey(chr('O')); }, "settings over the title"},
+      {"Escape", [](Game& g) { g.gameKey(key(Key::Escape)); }, "title"}}},
+    {"title to the settings by F2 and back by the controller's B",
+     true,
+     {{"F2", [](Game& g) { g.gameKey(key(Key::F2)); }, "settings over the title"},
+      {"B", [](Game& g) { g.gameKey(pad(Key::PadB)); }, "title"}}},
+    {"title to the settings by the controller's Y and back by Back",
+     true,
+     {{"Y", [](Game& g) { g.gameKey(pad(Key::PadY)); }, "settings over the title"},
+      {"Up to Back, then A",
+       [](Game& g) {
+           g.gameKey(pad(Key::Up));
+           g.gameKey(pad(Key::PadA));
+       },
+       "title"},
+      {"the idle countdown runs again: 30 s later", [](Game& g) { g.advance(30000); }, "demo"}}},
+    {"play to the settings over the pause and back",
+     true,
+     {kStart,
+      kPause,
+      {"O in the dialog", [](Game& g) { g.key(*gs.Form3, chr('O')); }, "settings over the pause"},
+      {"Escape", [](Game& g) { g.gameKey(key(Key::Escape)); }, "paused"},
+      kContinue}},
     {"title to quit by its button", true, {{"QUIT", [](Game& g) { g.clickButton(2); }, "quit"}}},
     {"title to quit by Ctrl+Q", true, {{"Ctrl+Q", [](Game& g) { g.gameKey(chr('Q', true)); }, "quit"}}},
     {"play to paused and on", true, {kStart, kPause, kContinue}},

@@ -12,7 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "core/settings.h"
+#include "frontend/screens.h"
+#include "frontend/settings_screen.h"
+#include "harness.h"
 #include "platform/sdl_pads.h"
+#include "platform/settings_file.h"
 
 namespace {
 
@@ -25,6 +30,23 @@ TEST(Pads, TheStickLeansFromItsDeadZoneToItsStop) {
         {20384, 550}, {32767, 1000}, {-32768, -1000}, {-32767, -1000},
     };
     for (const Case& c : cases) EXPECT_EQ(plat::stickLean(c.axis), c.lean) << c.axis;
+}
+
+// The player's stick: a dead zone of n steps of 1600 (5 as before), a sensitivity that scales the
+// lean about 5 and never past the full one.
+TEST(Pads, TheDeadZoneAndSensitivityThePlayerSets) {
+    struct Case {
+        int axis, deadZone, sensitivity, lean;
+    };
+    const Case cases[] = {
+        {8000, 5, 5, 0},        {8001, 5, 5, 100},  {32767, 5, 5, 1000}, {1, 0, 5, 100},
+        {-1, 0, 5, -100},       {0, 0, 5, 0},       {16000, 10, 5, 0},   {16001, 10, 5, 100},
+        {32767, 10, 5, 1000},   {32767, 5, 1, 200}, {8001, 5, 10, 200},  {20384, 5, 10, 1000},
+        {-20384, 5, 10, -1000}, {20384, 5, 5, 550}, {20384, 5, 1, 110},  {20384, 7, 5, 483},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(plat::stickLean(c.axis, c.deadZone, c.sensitivity), c.lean)
+            << c.axis << " zone " << c.deadZone << " sensitivity " << c.sensitivity;
 }
 
 TEST(Pads, ButtonsAndPushesComeAsKeysAndAnUnknownControllerAsNothing) {
@@ -40,7 +62,7 @@ TEST(Pads, ButtonsAndPushesComeAsKeysAndAnUnknownControllerAsNothing) {
         {SDL_CONTROLLER_BUTTON_X, plat::Key::PadX},           {SDL_CONTROLLER_BUTTON_START, plat::Key::PadStart},
         {SDL_CONTROLLER_BUTTON_BACK, plat::Key::PadBack},     {SDL_CONTROLLER_BUTTON_DPAD_LEFT, plat::Key::Left},
         {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, plat::Key::Right}, {SDL_CONTROLLER_BUTTON_DPAD_UP, plat::Key::Up},
-        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, plat::Key::Down},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, plat::Key::Down},   {SDL_CONTROLLER_BUTTON_Y, plat::Key::PadY},
     };
     for (const Case& c : cases) {
         ev.type = SDL_CONTROLLERBUTTONDOWN;
@@ -50,7 +72,7 @@ TEST(Pads, ButtonsAndPushesComeAsKeysAndAnUnknownControllerAsNothing) {
         EXPECT_TRUE(k.pad);
         EXPECT_FALSE(k.stick);
     }
-    ev.cbutton.button = SDL_CONTROLLER_BUTTON_Y;
+    ev.cbutton.button = SDL_CONTROLLER_BUTTON_GUIDE;
     EXPECT_FALSE(pads.keyOf(ev, k));
     // Sticks and removals of controllers never opened here mean nothing.
     ev.type = SDL_CONTROLLERAXISMOTION;
@@ -190,6 +212,19 @@ protected:
     }
     void axis(SDL_GameControllerAxis a, Sint16 v) { SDL_JoystickSetVirtualAxis(joystick_, a, v); }
     void button(SDL_GameControllerButton b, bool down) { SDL_JoystickSetVirtualButton(joystick_, b, down); }
+    // A button pressed and let go, handed to the game window as the backend hands it.
+    void pressOn(Harness& h, SDL_GameControllerButton b) {
+        button(b, true);
+        SDL_JoystickUpdate();
+        SDL_GameControllerUpdate();
+        SDL_Event ev;
+        plat::KeyPress k;
+        while (SDL_PollEvent(&ev))
+            if (pads_->keyOf(ev, k)) h.form().keyDown(k);
+        h.application().processPending();
+        button(b, false);
+        keys();
+    }
 
     std::unique_ptr<plat::Pads> pads_;
     int index_ = -1;
@@ -230,6 +265,24 @@ TEST_F(VirtualPad, TheStickAndDPadSteerButtonsComeAsKeysAndUnpluggingIsSeen) {
     index_ = -1;
     EXPECT_EQ(keys(), std::vector<Key>{Key::PadGone});
     EXPECT_EQ(pads_->lean(), 0);
+}
+
+// The settings walked with a controller alone: Y opens them, the d-pad goes down to the music's
+// volume and turns it down, B goes back to the title; settings.ini has it.
+TEST_F(VirtualPad, TheSettingsWalkedWithTheControllerAlone) {
+    Harness h;
+    h.startOnMenu(1024, 768);
+    pressOn(h, SDL_CONTROLLER_BUTTON_Y);
+    ASSERT_EQ(screens().top(), Screen::Settings);
+    pressOn(h, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    pressOn(h, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    pressOn(h, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(settingsView().rows[1].value, "80 %");
+    pressOn(h, SDL_CONTROLLER_BUTTON_B);
+    EXPECT_EQ(screens().top(), Screen::Title);
+    std::ifstream in(h.configDir() / "settings.ini");
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(plat::SettingsText::parse(text).get("music_volume"), "80");
 }
 
 }  // namespace

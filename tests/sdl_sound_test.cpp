@@ -115,6 +115,32 @@ TEST_F(TuneDevice, AStartNearThePauseResumesAndOneElsewhereRestarts) {
     }
 }
 
+// The tune's volume follows the player's at once, a tune playing, paused or started later.
+TEST_F(TuneDevice, TheMusicVolumeHoldsForThePlayingTuneAndEveryStartAfter) {
+    rendered();
+    auto playingVolume = [] {
+        for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+            if (Mix_Playing(c)) return Mix_Volume(c, -1);
+        return -1;
+    };
+    tune_->start(0);
+    EXPECT_EQ(playingVolume(), MIX_MAX_VOLUME);
+    plat::sdl::setVolume(*audio_, plat::Volume::Music, 30);
+    EXPECT_EQ(playingVolume(), MIX_MAX_VOLUME * 30 / 100);
+    tune_->halt();
+    plat::sdl::setVolume(*audio_, plat::Volume::Music, 0);
+    tune_->start(1);  // resumed
+    EXPECT_EQ(playingVolume(), 0);
+    tune_->halt();
+    tune_->start(400);  // started again elsewhere
+    EXPECT_EQ(playingVolume(), 0);
+    // The effects' volume is not the tune's.
+    plat::sdl::setVolume(*audio_, plat::Volume::Effects, 70);
+    EXPECT_EQ(playingVolume(), 0);
+    tune_->halt();
+    plat::sdl::setVolume(*audio_, plat::Volume::Music, 100);
+}
+
 // The game starts the music and then blocks in the intro video: the tune must come in by itself.
 TEST_F(TuneDevice, AStartBeforeTheRenderIsDoneComesInOnceItIs) {
     tune_->start(0);
@@ -174,6 +200,20 @@ TEST(SdlSound, AnEffectWaitsTheDelayItIsGivenInSilence) {
         Mix_HaltChannel(-1);
     }
     plat::sdl::setEffectDelay(*audio, 0);
+    // Each sound starts at the effects' volume, the music's having no part in it.
+    for (const int percent : {100, 40, 0}) {
+        SCOPED_TRACE(percent);
+        plat::sdl::setVolume(*audio, plat::Volume::Effects, percent);
+        plat::sdl::setVolume(*audio, plat::Volume::Music, 50);
+        wall->start(0);
+        int volume = -1;
+        for (int c = 0; c < Mix_AllocateChannels(-1); ++c)
+            if (Mix_Playing(c)) volume = Mix_Volume(c, -1);
+        EXPECT_EQ(volume, MIX_MAX_VOLUME * percent / 100);
+        Mix_HaltChannel(-1);
+    }
+    plat::sdl::setVolume(*audio, plat::Volume::Effects, 100);
+    plat::sdl::setVolume(*audio, plat::Volume::Music, 100);
     Mix_FreeChunk(plain);
 }
 

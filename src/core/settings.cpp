@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/key_names.h"
 #include "platform/level_sets.h"
 #include "platform/paths.h"
 #include "platform/settings_file.h"
@@ -13,12 +14,20 @@ namespace {
 
 Settings g_saved;
 MotionChoice g_motion;
+int g_introsPlayed = 0;
 
 const char kHeader[] =
-    "# Zorblix settings. The game saves sound, music, fullscreen and the level set as you choose them.\n"
+    "# Zorblix settings. The game saves what you choose on its settings screen (O on the title menu).\n"
     "# scale=1, 2, 3, 4 or auto sets the window's size; motion=classic shows pictures only at the\n"
-    "# game's own frames, fps=N at most N a second; key_speed=1 to 10 sets how fast held keys steer\n"
-    "# (5: 500 pixels a second at 1024 x 768); set=NAME is the level set played, shown and edited;\n"
+    "# game's own frames, fps=N at most N a second (display: at the display's rate); key_speed=1 to\n"
+    "# 10 sets how fast held keys steer (5: 500 pixels a second at 1024 x 768); set=NAME is the level\n"
+    "# set played, shown and edited; effects_volume and music_volume go from 0 to 100 in tens;\n"
+    "# focus_pause=off keeps a game running when its window is left; intro=always, once or never;\n"
+    "# fill=sharp fills the whole screen with sharp scaling, fill=whole keeps whole pixels;\n"
+    "# pad_dead_zone=0 to 10 (5) and pad_sensitivity=1 to 10 (5) set a controller's stick;\n"
+    "# pointer=direct puts the title's hand exactly under the pointer (a touch always does);\n"
+    "# frame=desktop gives the game window the desktop's frame and close button (none: none);\n"
+    "# key_left, key_right, key_launch and key_pause take a key's name (J, Space, Down, F5, ...);\n"
     "# the command line wins over this file for its run.\n";
 
 std::string settingsPath() {
@@ -39,6 +48,7 @@ std::optional<bool> classicValue(const std::string& v) {
 }
 
 std::optional<int> fpsValue(const std::string& v) {
+    if (v == "display") return 0;
     if (v.empty() || v.size() > 3 || v.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
     const int n = std::stoi(v);
     if (n < 10 || n > 500) return std::nullopt;
@@ -54,6 +64,50 @@ std::optional<int> keySpeedValue(const std::string& v) {
 std::optional<std::string> setNameValue(const std::string& v) {
     if (!plat::setNameProblem(v).empty()) return std::nullopt;
     return v;
+}
+
+std::optional<int> volumeValue(const std::string& v) {
+    if (v == "0") return 0;
+    if (v == "100") return 100;
+    if (v.size() == 2 && v[0] >= '1' && v[0] <= '9' && v[1] == '0') return (v[0] - '0') * 10;
+    return std::nullopt;
+}
+
+std::optional<int> deadZoneValue(const std::string& v) { return v == "0" ? std::optional<int>(0) : keySpeedValue(v); }
+
+std::optional<bool> frameValue(const std::string& v) {
+    if (v == "desktop") return true;
+    if (v == "none") return false;
+    return std::nullopt;
+}
+
+std::optional<bool> pointerValue(const std::string& v) {
+    if (v == "direct") return true;
+    if (v == "classic") return false;
+    return std::nullopt;
+}
+
+std::optional<bool> fillValue(const std::string& v) {
+    if (v == "sharp") return true;
+    if (v == "whole") return false;
+    return std::nullopt;
+}
+
+std::optional<Intro> introValue(const std::string& v) {
+    if (v == "always") return Intro::Always;
+    if (v == "once") return Intro::Once;
+    if (v == "never") return Intro::Never;
+    return std::nullopt;
+}
+
+// A key's name as the player wrote it, in the game's own spelling; only keys with a name of their
+// own, and no controller buttons (the controller keeps its layout).
+std::optional<std::string> keyValue(const std::string& v) {
+    const std::optional<plat::KeyPress> k = plat::keyNamed(v);
+    if (!k || k->pad || k->ctrl || k->alt || k->shift) return std::nullopt;
+    std::string name = plat::keyName(*k);
+    if (name.empty()) return std::nullopt;
+    return name;
 }
 
 std::optional<int> scaleValue(const std::string& v) {
@@ -164,11 +218,13 @@ plat::DisplayOptions displayOptions(const Settings& commandLine, const Settings&
     plat::DisplayOptions d;
     d.fullscreen = commandLine.fullscreen.value_or(saved.fullscreen.value_or(d.fullscreen));
     d.scale = commandLine.scale.value_or(saved.scale.value_or(d.scale));
+    d.fill = saved.fill.value_or(false);
     return d;
 }
 
 void loadSettings(std::FILE* messages) {
     g_saved = Settings{};
+    g_introsPlayed = 0;
     const std::string path = settingsPath();
     if (path.empty()) return;
     plat::SettingsText file;
@@ -201,9 +257,49 @@ void loadSettings(std::FILE* messages) {
     take("fullscreen", g_saved.fullscreen, onOff, "on or off");
     take("scale", g_saved.scale, scaleValue, "1, 2, 3, 4 or auto");
     take("motion", g_saved.classicMotion, classicValue, "smooth or classic");
-    take("fps", g_saved.fps, fpsValue, "a number from 10 to 500");
+    take("fps", g_saved.fps, fpsValue, "a number from 10 to 500 or display");
     take("key_speed", g_saved.keySpeed, keySpeedValue, "a number from 1 to 10");
     take("set", g_saved.levelSet, setNameValue, "a level set's name");
+    take("effects_volume", g_saved.effectsVolume, volumeValue, "0, 10, 20, ... or 100");
+    take("music_volume", g_saved.musicVolume, volumeValue, "0, 10, 20, ... or 100");
+    take("focus_pause", g_saved.focusPause, onOff, "on or off");
+    take("fill", g_saved.fill, fillValue, "whole or sharp");
+    take("pointer", g_saved.pointerDirect, pointerValue, "classic or direct");
+    take("frame", g_saved.framed, frameValue, "none or desktop");
+    take("pad_dead_zone", g_saved.padDeadZone, deadZoneValue, "a number from 0 to 10");
+    take("pad_sensitivity", g_saved.padSensitivity, keySpeedValue, "a number from 1 to 10");
+    take("intro", g_saved.intro, introValue, "always, once or never");
+    for (int i = 0; i < kRebindableKeys; ++i)
+        take(kRebindableKeyNames[i], g_saved.keys[i], keyValue, "a key's name without Ctrl, Shift or Alt");
+}
+
+const char* const kRebindableKeyNames[kRebindableKeys] = {"key_left", "key_right", "key_launch", "key_pause"};
+const char* const kRebindableDefaults[kRebindableKeys] = {"Left", "Right", "Space", "P"};
+
+Settings& changeableSettings() { return g_saved; }
+
+int volumeSetting(bool music) { return (music ? g_saved.musicVolume : g_saved.effectsVolume).value_or(100); }
+
+bool pointsDirectly() { return g_saved.pointerDirect.value_or(false); }
+
+bool pausesWhenLeft() { return g_saved.focusPause.value_or(true); }
+
+bool introDue() {
+    switch (g_saved.intro.value_or(Intro::Always)) {
+        case Intro::Always: return true;
+        case Intro::Once: return g_introsPlayed++ == 0;
+        case Intro::Never: return false;
+    }
+    return true;
+}
+
+std::string introText(Intro i) {
+    switch (i) {
+        case Intro::Always: return "always";
+        case Intro::Once: return "once";
+        case Intro::Never: return "never";
+    }
+    return "always";
 }
 
 int keySpeedPerSecond() { return 100 * g_saved.keySpeed.value_or(kDefaultKeySpeed); }
@@ -214,6 +310,8 @@ void setMotionChoice(const Settings& commandLine, const Settings& saved) {
 }
 
 const MotionChoice& motionChoice() { return g_motion; }
+
+void changeMotionChoice(const MotionChoice& m) { g_motion = m; }
 
 const Settings& savedSettings() { return g_saved; }
 

@@ -87,10 +87,10 @@ void paintCursor() {
     gs.cursorDrawnY = gs.cursorY;
 }
 
-int trackMouse(int X, int Y) {
+int trackMouse(int X, int Y, bool direct) {
     // A drag held beyond the window's left edge reports negative x; it counts as the edge.
     if (X < 0) X = 0;
-    gs.cursorX = X / 4;
+    gs.cursorX = direct ? std::max(0, X - gs.H - hotSpot()) : X / 4;
     if (gs.cursorX > gs.W / 4 - hotSpot()) gs.cursorX = gs.W / 4 - hotSpot();
     gs.cursorY = Y;
     gs.handByKeys = false;

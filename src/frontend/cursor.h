@@ -5,7 +5,9 @@
 // What every screen of the game window does with the mouse before its own part: the cursor's place
 // follows the mouse in every mode (the hand is the mouse's again), and its picture shows a press.
 // Returns the mouse's x as the cursor takes it (a drag held left of the window counts as its edge).
-int trackMouse(int x, int y);
+// `direct`: the hand's hot point goes exactly under the pointer (held to the panel), not the
+// rules' quarter of the window's width.
+int trackMouse(int x, int y, bool direct = false);
 void cursorPressed(plat::MouseButton button);
 void cursorReleased();
 

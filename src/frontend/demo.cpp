@@ -3,6 +3,7 @@
 
 #include "core/bitmap_text.h"
 #include "core/play_setup.h"
+#include "core/settings.h"
 #include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/keys.h"
@@ -53,8 +54,10 @@ void StartDemo() {
     paintstring(gs.score, gs.centreX, gs.panelTextTop, gs.panelArea, true);
 
     parts().demoTimer.setEnabled(false);
-    parts().introPlayer.wait = true;
-    parts().introPlayer.play();  // returns when the video has ended
+    if (introDue()) {
+        parts().introPlayer.wait = true;
+        parts().introPlayer.play();  // returns when the video has ended
+    }
     parts().gameTimer.setEnabled(true);
 }
 

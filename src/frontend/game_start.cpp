@@ -9,6 +9,7 @@
 #include "core/bitmap_text.h"
 #include "core/play_setup.h"
 #include "core/run_record.h"
+#include "core/settings.h"
 #include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/highscores.h"
@@ -56,7 +57,7 @@ void beginGame(int level, bool intro) {
     for (int n = 1; n <= gs.lives; ++n) drawLifeIcon(n);
 
     f.demoTimer.setEnabled(false);
-    if (intro) {
+    if (intro && introDue()) {
         f.introPlayer.wait = true;
         f.introPlayer.play();  // returns when the video has ended
     }

@@ -7,6 +7,7 @@
 #include "bonuses/bonus_kinds.h"
 #include "core/window_parts.h"
 #include "frontend/keys.h"
+#include "frontend/panel.h"
 
 namespace {
 
@@ -32,8 +33,8 @@ const ControlsLine kControls[] = {
     {"Click, ", ", ", "launch the ball, fire"},
     {"Right click, ", ", ", "pause"},
     {"", ", ", "full screen"},
-    {"", ", ", "sound, music, level sets (title)"},
-    {"", ", ", "editor: try the level, undo"},
+    {"", ", ", "sound, music, sets, settings"},
+    {"", ", ", "editor: try, undo, redo"},
     {"", ", ", "this help"},
     {"", ", ", "quit"},
 };
@@ -58,7 +59,7 @@ std::string controlsKeys(int line) {
 const char* const kPlaying[] = {
     "Launch the ball from the bat with a click.",         "Clear every breakable brick to end the level.",
     "A life goes when the last ball falls past the bat.", "Up to six balls can be in play at once.",
-    "Held keys steer at key_speed=1..10 (settings.ini).",
+    "Keys, volumes and motion: O on the title or pause.",
 };
 
 struct BrickLine {
@@ -213,32 +214,12 @@ HelpLayout helpLayout(int w, int h) {
 
 void drawHelp(Bitmap& out) {
     const HelpLayout layout = helpLayout(out.width(), out.height());
-    dimUnderPanel(out);
+    dimPicture(out);
     framePanel(out, layout.panel);
     for (const HelpItem& item : layout.items) {
         if (item.picture) drawPicture(out, item.box, *item.picture);
         else plat::drawText(out, item.text, item.box.left, item.box.top, item.px, item.color, item.face);
     }
-}
-
-void dimUnderPanel(Bitmap& b) {
-    plat::Color* p = b.data();
-    const size_t n = static_cast<size_t>(b.width()) * static_cast<size_t>(b.height());
-    for (size_t i = 0; i < n; ++i) {
-        const plat::Color c = p[i];
-        p[i] = plat::rgb(plat::redOf(c) * 3 / 10, plat::greenOf(c) * 3 / 10, plat::blueOf(c) * 3 / 10 + 8);
-    }
-    b.markAllDirty();
-}
-
-void framePanel(Bitmap& out, const Rect& r) {
-    const Bitmap steel = plat::steelBackdrop(r.width(), r.height());
-    out.copyRect(r, steel, Rect{0, 0, r.width(), r.height()});
-    const plat::Color lit = plat::rgb(140, 217, 255), shade = plat::rgb(14, 16, 22);
-    out.fillRect(Rect{r.left, r.top, r.right, r.top + 1}, lit);
-    out.fillRect(Rect{r.left, r.top, r.left + 1, r.bottom}, lit);
-    out.fillRect(Rect{r.left, r.bottom - 1, r.right, r.bottom}, shade);
-    out.fillRect(Rect{r.right - 1, r.top, r.right, r.bottom}, shade);
 }
 
 bool helpShown() { return screens().top() == Screen::Help; }

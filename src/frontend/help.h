@@ -36,7 +36,3 @@ struct HelpLayout {
 HelpLayout helpLayout(int w, int h);
 // Draws the help over `out`: the picture dimmed, the panel and its items.
 void drawHelp(plat::Bitmap& out);
-// The look of a screen laid over the game picture (the help, the list of level sets): the picture
-// dimmed, and a steel panel lit above and left.
-void dimUnderPanel(plat::Bitmap& b);
-void framePanel(plat::Bitmap& out, const plat::Rect& r);

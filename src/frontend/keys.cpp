@@ -4,10 +4,16 @@
 #include <array>
 #include <vector>
 
+#include "core/settings.h"
 #include "platform/app.h"
 #include "platform/key_names.h"
 
 namespace {
+
+std::string rebindableName(int which) {
+    const std::optional<std::string>& own = changeableSettings().keys[which];
+    return own ? *own : kRebindableDefaults[which];
+}
 
 constexpr unsigned bit(Screen s) { return screenBit(s); }
 constexpr unsigned kInGame = bit(Screen::Play) | bit(Screen::TestGame);
@@ -35,13 +41,15 @@ const Binding kBindings[] = {
      .action = Action::SteerLeft,
      .held = true,
      .anyModifier = true,
-     .helpLine = 0},
+     .helpLine = 0,
+     .rebind = 0},
     {.key = "Right",
      .screens = kEveryScreen,
      .action = Action::SteerRight,
      .held = true,
      .anyModifier = true,
-     .helpLine = 0},
+     .helpLine = 0,
+     .rebind = 1},
     {.key = "A",
      .screens = kEveryScreen,
      .action = Action::SteerLeft,
@@ -61,6 +69,9 @@ const Binding kBindings[] = {
     {.key = "Pad Back", .screens = bit(Screen::Title), .action = Action::Help},
     {.key = "L", .screens = bit(Screen::Title), .action = Action::SetList, .helpLine = 4},
     {.key = "Pad X", .screens = bit(Screen::Title), .action = Action::SetList},
+    {.key = "O", .screens = bit(Screen::Title), .action = Action::OpenSettings, .helpLine = 4},
+    {.key = "F2", .screens = bit(Screen::Title), .action = Action::OpenSettings, .helpLine = 4},
+    {.key = "Pad Y", .screens = bit(Screen::Title), .action = Action::OpenSettings},
     {.key = "Left", .screens = kTitleHand, .action = Action::HandBack},
     {.key = "Up", .screens = kTitleHand, .action = Action::HandBack},
     {.key = "Pad Left", .screens = kTitleHand, .action = Action::HandBack},
@@ -89,10 +100,10 @@ const Binding kBindings[] = {
     {.key = "Pad Start", .screens = bit(Screen::Demo), .action = Action::EndDemo},
     {.key = "Pad B", .screens = bit(Screen::Demo), .action = Action::EndDemo},
     // A game in play.
-    {.key = "Space", .screens = kInGame, .action = Action::Launch, .helpLine = 1},
+    {.key = "Space", .screens = kInGame, .action = Action::Launch, .helpLine = 1, .rebind = 2},
     {.key = "Up", .screens = kInGame, .action = Action::Launch},
     {.key = "Pad A", .screens = kInGame, .action = Action::Launch, .helpLine = 1},
-    {.key = "P", .screens = kInGame, .action = Action::Pause, .helpLine = 2},
+    {.key = "P", .screens = kInGame, .action = Action::Pause, .helpLine = 2, .rebind = 3},
     {.key = "Escape", .screens = kInGame, .action = Action::Pause, .fixed = true, .helpLine = 2},
     {.key = "Pad Start", .screens = kInGame, .action = Action::Pause},
     {.key = "Pad B", .screens = kInGame, .action = Action::Pause},
@@ -127,6 +138,23 @@ const Binding kBindings[] = {
     {.key = "N", .screens = bit(Screen::ResumeOffer), .action = Action::No},
     {.key = "Escape", .screens = bit(Screen::ResumeOffer), .action = Action::No, .fixed = true},
     {.key = "Pad B", .screens = bit(Screen::ResumeOffer), .action = Action::No},
+    {.key = "O", .screens = bit(Screen::Paused), .action = Action::OpenSettings},
+    {.key = "F2", .screens = bit(Screen::Paused), .action = Action::OpenSettings},
+    {.key = "Pad Y", .screens = bit(Screen::Paused), .action = Action::OpenSettings},
+    // The settings screen.
+    {.key = "Up", .screens = bit(Screen::Settings), .action = Action::EntryBack},
+    {.key = "Pad Up", .screens = bit(Screen::Settings), .action = Action::EntryBack},
+    {.key = "Down", .screens = bit(Screen::Settings), .action = Action::EntryOn},
+    {.key = "Pad Down", .screens = bit(Screen::Settings), .action = Action::EntryOn},
+    {.key = "Left", .screens = bit(Screen::Settings), .action = Action::ValueDown},
+    {.key = "Pad Left", .screens = bit(Screen::Settings), .action = Action::ValueDown},
+    {.key = "Right", .screens = bit(Screen::Settings), .action = Action::ValueUp},
+    {.key = "Pad Right", .screens = bit(Screen::Settings), .action = Action::ValueUp},
+    {.key = "Return", .screens = bit(Screen::Settings), .action = Action::Choose},
+    {.key = "Space", .screens = bit(Screen::Settings), .action = Action::Choose},
+    {.key = "Pad A", .screens = bit(Screen::Settings), .action = Action::Choose},
+    {.key = "Escape", .screens = bit(Screen::Settings), .action = Action::LeaveSettings, .fixed = true},
+    {.key = "Pad B", .screens = bit(Screen::Settings), .action = Action::LeaveSettings},
     // The name entry; the other keys type what they show.
     {.key = "Left", .screens = bit(Screen::NameEntry), .action = Action::GlyphBack},
     {.key = "Pad Left", .screens = bit(Screen::NameEntry), .action = Action::GlyphBack},
@@ -142,7 +170,7 @@ const Binding kBindings[] = {
     {.key = "Escape", .screens = bit(Screen::Editor), .action = Action::CloseEditor, .fixed = true},
     {.key = "Ctrl+Shift+Z", .screens = bit(Screen::Editor), .action = Action::Redo},
     {.key = "Ctrl+Z", .screens = bit(Screen::Editor), .action = Action::Undo, .helpLine = 5},
-    {.key = "Ctrl+Y", .screens = bit(Screen::Editor), .action = Action::Redo},
+    {.key = "Ctrl+Y", .screens = bit(Screen::Editor), .action = Action::Redo, .helpLine = 5},
     // The editor's set names: typed, or picked glyph by glyph with a controller.
     {.key = "Pad X", .screens = bit(Screen::Editor), .action = Action::NewSet},
     {.key = "Pad Left", .screens = bit(Screen::Editor), .action = Action::GlyphBack},
@@ -154,13 +182,17 @@ const Binding kBindings[] = {
     {.key = "Return", .screens = bit(Screen::Editor), .action = Action::EndName},
 };
 
-// The table's keys as keys, read once from their names.
+// The table's keys as keys, read from their names again whenever the player's own change.
 const std::vector<plat::KeyPress>& boundKeys() {
-    static const std::vector<plat::KeyPress> keys = [] {
-        std::vector<plat::KeyPress> out;
-        for (const Binding& b : kBindings) out.push_back(plat::keyNamed(b.key).value_or(plat::KeyPress{}));
-        return out;
-    }();
+    static std::vector<plat::KeyPress> keys;
+    static std::vector<std::string> readFrom;
+    std::vector<std::string> now;
+    for (int i = 0; i < kRebindableKeys; ++i) now.push_back(rebindableName(i));
+    if (keys.empty() || now != readFrom) {
+        keys.clear();
+        for (const Binding& b : kBindings) keys.push_back(plat::keyNamed(boundKeyName(b)).value_or(plat::KeyPress{}));
+        readFrom = std::move(now);
+    }
     return keys;
 }
 
@@ -185,6 +217,33 @@ int wayOf(Action a) { return a == Action::SteerLeft ? -1 : 1; }
 
 std::span<const Binding> keyBindings() { return kBindings; }
 
+std::string boundKeyName(const Binding& b) { return b.rebind >= 0 ? rebindableName(b.rebind) : b.key; }
+
+std::string rebindKey(int which, const plat::KeyPress& k, int* swapped) {
+    if (swapped) *swapped = -1;
+    if (which < 0 || which >= kRebindableKeys) return "no such key to set";
+    const std::string name = plat::keyName(k);
+    if (name.empty() || k.pad) return "that key cannot be set here";
+    if (k.ctrl || k.alt || k.shift) return "keys with Ctrl, Shift or Alt cannot be set";
+    const std::vector<plat::KeyPress>& keys = boundKeys();
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Binding& b = kBindings[i];
+        if (!takes(b, keys[i], k)) continue;
+        if (b.fixed) return name + " stays as it is";
+        // What a key does in play besides the four: the player would lose it without a word.
+        if (b.rebind < 0 && (b.screens & kInGame) && b.screens != kEveryScreen) return name + " is taken in play";
+        if (b.rebind < 0 && b.held) return name + " already steers";
+    }
+    Settings& s = changeableSettings();
+    for (int other = 0; other < kRebindableKeys; ++other) {
+        if (other == which || rebindableName(other) != name) continue;
+        s.keys[other] = rebindableName(which);
+        if (swapped) *swapped = other;
+    }
+    s.keys[which] = name;
+    return "";
+}
+
 Action actionOf(Screen screen, const plat::KeyPress& k) {
     const std::vector<plat::KeyPress>& keys = boundKeys();
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -197,11 +256,16 @@ Action actionOf(Screen screen, const plat::KeyPress& k) {
 std::vector<std::string> helpLineKeys(int line) {
     std::vector<std::string> out;
     for (const Binding& b : kBindings)
-        if (b.helpLine == line) out.push_back(b.key);
+        if (b.helpLine == line) out.push_back(boundKeyName(b));
     return out;
 }
 
+bool controllerUsedLast() { return screens().controllerLast(); }
+void noteMouseUsed() { screens().controllerLast() = false; }
+
 void handleKeyDown(const plat::KeyPress& k, std::optional<Screen> shows) {
+    // An unplugged controller is no sign of one in hand.
+    if (k.key != plat::Key::PadGone) screens().controllerLast() = k.pad;
     const std::vector<plat::KeyPress>& keys = boundKeys();
     const std::uint64_t at = k.at ? k.at : plat::app().ticks();
     for (size_t i = 0; i < keys.size(); ++i)

@@ -32,6 +32,14 @@ enum class Action {
     SetDown,
     ChooseSet,
     CloseSetList,
+    OpenSettings,
+    // The settings screen.
+    EntryBack,
+    EntryOn,
+    ValueDown,
+    ValueUp,
+    Choose,
+    LeaveSettings,
     // The demo.
     EndDemo,
     // A game in play.
@@ -82,7 +90,18 @@ struct Binding {
     bool fixed = false;
     // Its line in the F1 help's controls; -1 for none.
     int helpLine = -1;
+    // The player may bind another key in its place (settings.ini's key_left ... key_pause):
+    // a Rebindable's number, -1 for none.
+    int rebind = -1;
 };
+
+// The key a binding takes now: the player's own for a rebindable one, else the table's.
+std::string boundKeyName(const Binding& b);
+// Binds a rebindable key (Rebindable in core/settings.h) to the key named `name` in
+// changeableSettings(). One already bound to another rebindable key swaps with it (`*swapped` its
+// number); a fixed key, one with a modifier, a controller's button and a key the game already
+// takes in play are refused. Returns "" or the one line that says why; nothing is saved.
+std::string rebindKey(int which, const plat::KeyPress& k, int* swapped = nullptr);
 
 std::span<const Binding> keyBindings();
 // What a key pressed on `screen` does there: the first binding that takes it (None for none). A
@@ -97,6 +116,11 @@ std::vector<std::string> helpLineKeys(int line);
 // own (the pause dialog's, the editor's); none for the game window, whose screen the stack says.
 void handleKeyDown(const plat::KeyPress& k, std::optional<Screen> shows = std::nullopt);
 void handleKeyUp(const plat::KeyPress& k);
+// Whether a controller gave the last key (not the keyboard, and no mouse since): the names a
+// player is shown follow the device in hand.
+bool controllerUsedLast();
+void noteMouseUsed();
+
 // Whether a steering key is still down where the backend can tell: one whose release went to
 // another program is not.
 bool steeringKeyDown();

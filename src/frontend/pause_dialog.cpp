@@ -76,6 +76,13 @@ void PauseDialog::showHelp() {
     hide();
 }
 
+void PauseDialog::showSettings() {
+    screens().push(Screen::Settings);
+    // As the help does: in the game window, the dialog waiting hidden.
+    parts().window.show();
+    hide();
+}
+
 void PauseDialog::returnFromHelp() {
     // The timers were stored when the dialog first opened; storing them again would keep "off".
     backFromHelp_ = true;
@@ -147,12 +154,13 @@ void pausedKey(const plat::KeyPress& k) {
         case Action::Continue: gs.Form3->Button1Click(); break;
         case Action::EndGame: gs.Form3->Button2Click(); break;
         case Action::Help: gs.Form3->showHelp(); break;
+        case Action::OpenSettings: gs.Form3->showSettings(); break;
         default: break;
     }
 }
 
-// The help that stood in for the dialog has gone.
-void backFromHelp() {
+// The help or the settings that stood in for the dialog have gone.
+void backFromHelp(ScreenState*) {
     if (!gs.Form3) return;
     gs.Form3->returnFromHelp();
     parts().window.hide();

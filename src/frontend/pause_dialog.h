@@ -23,6 +23,8 @@ public:
     void Button2Click();
     // F1: the help takes the dialog's place in the game window while the game stays paused.
     void showHelp();
+    // O, F2: the settings, the same way.
+    void showSettings();
     // Shows the dialog again after the help that stood in for it, keeping the stored timers.
     void returnFromHelp();
 

@@ -8,6 +8,7 @@
 #include "bonuses/missiles.h"
 #include "core/game_state.h"
 #include "core/run_record.h"
+#include "core/settings.h"
 #include "frontend/cursor.h"
 #include "frontend/keys.h"
 #include "frontend/pause_dialog.h"
@@ -60,8 +61,11 @@ void playKey(const plat::KeyPress& k) {
     }
 }
 
-// Exactly what a right press does; the player finds the dialog when they come back.
-void playFocusLost() { openPauseDialog(/*playerAway=*/true); }
+// Exactly what a right press does; the player finds the dialog when they come back. A player
+// who chose focus_pause=off plays on.
+void playFocusLost() {
+    if (pausesWhenLeft()) openPauseDialog(/*playerAway=*/true);
+}
 
 void claimRecordedEnd(run::Record& r, bool ended) {
     std::copy(std::begin(gs.score), std::end(gs.score), r.score);

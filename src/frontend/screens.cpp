@@ -40,8 +40,11 @@ void ScreenStack::setFlags() const {
 
 void ScreenStack::push(Screen s, std::unique_ptr<ScreenState> state) {
     if (!state && rulesOf(s).makeState) state = rulesOf(s).makeState();
+    const Screen below = top();
+    ScreenState* belowState = entries_.back().state.get();
     entries_.push_back(Entry{s, std::move(state)});
     setFlags();
+    if (const auto covered = rulesOf(below).covered) covered(belowState);
     if (const auto entered = rulesOf(s).entered) entered(entries_.back().state.get());
 }
 
@@ -51,7 +54,7 @@ void ScreenStack::pop() {
     entries_.pop_back();
     setFlags();
     if (const auto left = rulesOf(gone.screen).left) left(gone.state.get());
-    if (const auto uncovered = rules().uncovered) uncovered();
+    if (const auto uncovered = rules().uncovered) uncovered(entries_.back().state.get());
 }
 
 void ScreenStack::replace(Screen s, std::unique_ptr<ScreenState> state) {

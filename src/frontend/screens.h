@@ -24,6 +24,7 @@ enum class Screen {
     SetList,
     ResumeOffer,
     Replay,
+    Settings,
 };
 
 // The three mode flags as a screen sets them.
@@ -66,8 +67,10 @@ struct ScreenRules {
     // finds the screen it leaves for on top.
     void (*entered)(ScreenState* state) = nullptr;
     void (*left)(ScreenState* state) = nullptr;
+    // Another screen is put over it (and is about to enter), with what it keeps.
+    void (*covered)(ScreenState* state) = nullptr;
     // On top again: the screen over it has been taken off (and has left).
-    void (*uncovered)() = nullptr;
+    void (*uncovered)(ScreenState* state) = nullptr;
     // The program ends now (Ctrl+Q): what the screen must not lose.
     void (*quitting)() = nullptr;
 };
@@ -126,6 +129,8 @@ public:
     plat::HeldKeys& steeringKeys() { return steeringKeys_; }
     // Thousandths of a pixel of the keys' move not yet taken.
     int& steerRemainder() { return steerRemainder_; }
+    // A controller gave the last key, and no mouse has moved since.
+    bool& controllerLast() { return controllerLast_; }
 
 private:
     struct Entry {
@@ -140,6 +145,7 @@ private:
     plat::HeldKeys steeringKeys_;
     int steerRemainder_ = 0;
     bool kept_ = false;
+    bool controllerLast_ = false;
 };
 
 // The game window's screens, while it exists; it publishes them when it is made.

@@ -8,6 +8,7 @@
 #include "core/window_parts.h"
 #include "frontend/cursor.h"
 #include "frontend/keys.h"
+#include "frontend/panel.h"
 #include "frontend/title_panel.h"
 
 namespace {
@@ -130,7 +131,7 @@ void listEntered(ScreenState* s) {
     }
     st.under = screen();
     st.dimmed = st.under;
-    dimUnderPanel(st.dimmed);
+    dimPicture(st.dimmed);
     readSets(st.view, "", st.under.height());
     takeDropped(st);
     draw(st);

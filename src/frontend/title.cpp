@@ -12,7 +12,9 @@
 #include "frontend/replay_viewer.h"
 #include "frontend/resume.h"
 #include "frontend/set_list.h"
+#include "frontend/title_line.h"
 #include "platform/app.h"
+#include "platform/media.h"
 
 namespace {
 
@@ -142,9 +144,32 @@ void handKey(Screen on, const plat::KeyPress& k) {
 
 namespace {
 
-void titleMouseMove(unsigned, int x, int y) {
-    trackMouse(x, y);
+// What the title keeps while it is up: when its line for newcomers is due, a few seconds after
+// the title came (the start-up test's verdict read first).
+struct TitleState : ScreenState {
+    plat::Timer lineTimer;
+    bool lineDue = false;
+    TitleLine line;
+};
+
+constexpr int kLineAfterMs = 3000;
+
+// The line names the device last used; it is shown only with the title on top.
+void showLine(ScreenState* s) {
+    if (auto* st = dynamic_cast<TitleState*>(s); st && st->lineDue) st->line.show();
+}
+void refreshLine() {
+    if (screens().top() == Screen::Title) showLine(screens().state<TitleState>());
+}
+
+void hideLine(ScreenState* s) {
+    if (auto* st = dynamic_cast<TitleState*>(s)) st->line.hide();
+}
+
+void titleMouseMove(unsigned shift, int x, int y) {
+    trackMouse(x, y, pointsDirectly() || (shift & plat::ssTouch));
     paintCursor();
+    refreshLine();
 }
 
 void titleKey(const plat::KeyPress& k) {
@@ -152,11 +177,32 @@ void titleKey(const plat::KeyPress& k) {
     switch (actionOf(Screen::Title, k)) {
         case Action::Sound: switchByKey(true); break;
         case Action::Music: switchByKey(false); break;
-        case Action::Help: openHelp(); break;
-        case Action::SetList: openSetList(); break;
-        case Action::WatchReplay: watchHighScore(gs.newEntryRank > 0 ? gs.newEntryRank : 1); break;
+        case Action::Help: openHelp(); return;
+        case Action::OpenSettings: screens().push(Screen::Settings); return;
+        case Action::SetList: openSetList(); return;
+        case Action::WatchReplay: watchHighScore(gs.newEntryRank > 0 ? gs.newEntryRank : 1); return;
         default: handKey(Screen::Title, k); break;
     }
+    if (screens().top() == Screen::Title) refreshLine();
+}
+
+void titleEntered(ScreenState* s) {
+    if (s) {
+        auto& st = *static_cast<TitleState*>(s);
+        st.lineTimer.setInterval(kLineAfterMs);
+        st.lineTimer.onTimer = [&st] {
+            st.lineTimer.setEnabled(false);
+            st.lineDue = true;
+            refreshLine();
+        };
+        st.lineTimer.setEnabled(true);
+    }
+    // A record named on the command line is watched once the title is up.
+    watchWaitingReplay();
+}
+
+void titleLeft(ScreenState* s) {
+    if (s) static_cast<TitleState*>(s)->line.hide();
 }
 
 }  // namespace
@@ -165,16 +211,31 @@ constinit const ScreenRules kTitleScreen{
     .screen = Screen::Title,
     .name = "title menu",
     .flags = ModeFlags{.menuActive = true},
+    .makeState = [] { return std::unique_ptr<ScreenState>(std::make_unique<TitleState>()); },
     .mouseMove = titleMouseMove,
     .mouseDown = titleMouseDown,
     .mouseUp = titleMouseUp,
     .click = menuAction,
     .key = titleKey,
-    .entered = [](ScreenState*) { watchWaitingReplay(); },
+    .entered = titleEntered,
+    .left = titleLeft,
+    .covered = hideLine,
+    .uncovered = showLine,
 };
+
+bool titleLineShown() {
+    const auto* st = screens().stateOf<TitleState>(Screen::Title);
+    return st && st->line.shown();
+}
 
 void applySavedSwitches() {
     const Settings& saved = savedSettings();
     if (saved.sound) setSound(*saved.sound);
     if (saved.music) setMusic(*saved.music);
+    // Full volume is every player's own: only a choice of the player's is set.
+    if (saved.effectsVolume) plat::setVolume(plat::Volume::Effects, *saved.effectsVolume);
+    if (saved.musicVolume) plat::setVolume(plat::Volume::Music, *saved.musicVolume);
+    if (saved.framed) plat::app().backend().setFramed(parts().window, *saved.framed);
+    if (saved.padDeadZone || saved.padSensitivity)
+        plat::app().backend().setStick(saved.padDeadZone.value_or(5), saved.padSensitivity.value_or(5));
 }

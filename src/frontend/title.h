@@ -23,3 +23,5 @@ void switchByKey(bool sound);
 inline constexpr int kHiddenButtonX = 9999;
 // The saved sound and music switches, in the state the player's clicks left them.
 void applySavedSwitches();
+// Whether the title's line for newcomers is up (frontend/title_line.h).
+bool titleLineShown();

@@ -35,10 +35,25 @@ public:
         (void)k;
         return true;
     }
-    // Between a window and the whole screen.
+    // Between a window and the whole screen, and which it is now.
     virtual void toggleFullscreen() {}
+    virtual bool fullscreenNow() const { return false; }
+    // The desktop's frame around a form's window (with its close button), or none.
+    virtual void setFramed(Form& form, bool framed) { form.borderless = !framed; }
+    // A controller's stick: its dead zone 0..10 and sensitivity 1..10 (platform/sdl_pads.h).
+    virtual void setStick(int deadZone, int sensitivity) {
+        (void)deadZone;
+        (void)sensitivity;
+    }
+    // On the whole screen: whole pixels with borders, or filled sharply (platform/scaling.h).
+    virtual void setFill(bool on) { (void)on; }
     // Sound effects started from now on are heard `ms` later, with the picture they go with.
     virtual void setSoundDelay(int ms) { (void)ms; }
+    // A volume of every sound from now on, playing ones too, 0..100 %.
+    virtual void setVolume(Volume which, int percent) {
+        (void)which;
+        (void)percent;
+    }
     // Modal error box with a single Abort button (Enter and Escape answer it too).
     virtual void messageBox(const std::string& caption, const std::string& text) = 0;
     // A form was shown, hidden, resized or destroyed.
@@ -117,6 +132,7 @@ public:
         return backend_->openMedia(type, path, error);
     }
     void playVideo(MediaDevice& device, Form* form, Rect area) override { backend_->playVideo(device, form, area); }
+    void setVolume(Volume which, int percent) override { backend_->setVolume(which, percent); }
     void logMedia(const std::string& player, const char* action, int position) override {
         if (recordMedia) mediaLog.push_back({player, action, position});
     }

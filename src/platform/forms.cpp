@@ -219,7 +219,7 @@ void Form::mouseDown(MouseButton b, int x, int y) {
     if (!c->enabled()) return;
     int lx, ly;
     localPoint(c, x, y, lx, ly);
-    c->mouseDown(b, buttons_, lx, ly);
+    c->mouseDown(b, buttons_ | (touch_ ? unsigned{ssTouch} : 0u), lx, ly);
 }
 
 void Form::mouseUp(MouseButton b, int x, int y) {
@@ -239,7 +239,7 @@ void Form::mouseUp(MouseButton b, int x, int y) {
         if (host() && host()->terminated()) return;
         if (!visible_) return;
     }
-    c->mouseUp(b, shiftBefore & ~bitOf(b), lx, ly);
+    c->mouseUp(b, (shiftBefore & ~bitOf(b)) | (touch_ ? unsigned{ssTouch} : 0u), lx, ly);
 }
 
 void Form::mouseMove(int x, int y) {
@@ -247,13 +247,13 @@ void Form::mouseMove(int x, int y) {
     if (hover_ && hover_ != c) hover_->mouseLeave();
     hover_ = c;
     if (!c) {
-        if (onMouseMove) onMouseMove(buttons_, x, y);
+        if (onMouseMove) onMouseMove(buttons_ | (touch_ ? unsigned{ssTouch} : 0u), x, y);
         return;
     }
     if (!c->enabled()) return;
     int lx, ly;
     localPoint(c, x, y, lx, ly);
-    c->mouseMove(buttons_, lx, ly);
+    c->mouseMove(buttons_ | (touch_ ? unsigned{ssTouch} : 0u), lx, ly);
 }
 
 }  // namespace plat

@@ -20,6 +20,7 @@ enum class Key {
     Space,
     Backspace,
     F1,
+    F2,
     F5,
     F11,
     Character,
@@ -31,6 +32,7 @@ enum class Key {
     PadA,
     PadB,
     PadX,
+    PadY,
     PadStart,
     PadBack,
     // A game controller was unplugged.
@@ -51,7 +53,8 @@ struct KeyPress {
 };
 
 // Shift-state bits of mouse events: the keys and the mouse buttons held during the event.
-enum ShiftBits : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32 };
+// ssTouch: the pointer is a finger or a pen on a touchscreen, which always points where it is.
+enum ShiftBits : unsigned { ssShift = 1, ssAlt = 2, ssCtrl = 4, ssLeft = 8, ssRight = 16, ssMiddle = 32, ssTouch = 64 };
 
 class Form;
 
@@ -199,6 +202,8 @@ public:
     void mouseDown(MouseButton b, int x, int y);
     void mouseUp(MouseButton b, int x, int y);
     void mouseMove(int x, int y);
+    // Whether the mouse events from now on come from a touch (ssTouch in their shift state).
+    void setTouch(bool on) { touch_ = on; }
     unsigned shiftState() const { return buttons_; }
     void keyDown(const KeyPress& k) {
         if (onKeyDown) onKeyDown(k);
@@ -229,6 +234,7 @@ private:
     Control* pressedLeft_ = nullptr;
     Control* hover_ = nullptr;
     unsigned buttons_ = 0;
+    bool touch_ = false;
 };
 
 }  // namespace plat

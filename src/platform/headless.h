@@ -24,6 +24,16 @@ public:
     std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) override;
     void playVideo(MediaDevice& device, Form* form, Rect area) override;
     int refreshRate() override { return rate; }
+    // The whole screen and its fill as a test asks them; nothing is shown either way.
+    void toggleFullscreen() override { fullscreen = !fullscreen; }
+    bool fullscreenNow() const override { return fullscreen; }
+    void setFill(bool on) override { fill = on; }
+    void setStick(int zone, int sens) override {
+        deadZone = zone;
+        sensitivity = sens;
+    }
+    bool fullscreen = false, fill = false;
+    int deadZone = 5, sensitivity = 5;
     Steering steering() override { return held; }
 
     // Moves the virtual clock forward, firing timers and media ends in time order.

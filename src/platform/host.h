@@ -16,6 +16,7 @@ class Timer;
 class MediaPlayer;
 class MediaDevice;
 enum class DeviceType;
+enum class Volume;
 
 class Host {
 public:
@@ -34,6 +35,8 @@ public:
     virtual void formDestroyed(Form& form) = 0;
     virtual std::unique_ptr<MediaDevice> openMedia(DeviceType type, const std::string& path, std::string* error) = 0;
     virtual void playVideo(MediaDevice& device, Form* form, Rect area) = 0;
+    // A volume of every player, 0..100 %.
+    virtual void setVolume(Volume which, int percent) = 0;
     // One media call, for the log that tests read.
     virtual void logMedia(const std::string& player, const char* action, int position) = 0;
 

@@ -1,6 +1,7 @@
 // Media players: open, play, resume, rewind, stop and play-and-wait on the application clock.
 #include "platform/media.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -17,6 +18,14 @@ DeviceType mediaKindOf(const std::string& path, DeviceType asked) {
     if (ext == ".mid" || ext == ".midi" || ext == ".rmi") return DeviceType::Sequencer;
     if (ext == ".avi") return DeviceType::AVIVideo;
     return asked;
+}
+
+void setVolume(Volume which, int percent) {
+    percent = std::clamp(percent, 0, 100);
+    Host* h = host();
+    if (!h) return;
+    h->logMedia(which == Volume::Effects ? "effects" : "music", "volume", percent);
+    h->setVolume(which, percent);
 }
 
 MediaPlayer::MediaPlayer(std::string name) : name_(std::move(name)) {

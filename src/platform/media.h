@@ -11,6 +11,12 @@ namespace plat {
 
 class Form;
 
+// The two volumes a player sets, each 0..100 %: every sound effect, and the tune.
+enum class Volume { Effects, Music };
+// Sets one for every player, playing or not, from now on; the media log shows it as "effects" or
+// "music" with the action "volume" and the percentage as its position.
+void setVolume(Volume which, int percent);
+
 enum class DeviceType { WaveAudio, Sequencer, AVIVideo };
 
 // The kind of media a file is by its extension, whatever its case (".wav"; ".mid", ".midi", ".rmi";

@@ -18,6 +18,26 @@ void buildMaps(Layout& l) {
         l.fromY[static_cast<size_t>(y)] = static_cast<int>(static_cast<long long>(y) * l.logical.height / ph);
 }
 
+// How much of each window pixel the next picture pixel covers: window pixel x spans the picture's
+// [x * L / P, (x + 1) * L / P), at most two picture pixels as the picture is never made smaller.
+void buildCover(std::vector<int>& next, int scaled, int logical) {
+    next.assign(static_cast<size_t>(std::max(scaled, 0)), 0);
+    for (int x = 0; x < scaled; ++x) {
+        const long long from = static_cast<long long>(x) * logical, to = from + logical;  // in 1/P
+        const long long edge = (from / scaled + 1) * scaled;  // the next picture pixel's start
+        if (edge < to) next[static_cast<size_t>(x)] = static_cast<int>((to - edge) * 256 / logical);
+    }
+}
+
+Color blend(Color a, Color b, int w) {
+    if (w == 0) return a;
+    auto ch = [w](unsigned x, unsigned y) {
+        return (x * static_cast<unsigned>(256 - w) + y * static_cast<unsigned>(w) + 128) >> 8;
+    };
+    return rgb(static_cast<int>(ch(redOf(a), redOf(b))), static_cast<int>(ch(greenOf(a), greenOf(b))),
+               static_cast<int>(ch(blueOf(a), blueOf(b))));
+}
+
 // First window column (from the picture's edge) whose picture column is at least `c`.
 int firstShowing(int c, int logical, int scaled) {
     return static_cast<int>((static_cast<long long>(c) * scaled + logical - 1) / logical);
@@ -63,7 +83,7 @@ Layout windowLayout(Size logical, Size pixels) {
     return l;
 }
 
-Layout fullscreenLayout(Size logical, Size screen) {
+Layout fullscreenLayout(Size logical, Size screen, bool fill) {
     Layout l;
     l.logical = logical;
     l.window = screen;
@@ -75,7 +95,7 @@ Layout fullscreenLayout(Size logical, Size screen) {
     int pw = logical.width * whole, ph = logical.height * whole;
     l.scale = whole;
     const long long screenArea = static_cast<long long>(screen.width) * screen.height;
-    if (whole < 1 || 3LL * pw * ph < 2 * screenArea) {
+    if (whole < 1 || 3LL * pw * ph < 2 * screenArea || fill) {
         // Fit the longer side; the other keeps the picture's aspect.
         if (static_cast<long long>(screen.width) * logical.height >=
             static_cast<long long>(screen.height) * logical.width) {
@@ -90,6 +110,11 @@ Layout fullscreenLayout(Size logical, Size screen) {
     const int ox = (screen.width - pw) / 2, oy = (screen.height - ph) / 2;
     l.picture = Rect{ox, oy, ox + pw, oy + ph};
     buildMaps(l);
+    if (fill && l.scale == 0 && pw >= logical.width && ph >= logical.height) {
+        l.sharp = true;
+        buildCover(l.nextX, pw, logical.width);
+        buildCover(l.nextY, ph, logical.height);
+    }
     return l;
 }
 
@@ -137,6 +162,18 @@ void scaleInto(const Layout& l, const Color* src, const Rect& r, std::uint32_t* 
             continue;
         }
         const Color* in = src + static_cast<size_t>(sy) * srcW;
+        if (l.sharp) {
+            const int wy = l.nextY[static_cast<size_t>(y - l.picture.top)];
+            const Color* below = wy ? in + srcW : in;
+            for (int x = x0; x < x1; ++x) {
+                const int sx = l.fromX[static_cast<size_t>(x)], wx = l.nextX[static_cast<size_t>(x)];
+                const int nx = wx ? sx + 1 : sx;
+                const Color c = blend(blend(in[sx], in[nx], wx), blend(below[sx], below[nx], wx), wy);
+                out[x - x0] = swapRedBlue ? swapped(c) : c;
+            }
+            lastRow = -1;  // a blended row is no copy of the one above
+            continue;
+        }
         if (l.scale == 1) {
             const Color* from = in + x0;
             if (swapRedBlue) {

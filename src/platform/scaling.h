@@ -17,6 +17,11 @@ struct Layout {
     int scale = 1;  // the whole-number scale, or 0 when the picture is fitted by a fraction
     // For each window column / row of `picture`, the picture column / row it shows.
     std::vector<int> fromX, fromY;
+    // Filled sharply (a fitted picture only): each window pixel mixes the picture pixel it shows
+    // with the next one by how much of it that next one covers, 0..256 (256: all of it), so that
+    // every picture pixel keeps the same size to within a window pixel and only its edges blend.
+    bool sharp = false;
+    std::vector<int> nextX, nextY;
 };
 
 // The largest whole-number scale at which `logical` fits into `usable` (at least 1), or `forced`
@@ -36,7 +41,8 @@ Layout windowedLayout(Size logical, int scale);
 Layout windowLayout(Size logical, Size pixels);
 // A screen-filling window: the largest whole-number scale that fits, centred on black; where
 // that would leave more than a third of the screen empty, the largest fit that keeps the aspect.
-Layout fullscreenLayout(Size logical, Size screen);
+// `fill`: the largest fit that keeps the aspect always, filled sharply where it is no whole scale.
+Layout fullscreenLayout(Size logical, Size screen, bool fill = false);
 
 // A window pixel's picture pixel. Points on the black around the picture are clamped to its
 // edge; points outside the window (a drag that left it) carry on at the same scale.
@@ -45,7 +51,7 @@ void toPicture(const Layout& layout, int wx, int wy, int& px, int& py);
 Rect toWindow(const Layout& layout, const Rect& r);
 
 // Writes the picture rectangle `r` of `src` (the whole picture, `layout.logical` in size, red in
-// the low byte) into a window's 32-bit pixels, nearest-neighbour. With `swapRedBlue` the window
+// the low byte) into a window's 32-bit pixels, nearest-neighbour (or filled sharply). With `swapRedBlue` the window
 // takes red in the high byte (XRGB), as X11 surfaces usually do.
 void scaleInto(const Layout& layout, const Color* src, const Rect& r, std::uint32_t* dst, int dstPitchBytes,
                bool swapRedBlue);

@@ -148,6 +148,11 @@ double SdlBackend::now() {
     return kUnixEpochDay + static_cast<double>(localMs) / 86400000.0;
 }
 
+void SdlBackend::setVolume(Volume which, int percent) {
+    volume_[which == Volume::Effects ? 0 : 1] = percent;
+    if (audio_) sdl::setVolume(*audio_, which, percent);
+}
+
 void SdlBackend::setSoundDelay(int ms) {
     effectDelayMs_ = ms;
     if (audio_) setEffectDelay(*audio_, ms);
@@ -180,6 +185,8 @@ std::unique_ptr<MediaDevice> SdlBackend::openMedia(DeviceType type, const std::s
     if (!audio_) {
         audio_ = sdl::openAudio();
         sdl::setEffectDelay(*audio_, effectDelayMs_);
+        sdl::setVolume(*audio_, Volume::Effects, volume_[0]);
+        sdl::setVolume(*audio_, Volume::Music, volume_[1]);
     }
     return sdl::openMediaDevice(audio_, type, path, error);
 }

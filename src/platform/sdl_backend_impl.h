@@ -83,9 +83,16 @@ public:
     std::uint64_t ticks() override { return SDL_GetTicks64(); }
     double now() override;
     void setSoundDelay(int ms) override;
+    void setVolume(Volume which, int percent) override;
     Steering steering() override { return Steering{pads_ ? pads_->lean() : 0}; }
     bool keyIsDown(const KeyPress& k) override;
     void toggleFullscreen() override;
+    bool fullscreenNow() const override { return fullscreen_; }
+    void setFill(bool on) override;
+    void setFramed(Form& form, bool framed) override;
+    void setStick(int deadZone, int sensitivity) override {
+        if (pads_) pads_->setStick(deadZone, sensitivity);
+    }
     int refreshRate() override;
     Size desktopSize() override;
     void messageBox(const std::string& caption, const std::string& text) override;
@@ -185,6 +192,7 @@ private:
     std::vector<std::uint32_t> converted_;
     std::shared_ptr<sdl::AudioSession> audio_;  // opened for the first media device
     int effectDelayMs_ = 0;
+    int volume_[2] = {100, 100};   // effects, music: for a sound device opened later
     SurfacePtr icon_;              // loaded once, set on every window made
     std::vector<Form*> windowed_;  // forms that have a window record
     std::vector<SDL_Event> batch_;

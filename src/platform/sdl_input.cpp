@@ -76,6 +76,7 @@ bool toKeyPress(const SDL_KeyboardEvent& e, KeyPress& out) {
     else if (k == SDLK_SPACE) out.key = Key::Space;
     else if (k == SDLK_BACKSPACE) out.key = Key::Backspace;
     else if (k == SDLK_F1) out.key = Key::F1;
+    else if (k == SDLK_F2) out.key = Key::F2;
     else if (k == SDLK_F5) out.key = Key::F5;
     else if (k == SDLK_F11) out.key = Key::F11;
     else if (k == SDLK_LEFT) out.key = Key::Left;
@@ -147,6 +148,7 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             if (!f || !f->visible()) break;
             int x, y;
             toFormPoint(*recOf(*f), ev.motion.x, ev.motion.y, x, y);
+            f->setTouch(ev.motion.which == SDL_TOUCH_MOUSEID);
             f->mouseMove(x, y);
             break;
         }
@@ -159,6 +161,7 @@ void SdlBackend::dispatch(const SDL_Event& ev) {
             if (!f || !f->visible() || !button(ev.button.button, b)) break;
             int x, y;
             toFormPoint(*recOf(*f), ev.button.x, ev.button.y, x, y);
+            f->setTouch(ev.button.which == SDL_TOUCH_MOUSEID);
             if (ev.type == SDL_MOUSEBUTTONDOWN) f->mouseDown(b, x, y);
             else f->mouseUp(b, x, y);
             break;

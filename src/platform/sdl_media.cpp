@@ -109,6 +109,8 @@ public:
     // How long a sound effect waits before it is heard: the picture it belongs to may come later
     // than the game's frame that cued it (smooth motion shows the way there first).
     int effectDelayMs = 0;
+    // Each kind's volume on the mixer's scale, set on a channel before it plays.
+    int effectsVolume = MIX_MAX_VOLUME, musicVolume = MIX_MAX_VOLUME;
 
     // Every wave device gets a channel of its own, so one sound never cuts off another.
     int claimChannel() {
@@ -208,6 +210,7 @@ public:
         // A view into the samples; it must outlive the playback, so it is kept.
         view_.reset(snd::mix().QuickLoad_RAW(samples_.data() + offset, static_cast<Uint32>(samples_.size() - offset)));
         if (!view_) return;
+        snd::mix().Volume(channel_, session_->effectsVolume);
         if (snd::mix().PlayChannelTimed(channel_, view_.get(), 0, -1) < 0)
             std::fprintf(stderr, "zorblix: cannot play a sound (%s)\n", SDL_GetError());
     }
@@ -355,6 +358,7 @@ public:
         rolledOver_ = false;
         // Resuming where this tune was paused keeps the channel's place: no restart, no gap.
         if (fromMs > 0 && loop_ && paused_ && std::abs(fromMs - pausedAt_) <= kResumeSlackMs) {
+            snd::mix().Volume(channel_, session_->musicVolume);
             snd::mix().Resume(channel_);
             paused_ = false;
             head_.started(pausedAt_);
@@ -382,6 +386,8 @@ public:
         paused_ = true;
         pausedAt_ = pos;
     }
+
+    int channel() const { return channel_; }
 
     void awaitRender() {
         if (render_.thread.joinable()) render_.thread.join();
@@ -451,6 +457,7 @@ private:
 
     void playFrom(int fromMs) {
         const std::uint64_t frame = static_cast<std::uint64_t>(std::max(fromMs, 0)) * session_->rate() / 1000;
+        snd::mix().Volume(channel_, session_->musicVolume);
         if (loopFrom(channel_, *loop_, turnedTo_, frame, session_->frameBytes()) < 0) {
             // The game asks again at every round of the tune: say it once and stay silent.
             std::fprintf(stderr, "zorblix: cannot play music (%s); music is off\n", SDL_GetError());
@@ -553,6 +560,19 @@ std::shared_ptr<AudioSession> openAudio() { return std::make_shared<AudioSession
 void settleAudio(AudioSession& session) { session.settle(); }
 
 void setEffectDelay(AudioSession& session, int ms) { session.effectDelayMs = ms; }
+
+void setVolume(AudioSession& session, Volume which, int percent) {
+    const int v = std::clamp(percent, 0, 100) * MIX_MAX_VOLUME / 100;
+    if (which == Volume::Effects) {
+        // A sound already under way plays out at the volume it began with: they are short.
+        session.effectsVolume = v;
+        return;
+    }
+    session.musicVolume = v;
+    if (!session.open()) return;
+    for (MidiDevice* t : session.tunes)
+        if (t->channel() >= 0) snd::mix().Volume(t->channel(), v);
+}
 
 std::unique_ptr<MediaDevice> openMediaDevice(const std::shared_ptr<AudioSession>& session, DeviceType type,
                                              const std::string& path, std::string* error) {

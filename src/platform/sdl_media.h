@@ -21,6 +21,9 @@ void settleAudio(AudioSession& session);
 // with is shown that much after the game cued them. Music and video are not delayed.
 void setEffectDelay(AudioSession& session, int ms);
 
+// Effects or the tune at `percent` of full volume, the ones playing now too.
+void setVolume(AudioSession& session, Volume which, int percent);
+
 // A device for the file at `path`, chosen by its extension first (a .wav is a wave device
 // whatever the declared type) and by `type` otherwise. Null with `*error` set when the file
 // cannot be read. A silent session still gives devices with the file's true length.

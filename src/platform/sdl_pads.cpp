@@ -12,19 +12,21 @@ namespace plat {
 
 namespace {
 
-// A quarter of the stick's travel is rest: worn sticks do not come back to the middle.
-constexpr int kDeadZone = 8000;
+// A step of the dead zone: five of them, a quarter of the stick's travel, are rest by default, as
+// worn sticks do not come back to the middle.
+constexpr int kDeadZoneStep = 1600;
 // Past half way a push counts as a step on a menu.
 constexpr int kMenuPush = 16000;
 
 }  // namespace
 
-int stickLean(int axis) {
+int stickLean(int axis, int deadZone, int sensitivity) {
     const int a = std::clamp(axis, -32767, 32767);
-    const int beyond = std::abs(a) - kDeadZone;
+    const int zone = std::clamp(deadZone, 0, 10) * kDeadZoneStep;
+    const int beyond = std::abs(a) - zone;
     if (beyond <= 0) return 0;
     // A nudge just past the dead zone still moves: the slowest pace is a tenth of the fastest.
-    const int lean = 100 + beyond * 900 / (32767 - kDeadZone);
+    const int lean = std::min(1000, (100 + beyond * 900 / (32767 - zone)) * std::clamp(sensitivity, 1, 10) / 5);
     return a < 0 ? -lean : lean;
 }
 
@@ -84,6 +86,7 @@ bool Pads::keyOf(const SDL_Event& ev, KeyPress& out) {
                 case SDL_CONTROLLER_BUTTON_A: out.key = Key::PadA; return true;
                 case SDL_CONTROLLER_BUTTON_B: out.key = Key::PadB; return true;
                 case SDL_CONTROLLER_BUTTON_X: out.key = Key::PadX; return true;
+                case SDL_CONTROLLER_BUTTON_Y: out.key = Key::PadY; return true;
                 case SDL_CONTROLLER_BUTTON_START: out.key = Key::PadStart; return true;
                 case SDL_CONTROLLER_BUTTON_BACK: out.key = Key::PadBack; return true;
                 case SDL_CONTROLLER_BUTTON_DPAD_LEFT: out.key = Key::Left; return true;
@@ -117,7 +120,8 @@ int Pads::lean() const {
         const bool left = SDL_GameControllerGetButton(p.handle, SDL_CONTROLLER_BUTTON_DPAD_LEFT) != 0;
         const bool right = SDL_GameControllerGetButton(p.handle, SDL_CONTROLLER_BUTTON_DPAD_RIGHT) != 0;
         int l = left == right ? 0 : right ? 1000 : -1000;
-        if (l == 0) l = stickLean(SDL_GameControllerGetAxis(p.handle, SDL_CONTROLLER_AXIS_LEFTX));
+        if (l == 0)
+            l = stickLean(SDL_GameControllerGetAxis(p.handle, SDL_CONTROLLER_AXIS_LEFTX), deadZone_, sensitivity_);
         // Two controllers at once: the one leaning further steers.
         if (std::abs(l) > std::abs(lean)) lean = l;
     }

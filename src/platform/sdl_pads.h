@@ -14,6 +14,8 @@ namespace plat {
 // The most of the player's mapping file the game reads: the community's database of every
 // controller on every system is about half of it.
 constexpr std::size_t kMaxMappingFile = 1024 * 1024;
+// The stick's dead zone (in steps of 1600 of its 32767) and sensitivity as a new player has them.
+constexpr int kDefaultDeadZone = 5, kDefaultSensitivity = 5;
 
 class Pads {
 public:
@@ -31,6 +33,11 @@ public:
     bool keyOf(const SDL_Event& ev, KeyPress& out);
     // -1000 .. 1000 from the d-pad (full) or the stick (past its dead zone), 0 without one.
     int lean() const;
+    // The player's stick: its dead zone and sensitivity, 0..10 and 1..10 (stickLean).
+    void setStick(int deadZone, int sensitivity) {
+        deadZone_ = deadZone;
+        sensitivity_ = sensitivity;
+    }
 
 private:
     struct Pad {
@@ -40,6 +47,7 @@ private:
     };
     std::vector<Pad> pads_;
     bool ready_ = false;
+    int deadZone_ = kDefaultDeadZone, sensitivity_ = kDefaultSensitivity;
 };
 
 // Hands SDL the controller mappings in the file at `path`: how many it took (0 for a missing or
@@ -48,7 +56,9 @@ private:
 int addMappingFile(const std::string& path, std::string* why);
 
 // The stick's position (-32768 .. 32767) as a lean: 0 inside the dead zone, then from the
-// slowest to 1000 at the stop.
-int stickLean(int axis);
+// slowest to 1000 at the stop. The player's dead zone is 0..10 sixteen-hundredths of the travel
+// each way; a sensitivity over 5 reaches the full lean before the stop, under it never does
+// (1: a fifth of it at the stop).
+int stickLean(int axis, int deadZone = kDefaultDeadZone, int sensitivity = kDefaultSensitivity);
 
 }  // namespace plat

@@ -152,7 +152,8 @@ void SdlBackend::updateLayout(WindowRec& rec, Size pixels) {
     const Size logical{rec.texW, rec.texH};
     // Windowed, the picture takes the largest whole scale the window's pixels hold (more than
     // asked for on a HiDPI screen), centred if the window came out larger.
-    rec.layout = fullscreen_ && !rec.inFront ? fullscreenLayout(logical, pixels) : windowLayout(logical, pixels);
+    rec.layout =
+        fullscreen_ && !rec.inFront ? fullscreenLayout(logical, pixels, options_.fill) : windowLayout(logical, pixels);
     rec.full = true;
     rec.clear = true;
 }
@@ -258,6 +259,17 @@ void SdlBackend::applyFullscreen(WindowRec& rec) {
         SDL_SetWindowPosition(rec.window.get(), at.x, at.y);
     }
     updateLayout(rec);
+}
+
+void SdlBackend::setFramed(Form& form, bool framed) {
+    Backend::setFramed(form, framed);
+    if (WindowRec* rec = recOf(form)) SDL_SetWindowBordered(rec->window.get(), framed ? SDL_TRUE : SDL_FALSE);
+}
+
+void SdlBackend::setFill(bool on) {
+    if (options_.fill == on) return;
+    options_.fill = on;
+    for (Form* f : windowed_) updateLayout(*recOf(*f));
 }
 
 void SdlBackend::toggleFullscreen() {

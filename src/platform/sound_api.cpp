@@ -61,7 +61,7 @@ bool openMixer(Mixer& t, const std::string& name, std::string& error) {
     return ZORBLIX_MIX(OpenAudio) && ZORBLIX_MIX(CloseAudio) && ZORBLIX_MIX(QuerySpec) &&
            ZORBLIX_MIX(AllocateChannels) && ZORBLIX_MIX(HaltChannel) && ZORBLIX_MIX(QuickLoad_RAW) &&
            ZORBLIX_MIX(LoadWAV_RW) && ZORBLIX_MIX(FreeChunk) && ZORBLIX_MIX(PlayChannelTimed) && ZORBLIX_MIX(Playing) &&
-           ZORBLIX_MIX(Paused) && ZORBLIX_MIX(Pause) && ZORBLIX_MIX(Resume);
+           ZORBLIX_MIX(Paused) && ZORBLIX_MIX(Pause) && ZORBLIX_MIX(Resume) && ZORBLIX_MIX(Volume);
 #undef ZORBLIX_MIX
 }
 

@@ -24,6 +24,7 @@ struct Mixer {
     decltype(&::Mix_Paused) Paused;
     decltype(&::Mix_Pause) Pause;
     decltype(&::Mix_Resume) Resume;
+    decltype(&::Mix_Volume) Volume;
 };
 
 struct Synth {

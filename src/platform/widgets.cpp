@@ -72,6 +72,8 @@ void drawCaption(Bitmap& s, const std::string& text, int px, const Rect& r, cons
 
 }  // namespace
 
+void paintGlass(Bitmap& surface, const Rect& r, bool lit) { paintFace(surface, r, lit ? kLit : kRaised); }
+
 void setWidgetFontPath(const std::string& path, Face face) {
     if (TextEngine* t = textEngine()) t->setFontPath(path, face);
 }

@@ -117,6 +117,10 @@ int fittingPx(const std::string& text, int px, int width, Face face = Face::Bold
 // engine; changing it closes that face's open sizes.
 void setWidgetFontPath(const std::string& path, Face face = Face::Bold);
 
+// A button's blue glass face in `r`, raised or lit, for screens drawn in the controls' look
+// without controls of their own.
+void paintGlass(Bitmap& surface, const Rect& r, bool lit);
+
 // The dark brushed steel behind the controls of a themed window, w x h pixels.
 Bitmap steelBackdrop(int w, int h);
 

@@ -47,7 +47,15 @@ void GameWindow::frameTick() {
                      gs.ballDirY[1], gs.drawnPaddleX, gs.ballLaunched ? 1 : 0);
         std::fflush(log);
     }
-    if (motionChoice().classic) return;
+    if (motionChoice().classic) {
+        // Switched from smooth in the settings: the canvas alone from here on.
+        if (refreshTimer.enabled()) {
+            refreshTimer.setEnabled(false);
+            presenter.showCanvas(Image);
+            plat::app().backend().setSoundDelay(0);
+        }
+        return;
+    }
     // The refreshes run at the display's own pace, frame or no frame, so each of its refreshes
     // finds a new picture and the steps between them stay even; a frame only moves the instant.
     const int hz = refreshPace();

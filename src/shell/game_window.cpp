@@ -252,9 +252,13 @@ void GameWindow::frameTest() { ::frameTest(); }
 void GameWindow::StartDemo() { screens.replace(Screen::Demo); }
 void GameWindow::mouseClick() { screens.click(); }
 void GameWindow::mouseDown(plat::MouseButton button, unsigned shift, int x, int y) {
+    noteMouseUsed();
     screens.mouseDown(button, shift, x, y);
 }
-void GameWindow::mouseMove(unsigned shift, int x, int y) { screens.mouseMove(shift, x, y); }
+void GameWindow::mouseMove(unsigned shift, int x, int y) {
+    noteMouseUsed();
+    screens.mouseMove(shift, x, y);
+}
 void GameWindow::mouseUp(plat::MouseButton button, unsigned shift, int x, int y) {
     screens.mouseUp(button, shift, x, y);
 }

@@ -11,14 +11,16 @@
 #include "frontend/replay_viewer.h"
 #include "frontend/resume.h"
 #include "frontend/set_list.h"
+#include "frontend/settings_screen.h"
 #include "frontend/startup_screen.h"
 #include "frontend/title.h"
 
 namespace {
 
 constinit const ScreenRules* const kTable[] = {
-    &kStartupScreen, &kTitleScreen,  &kDemoScreen,     &kPlayScreen,    &kNameEntryScreen,   &kPausedScreen,
-    &kHelpScreen,    &kEditorScreen, &kTestGameScreen, &kSetListScreen, &kResumeOfferScreen, &kReplayScreen,
+    &kStartupScreen,     &kTitleScreen,  &kDemoScreen,     &kPlayScreen,     &kNameEntryScreen,
+    &kPausedScreen,      &kHelpScreen,   &kEditorScreen,   &kTestGameScreen, &kSetListScreen,
+    &kResumeOfferScreen, &kReplayScreen, &kSettingsScreen,
 };
 
 }  // namespace

@@ -14,6 +14,12 @@ same_as() { import -window "$id" "$WORK/back.png"; [ "$(compare -metric AE "$1" 
 # --- On the title menu.
 at 300 300
 wait_for "the title menu" 60 on_title
+# The line for newcomers comes a few seconds after the title: the title as it then stays.
+line_up() {
+  screenshot "$WORK/now.png"
+  [ "$(convert "$WORK/now.png" -crop 275x30+$((WX + 246))+$((WY + 648)) -colorspace gray -threshold 60% -format '%[fx:mean>0.05]' info:)" = 1 ]
+}
+wait_for "the title's line for newcomers" 15 line_up
 import -window "$id" "$WORK/title.png"
 xdotool key F1
 wait_for "the help after F1 on the title" 10 help_up

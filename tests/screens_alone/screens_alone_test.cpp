@@ -11,15 +11,20 @@
 #include "frontend/name_entry.h"
 #include "frontend/pause_dialog.h"
 #include "frontend/play.h"
+#include "frontend/replay_viewer.h"
+#include "frontend/resume.h"
 #include "frontend/screens.h"
+#include "frontend/set_list.h"
+#include "frontend/settings_screen.h"
 #include "frontend/startup_screen.h"
 #include "frontend/title.h"
 
 namespace {
 
 const ScreenRules* const kTable[] = {
-    &kStartupScreen, &kTitleScreen, &kDemoScreen,   &kPlayScreen,     &kNameEntryScreen,
-    &kPausedScreen,  &kHelpScreen,  &kEditorScreen, &kTestGameScreen,
+    &kStartupScreen,     &kTitleScreen,  &kDemoScreen,     &kPlayScreen,     &kNameEntryScreen,
+    &kPausedScreen,      &kHelpScreen,   &kEditorScreen,   &kTestGameScreen, &kSetListScreen,
+    &kResumeOfferScreen, &kReplayScreen, &kSettingsScreen,
 };
 
 TEST(ScreensAlone, EachScreenSetsTheModeFlagsAndOnesOverAnotherKeepThem) {
