@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "frontend/settings_screen.h"
 #include "sets_game.h"
 
 namespace {
@@ -309,6 +310,41 @@ TEST(SetList, AFileDroppedIsImportedAndListedAndABadOneRefusedWithItsLine) {
             g.gameKey(chr('L'));
             EXPECT_EQ(setListView()->message, "");
         }
+    }
+}
+
+// The settings screen's "Level set" entry opens the same list over it; a set chosen there is named
+// on the settings screen, and the title's table is that set's once the settings close.
+TEST(SetList, OpenedFromTheSettingsItComesBackThereAndTheTitleFollows) {
+    for (const Way& w : kWays) {
+        SCOPED_TRACE(w.name);
+        Game g;
+        writeBytes(g.sets() / "mine.dat", levelWith(2, 3, 4));
+        writeBytes(g.sets() / "mine.scores", tableWith(4321));
+        writeBytes(g.userDir() / "highscores.dat", tableWith(98765));
+        g.begin();
+        ASSERT_EQ(bestShown(), 98765);
+        g.gameKey(chr('O'));
+        ASSERT_EQ(screens().top(), Screen::Settings);
+        auto rowOfSets = [] {
+            const SettingsView v = settingsView();
+            for (size_t i = 0; i < v.rows.size(); ++i)
+                if (v.rows[i].label == "Level set") return static_cast<int>(i);
+            return -1;
+        };
+        const int row = rowOfSets();
+        ASSERT_GE(row, 0) << "no level set entry";
+        EXPECT_EQ(settingsView().rows[static_cast<size_t>(row)].value, chosenLevelSet());
+        while (settingsView().selected != row) g.gameKey(key(Key::Down));
+        g.gameKey(key(Key::Return));
+        ASSERT_TRUE(setListShown());
+        w.choose(g, g.indexOf("mine"));
+        ASSERT_EQ(screens().top(), Screen::Settings) << "back on the settings";
+        EXPECT_EQ(settingsView().rows[static_cast<size_t>(row)].value, "mine");
+        g.gameKey(key(Key::Escape));
+        ASSERT_EQ(screens().top(), Screen::Title);
+        EXPECT_EQ(chosenLevelSet(), "mine");
+        EXPECT_EQ(bestShown(), 4321) << "the title's table is the chosen set's";
     }
 }
 

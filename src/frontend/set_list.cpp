@@ -137,16 +137,6 @@ void listEntered(ScreenState* s) {
     draw(st);
 }
 
-// The title panel again with the chosen set's table, the buttons as they were lit.
-void redrawTitlePanel() {
-    titlePanelList();
-    titlePanelStore();
-    for (int n = 1; n <= 8; ++n)
-        screen().draw(gs.H + gs.buttonX[n], gs.buttonY[n],
-                      gs.buttonBitmap[static_cast<size_t>(n)][static_cast<size_t>(gs.buttonState[n] == 2 ? 2 : 1)]);
-    paintCursor();
-}
-
 void listLeft(ScreenState* s) {
     auto& st = *static_cast<SetListState*>(s);
     screen().draw(0, 0, st.under);
@@ -237,6 +227,15 @@ void listKey(const plat::KeyPress& k) {
 }
 
 }  // namespace
+
+void redrawTitlePanel() {
+    titlePanelList();
+    titlePanelStore();
+    for (int n = 1; n <= 8; ++n)
+        screen().draw(gs.H + gs.buttonX[n], gs.buttonY[n],
+                      gs.buttonBitmap[static_cast<size_t>(n)][static_cast<size_t>(gs.buttonState[n] == 2 ? 2 : 1)]);
+    paintCursor();
+}
 
 SetListLayout setListLayout(int w, int h, const std::vector<LevelSet>& sets, int first, const std::string& message,
                             bool refused) {

@@ -15,6 +15,8 @@ extern const ScreenRules kSetListScreen;
 void openSetList();
 bool setListShown();
 void closeSetList();
+// The title panel again with the chosen set's table, the buttons as they were lit.
+void redrawTitlePanel();
 
 // A file dropped on the game window is taken in as a set. Its line goes to stderr; on the title
 // menu or the list, the list shows it with the new set picked, elsewhere it waits for the list's

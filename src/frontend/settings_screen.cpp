@@ -11,6 +11,7 @@
 #include "core/window_parts.h"
 #include "frontend/keys.h"
 #include "frontend/panel.h"
+#include "frontend/set_list.h"
 #include "platform/app.h"
 #include "platform/key_names.h"
 #include "platform/media.h"
@@ -155,12 +156,12 @@ const Entry kEntries[] = {
     {"Steer right", nullptr, 0, noValue, noText, noText, nothing, 1},
     {"Launch and fire", nullptr, 0, noValue, noText, noText, nothing, 2},
     {"Pause", nullptr, 0, noValue, noText, noText, nothing, 3},
-    // The level set's entry goes here once its list screen exists: a row that pushes it.
+    {"Level set", nullptr, 0, noValue, noText, noText, nothing},
     {"Defaults", nullptr, 0, noValue, noText, noText, nothing},
     {"Back", nullptr, 0, noValue, noText, noText, nothing},
 };
 constexpr int kEntryCount = static_cast<int>(std::size(kEntries));
-constexpr int kDefaultsRow = kEntryCount - 2, kBackRow = kEntryCount - 1;
+constexpr int kSetRow = kEntryCount - 3, kDefaultsRow = kEntryCount - 2, kBackRow = kEntryCount - 1;
 
 // Every entry as a new player finds it.
 constexpr int kDefaultValue[] = {10, 10, 0, 0, 0, 0, 0, 0, 0, 1, kDefaultKeySpeed - 1, kDeadZone, kSensitivity - 1};
@@ -184,6 +185,7 @@ struct SettingsState : ScreenState {
     int pressedRow = -1;  // where the mouse went down
     bool saidNotSaved = false;
     std::string message;
+    std::string setWhenEntered;  // the level set chosen as the screen opened
 };
 
 SettingsState* state() { return screens().state<SettingsState>(); }
@@ -224,6 +226,7 @@ std::string valueOf(int row) {
         if (state() && state()->waitingFor == e.rebind) return "press a key";
         return keyShown(e.rebind);
     }
+    if (row == kSetRow) return chosenLevelSet();
     if (e.values == 0) return "";
     return "\u25c0 " + e.shown(e.current()) + " \u25b6";
 }
@@ -306,6 +309,8 @@ void leave() {
 void choose(int row, int step) {
     const Entry& e = kEntries[row];
     if (row == kBackRow) return leave();
+    // The sets' own list, over this screen; back here when it closes.
+    if (row == kSetRow) return openSetList();
     if (row == kDefaultsRow) {
         state()->message.clear();
         backToDefaults();
@@ -401,6 +406,7 @@ void settingsMouseUp(plat::MouseButton button, unsigned, int x, int y) {
 
 void settingsEntered(ScreenState* s) {
     auto& st = *static_cast<SettingsState*>(s);
+    st.setWhenEntered = chosenLevelSet();
     // Over the title, only its idle countdown could draw under the screen.
     if (screens().under() != Screen::Paused) {
         st.heldCountdown = parts().demoTimer.enabled();
@@ -418,7 +424,11 @@ void settingsLeft(ScreenState* s) {
     screen().draw(0, 0, st.under);
     parts().window.pointerHidden = st.pointerWasHidden;
     if (screens().top() != Screen::Paused) parts().demoTimer.setEnabled(st.heldCountdown);
+    // Another set chosen meanwhile: the title's table is that set's.
+    if (screens().top() == Screen::Title && chosenLevelSet() != st.setWhenEntered) redrawTitlePanel();
 }
+
+void settingsUncovered(ScreenState*) { draw(); }
 
 }  // namespace
 
@@ -429,7 +439,7 @@ SettingsView settingsView() {
     v.panel = l.panel;
     for (int i = 0; i < kEntryCount; ++i) {
         const Entry& e = kEntries[i];
-        v.rows.push_back(SettingsRow{e.label, e.rebind >= 0 || e.values ? valueOf(i) : "", l.rows[i]});
+        v.rows.push_back(SettingsRow{e.label, valueOf(i), l.rows[i]});
         if (e.values) v.rows.back().value = e.shown(e.current());
     }
     v.selected = state()->selected;
@@ -447,4 +457,5 @@ constinit const ScreenRules kSettingsScreen{
     .key = settingsKey,
     .entered = settingsEntered,
     .left = settingsLeft,
+    .uncovered = settingsUncovered,
 };
