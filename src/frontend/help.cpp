@@ -57,8 +57,8 @@ std::string controlsKeys(int line) {
 }
 
 const char* const kPlaying[] = {
-    "Launch the ball from the bat with a click.",         "Clear every breakable brick to end the level.",
-    "A life goes when the last ball falls past the bat.", "Up to six balls can be in play at once.",
+    "Launch the ball from the bat with a click.",          "Clear every breakable brick to end the level.",
+    "A life goes when the last ball falls past the bat.",  "Up to six balls can be in play at once.",
     "Settings: O. Click a high score (or R) to watch it.",
 };
 
