@@ -203,7 +203,10 @@ void SdlBackend::dumpPictures() {
         const bool dimmed = rec.state == WindowState::Dimmed;
         if (!f->visible() && !dimmed) continue;
         const std::string name = dumpDir_ + "/" + (f->caption.empty() ? std::string("Zorblix") : f->caption) + ".bmp";
-        if (Image* img = f->fullImage(); img && (rec.wasFullImage || dimmed))
+        // What the window shows: the canvas, or with something over it (the motion between
+        // frames, the title's line) the two composed; a dimmed window shows its canvas.
+        Image* img = f->fullImage();
+        if (img && (dimmed || (rec.wasFullImage && !rec.composed)))
             savePicture(img->canvas().data(), img->canvas().width(), img->canvas().height(), name);
         else savePicture(rec.surface.data(), rec.surface.width(), rec.surface.height(), name);
     }
