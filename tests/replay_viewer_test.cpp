@@ -65,6 +65,20 @@ TEST(ReplayViewer, AHighScoresGameEndsOnItsScoreAndTheTitleComesBackAsItWas) {
     EXPECT_TRUE(run::recorder().on());
 }
 
+// On the title, R or a controller's B watches the newest entry's game (the best when none is new).
+TEST(ReplayViewer, RAndTheControllersBWatchFromTheTitle) {
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "controller B" : "R");
+        Entered g;
+        KeyPress k = pad ? KeyPress{Key::PadB, 0, false} : KeyPress{Key::Character, 'R', false};
+        k.pad = pad;
+        g.form().onKeyDown(k);
+        ASSERT_EQ(screens().top(), Screen::Replay);
+        g.key(Key::Escape);
+        EXPECT_EQ(screens().top(), Screen::Title);
+    }
+}
+
 TEST(ReplayViewer, SpeedsAndPauseChangeHowLongItTakesNotHowItEnds) {
     struct Case {
         const char* name;

@@ -122,6 +122,7 @@ const Binding kBindings[] = {
     {.key = "Pad Back", .screens = bit(Screen::Paused), .action = Action::Help},
     // The title: watch the game behind the lit high score (the best when none is lit).
     {.key = "R", .screens = bit(Screen::Title), .action = Action::WatchReplay},
+    {.key = "Pad B", .screens = bit(Screen::Title), .action = Action::WatchReplay},
     // Watching a recorded game.
     {.key = "Space", .screens = bit(Screen::Replay), .action = Action::ReplayPause},
     {.key = "Pad A", .screens = bit(Screen::Replay), .action = Action::ReplayPause},
