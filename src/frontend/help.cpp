@@ -14,13 +14,7 @@ namespace {
 using plat::Face;
 using plat::Rect;
 
-// Everything is laid out for 1024 x 768 and scaled to the mode; text never goes below 10 pixels,
-// which still reads at 640 x 480.
-struct Scale {
-    int h;
-    int operator()(int v) const { return (v * h + 384) / 768; }
-    int px(int v) const { return std::max(10, (*this)(v)); }
-};
+using Scale = PanelScale;
 
 // The controls, a line each: the mouse's part, then the keys the key table gives the line.
 struct ControlsLine {

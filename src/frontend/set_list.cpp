@@ -16,12 +16,7 @@ namespace {
 using plat::Face;
 using plat::Rect;
 
-// Laid out for 1024 x 768 and scaled to the mode, as the help is; text never below 10 pixels.
-struct Scale {
-    int h;
-    int operator()(int v) const { return (v * h + 384) / 768; }
-    int px(int v) const { return std::max(10, (*this)(v)); }
-};
+using Scale = PanelScale;
 
 constexpr plat::Color kPickedBar = plat::rgb(46, 78, 122), kPickedEdge = plat::rgb(140, 217, 255);
 

@@ -190,11 +190,7 @@ struct SettingsState : ScreenState {
 
 SettingsState* state() { return screens().state<SettingsState>(); }
 
-struct Scale {
-    int h;
-    int operator()(int v) const { return (v * h + 384) / 768; }
-    int px(int v) const { return std::max(10, (*this)(v)); }
-};
+using Scale = PanelScale;
 
 struct Layout {
     Rect panel;

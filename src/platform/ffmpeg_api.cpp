@@ -1,5 +1,6 @@
 // FFmpeg's functions, loaded with dlopen the first time a video plays.
 #include "platform/ffmpeg_api.h"
+#include "platform/dl_symbol.h"
 
 #include <dlfcn.h>
 
@@ -23,18 +24,6 @@ bool tried = false;
 bool loaded = false;
 int logLevel = -1;  // -1: FFmpeg's own
 std::string formatOverride;
-template <class F>
-bool resolve(void* lib, const char* name, F& slot, std::string& error) {
-    dlerror();
-    void* p = dlsym(lib, name);
-    if (!p) {
-        const char* why = dlerror();
-        error = why ? why : std::string("no symbol ") + name;
-        return false;
-    }
-    slot = reinterpret_cast<F>(p);
-    return true;
-}
 
 bool open(std::string& error) {
     // Nothing opened here is ever closed, not even after a failure: libraries that ran their
@@ -55,7 +44,7 @@ bool open(std::string& error) {
     void* const scale = handles[1];
     void* const codec = handles[2];
     void* const fmt = handles[3];
-#define ZORBLIX_FF(lib, name) resolve(lib, #name, table.name, error)
+#define ZORBLIX_FF(lib, name) resolveSymbol(lib, #name, table.name, error)
     return ZORBLIX_FF(util, av_strerror) && ZORBLIX_FF(util, av_log_set_level) && ZORBLIX_FF(util, av_frame_alloc) &&
            ZORBLIX_FF(util, av_frame_free) && ZORBLIX_FF(util, av_frame_unref) && ZORBLIX_FF(util, av_dict_set) &&
            ZORBLIX_FF(util, av_dict_free) && ZORBLIX_FF(scale, sws_getCachedContext) && ZORBLIX_FF(scale, sws_scale) &&

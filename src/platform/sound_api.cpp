@@ -1,5 +1,6 @@
 // SDL_mixer's and FluidSynth's functions, loaded with dlopen the first time they are needed.
 #include "platform/sound_api.h"
+#include "platform/dl_symbol.h"
 
 #include "platform/sdl_ptrs.h"
 
@@ -30,19 +31,6 @@ struct Library {
 Library<Mixer> mixerLib;
 Library<Synth> synthLib;
 
-template <class F>
-bool resolve(void* lib, const char* name, F& slot, std::string& error) {
-    dlerror();
-    void* p = dlsym(lib, name);
-    if (!p) {
-        const char* why = dlerror();
-        error = why ? why : std::string("no symbol ") + name;
-        return false;
-    }
-    slot = reinterpret_cast<F>(p);
-    return true;
-}
-
 // Never closed, not even after a failure: libraries that ran their initialisers leave blocks
 // behind when unloaded, which the sanitizer build would report as leaks in an unknown module.
 void* openLibrary(const std::string& name, std::string& error) {
@@ -57,7 +45,7 @@ void* openLibrary(const std::string& name, std::string& error) {
 bool openMixer(Mixer& t, const std::string& name, std::string& error) {
     void* lib = openLibrary(name, error);
     if (!lib) return false;
-#define ZORBLIX_MIX(name) resolve(lib, "Mix_" #name, t.name, error)
+#define ZORBLIX_MIX(name) resolveSymbol(lib, "Mix_" #name, t.name, error)
     return ZORBLIX_MIX(OpenAudio) && ZORBLIX_MIX(CloseAudio) && ZORBLIX_MIX(QuerySpec) &&
            ZORBLIX_MIX(AllocateChannels) && ZORBLIX_MIX(HaltChannel) && ZORBLIX_MIX(QuickLoad_RAW) &&
            ZORBLIX_MIX(LoadWAV_RW) && ZORBLIX_MIX(FreeChunk) && ZORBLIX_MIX(PlayChannelTimed) && ZORBLIX_MIX(Playing) &&
@@ -68,21 +56,21 @@ bool openMixer(Mixer& t, const std::string& name, std::string& error) {
 bool openSynth(Synth& t, const std::string& name, std::string& error) {
     void* lib = openLibrary(name, error);
     if (!lib) return false;
-    return resolve(lib, "new_fluid_settings", t.new_settings, error) &&
-           resolve(lib, "delete_fluid_settings", t.delete_settings, error) &&
-           resolve(lib, "fluid_settings_setint", t.settings_setint, error) &&
-           resolve(lib, "fluid_settings_setnum", t.settings_setnum, error) &&
-           resolve(lib, "fluid_settings_setstr", t.settings_setstr, error) &&
-           resolve(lib, "new_fluid_synth", t.new_synth, error) &&
-           resolve(lib, "delete_fluid_synth", t.delete_synth, error) &&
-           resolve(lib, "fluid_synth_sfload", t.synth_sfload, error) &&
-           resolve(lib, "fluid_synth_write_s16", t.synth_write_s16, error) &&
-           resolve(lib, "new_fluid_player", t.new_player, error) &&
-           resolve(lib, "delete_fluid_player", t.delete_player, error) &&
-           resolve(lib, "fluid_player_add_mem", t.player_add_mem, error) &&
-           resolve(lib, "fluid_player_play", t.player_play, error) &&
-           resolve(lib, "fluid_player_get_total_ticks", t.player_get_total_ticks, error) &&
-           resolve(lib, "fluid_set_log_function", t.set_log_function, error);
+    return resolveSymbol(lib, "new_fluid_settings", t.new_settings, error) &&
+           resolveSymbol(lib, "delete_fluid_settings", t.delete_settings, error) &&
+           resolveSymbol(lib, "fluid_settings_setint", t.settings_setint, error) &&
+           resolveSymbol(lib, "fluid_settings_setnum", t.settings_setnum, error) &&
+           resolveSymbol(lib, "fluid_settings_setstr", t.settings_setstr, error) &&
+           resolveSymbol(lib, "new_fluid_synth", t.new_synth, error) &&
+           resolveSymbol(lib, "delete_fluid_synth", t.delete_synth, error) &&
+           resolveSymbol(lib, "fluid_synth_sfload", t.synth_sfload, error) &&
+           resolveSymbol(lib, "fluid_synth_write_s16", t.synth_write_s16, error) &&
+           resolveSymbol(lib, "new_fluid_player", t.new_player, error) &&
+           resolveSymbol(lib, "delete_fluid_player", t.delete_player, error) &&
+           resolveSymbol(lib, "fluid_player_add_mem", t.player_add_mem, error) &&
+           resolveSymbol(lib, "fluid_player_play", t.player_play, error) &&
+           resolveSymbol(lib, "fluid_player_get_total_ticks", t.player_get_total_ticks, error) &&
+           resolveSymbol(lib, "fluid_set_log_function", t.set_log_function, error);
 }
 
 template <class Table, class Open>
