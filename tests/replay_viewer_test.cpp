@@ -65,6 +65,35 @@ TEST(ReplayViewer, AHighScoresGameEndsOnItsScoreAndTheTitleComesBackAsItWas) {
     EXPECT_TRUE(run::recorder().on());
 }
 
+// The keys' and the controller's hand steps onto a high score's row that has a game (and onto no
+// other row), and Return or A there watches it.
+TEST(ReplayViewer, TheHandStepsOntoARowWithAGameAndReturnOrAWatchesIt) {
+    for (const bool pad : {false, true}) {
+        SCOPED_TRACE(pad ? "controller" : "keys");
+        Entered g;
+        auto press = [&](Key k) {
+            KeyPress p{k, 0, false};
+            p.pad = pad;
+            g.form().onKeyDown(p);
+            plat::app().processPending();
+        };
+        press(Key::Down);  // from no button: START
+        EXPECT_EQ(highScoreRowUnderCursor(), 0) << "START first, as before";
+        press(Key::Up);  // the row above START that has a game: the only entry's
+        EXPECT_EQ(highScoreRowUnderCursor(), 1);
+        press(pad ? Key::PadA : Key::Return);
+        ASSERT_EQ(screens().top(), Screen::Replay);
+        g.key(Key::Escape);
+        ASSERT_EQ(screens().top(), Screen::Title);
+        // Up again from the row: past the rows without a game, to the buttons at the top.
+        press(Key::Down);
+        press(Key::Up);
+        ASSERT_EQ(highScoreRowUnderCursor(), 1);
+        press(Key::Up);
+        EXPECT_EQ(highScoreRowUnderCursor(), 0);
+    }
+}
+
 // On the title, R or a controller's B watches the newest entry's game (the best when none is new).
 TEST(ReplayViewer, RAndTheControllersBWatchFromTheTitle) {
     for (const bool pad : {false, true}) {

@@ -104,26 +104,41 @@ void cursorPressed(plat::MouseButton button) {
 
 void cursorReleased() { gs.cursorBitmap = &gs.cursorUpBitmap; }
 
-void stepMenuHand(int step) {
-    // The buttons on the panel in reading order: top row, then down.
-    std::vector<int> shown;
-    for (int n = 1; n <= 8; ++n)
-        if (gs.buttonX[n] < gs.W - gs.H) shown.push_back(n);
-    if (shown.empty()) return;
-    std::sort(shown.begin(), shown.end(), [](int a, int b) {
-        return gs.buttonY[a] != gs.buttonY[b] ? gs.buttonY[a] < gs.buttonY[b] : gs.buttonX[a] < gs.buttonX[b];
-    });
-    const auto at = std::find_if(shown.begin(), shown.end(), [](int n) { return hotOver(n, gs.cursorX, gs.cursorY); });
-    int i = 0;  // from no button, any step goes to START
-    if (at != shown.end()) {
-        const int count = static_cast<int>(shown.size());
-        i = ((static_cast<int>(at - shown.begin()) + step) % count + count) % count;
-    } else if (auto start = std::find(shown.begin(), shown.end(), 1); start != shown.end()) {
-        i = static_cast<int>(start - shown.begin());
+void stepMenuHand(int step, std::span<const HandStop> rows) {
+    // The buttons on the panel and the rows given, in reading order: top row, then down.
+    struct Stop {
+        int top, left;  // the order
+        int x, y;       // where the hand's hot point goes, as a mouse would put it
+        bool here;
+        bool start;
+    };
+    std::vector<Stop> stops;
+    bool onButton = false;
+    for (int n = 1; n <= 8; ++n) {
+        if (gs.buttonX[n] >= gs.W - gs.H) continue;
+        const bool here = hotOver(n, gs.cursorX, gs.cursorY);
+        onButton = onButton || here;
+        stops.push_back({gs.buttonY[n], gs.buttonX[n], 4 * (gs.buttonX[n] + bw(n) / 2 - hotSpot()),
+                         gs.buttonY[n] + bh(n) / 2, here, n == 1});
     }
-    const int n = shown[static_cast<size_t>(i)];
-    // The hand goes where a mouse would put it, its hot point on the button's middle.
-    screens().mouseMove(0, 4 * (gs.buttonX[n] + bw(n) / 2 - hotSpot()), gs.buttonY[n] + bh(n) / 2);
+    if (stops.empty()) return;
+    for (const HandStop& r : rows) {
+        const bool here = !onButton && gs.cursorY >= r.top && gs.cursorY < r.bottom;
+        stops.push_back({r.top, 0, 4 * ((gs.W - gs.H) / 2 - hotSpot()), (r.top + r.bottom) / 2, here, false});
+    }
+    std::sort(stops.begin(), stops.end(),
+              [](const Stop& a, const Stop& b) { return a.top != b.top ? a.top < b.top : a.left < b.left; });
+    const auto at = std::find_if(stops.begin(), stops.end(), [](const Stop& t) { return t.here; });
+    int i = 0;  // from no button, any step goes to START
+    if (at != stops.end()) {
+        const int count = static_cast<int>(stops.size());
+        i = ((static_cast<int>(at - stops.begin()) + step) % count + count) % count;
+    } else if (auto start = std::find_if(stops.begin(), stops.end(), [](const Stop& t) { return t.start; });
+               start != stops.end()) {
+        i = static_cast<int>(start - stops.begin());
+    }
+    const Stop& to = stops[static_cast<size_t>(i)];
+    screens().mouseMove(0, to.x, to.y);
 }
 
 bool handOnButton() {

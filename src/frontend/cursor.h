@@ -1,5 +1,7 @@
 #pragma once
 // The game window's mouse handlers and the cursor the game draws on the title menu.
+#include <span>
+
 #include "platform/forms.h"
 
 // What every screen of the game window does with the mouse before its own part: the cursor's place
@@ -18,8 +20,13 @@ void removeCursor();
 // Whether the hot point of the cursor, where it was last drawn, is over menu button n.
 bool cursorOver(int n);
 
+// A place the hand may step to besides the buttons: the panel's rows top..bottom (window pixels),
+// the hand at their middle.
+struct HandStop {
+    int top, bottom;
+};
 // Keys and controllers on the title menu: the drawn hand steps to the next button shown (step 1)
-// or the one before (-1), in reading order, lighting it as the mouse would.
-void stepMenuHand(int step);
+// or the one before (-1), in reading order with `rows`, lighting it as the mouse would.
+void stepMenuHand(int step, std::span<const HandStop> rows = {});
 // A button is lit under the hand: a press would act on it.
 bool handOnButton();

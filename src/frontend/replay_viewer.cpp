@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 
 #include "core/bitmap_text.h"
@@ -13,6 +14,7 @@
 #include "frontend/replay.h"
 #include "frontend/score_replays.h"
 #include "platform/app.h"
+#include "platform/paths.h"
 #include "platform/rng.h"
 #include "platform/timer.h"
 
@@ -194,6 +196,19 @@ int highScoreRowUnderCursor() {
     for (int i = 1; i <= 8; ++i)
         if (y >= gs.panelTextTop + 60 * i && y < gs.panelTextTop + 60 * i + 60) return i;
     return 0;
+}
+
+std::vector<HandStop> watchableRows() {
+    std::vector<HandStop> rows;
+    const std::string table = plat::resolvePath("highscores.dat");
+    // In window pixels, the rows highScoreRowUnderCursor() reads in the panel's reference units.
+    auto pixels = [](int units) { return (units * 100 + gs.scale - 1) / gs.scale; };
+    for (int i = 1; i <= 8; ++i) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(replayFile(table, i), ec)) continue;
+        rows.push_back({pixels(gs.panelTextTop + 60 * i), pixels(gs.panelTextTop + 60 * i + 60)});
+    }
+    return rows;
 }
 
 void watchHighScore(int rank) {

@@ -3,7 +3,10 @@
 // Space pauses, Right and Left go faster and slower (half to four times), Escape or a click goes
 // back; the panel says whose game it is and at what speed. At its end the screen it was started
 // from comes back as it was.
+#include <vector>
+
 #include "core/run_record.h"
+#include "frontend/cursor.h"
 #include "frontend/screens.h"
 
 extern const ScreenRules kReplayScreen;
@@ -17,5 +20,7 @@ void watchAtTitle(run::Record r);
 void watchWaitingReplay();
 // The title's high-score row under the cursor (1..8), 0 for none.
 int highScoreRowUnderCursor();
+// The title's high-score rows that have a game to watch, as places the keys' hand steps to.
+std::vector<HandStop> watchableRows();
 // Watches the record of entry `rank` of the shown table, or says in one line why it cannot.
 void watchHighScore(int rank);

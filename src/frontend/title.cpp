@@ -124,7 +124,7 @@ void titleMouseUp(plat::MouseButton, unsigned, int, int) {
 void handKey(Screen on, const plat::KeyPress& k) {
     // The hand on the title menu, moved by keys or a controller: only then does Return press.
     auto step = [](int by) {
-        stepMenuHand(by);
+        stepMenuHand(by, watchableRows());
         gs.handByKeys = true;
     };
     switch (actionOf(on, k)) {
@@ -134,7 +134,7 @@ void handKey(Screen on, const plat::KeyPress& k) {
             if (!gs.handByKeys) break;
             [[fallthrough]];
         case Action::Press:
-            if (!handOnButton()) break;
+            if (!handOnButton() && !highScoreRowUnderCursor()) break;
             gs.leftPressedAt = plat::app().backend().ticks();
             screens().click();
             break;
