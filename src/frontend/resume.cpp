@@ -15,6 +15,7 @@
 #include "frontend/replay.h"
 #include "platform/app.h"
 #include "platform/files.h"
+#include "playfield/field_geometry.h"
 
 namespace {
 
@@ -28,6 +29,9 @@ void forgetResume() {
 }
 
 void drawOffer(int level) {
+    // On an empty field: the start-up test's verdict would show through the question. Either
+    // answer starts a game, which lays its field anew.
+    screen().draw(0, 0, background());
     gs.fontBitmap = &gs.bigCharsetBitmap;
     paintstring(glyphs("RESUME"), gs.centreX, 120, gs.fieldArea, true);
     paintstring(glyphs("LEVEL " + std::to_string(level)), gs.centreX, 230, gs.fieldArea, true);
