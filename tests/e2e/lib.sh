@@ -166,7 +166,7 @@ wait_window() {
     kill -0 "$GAME_PID" 2>/dev/null || fail "the game exited early: $(cat "$WORK/stderr") (Xvfb: $(kill -0 "$XVFB_PID" 2>/dev/null && echo running || echo ended) $(cat "$WORK/xvfb.log" 2>/dev/null))"
     sleep 0.1
   done
-  fail "no game window appeared"
+  fail "no game window appeared; the game said: $(head -c 600 "$WORK/stderr"); windows: $(xwininfo -root -tree 2>/dev/null | grep -i zorblix | head -3)"
 }
 
 # Starts the game (with ARGS) and waits for its window: its id in GAME_WINDOW, its place in WX, WY.
@@ -251,7 +251,8 @@ luma() { local r g b; IFS=, read -r r g b <<<"$1"; echo $(((2 * r + 5 * g + b) /
 # A window manager, ready before the game maps a window: a window mapped while the manager is still
 # starting may never be shown, and SDL then waits for it for ever. OPENBOX holds its process.
 start_openbox() {
-  openbox >/dev/null 2>&1 &
+  # A home of its own: openbox instances of tests running side by side share nothing.
+  HOME="$WORK" XDG_CACHE_HOME="$WORK/cache" openbox --sm-disable >/dev/null 2>&1 &
   OPENBOX=$!
   for _ in $(seq 1 100); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
