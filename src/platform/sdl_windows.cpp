@@ -170,8 +170,6 @@ void SdlBackend::move(WindowRec& rec, WindowEvent event, const WindowFacts& fact
 void SdlBackend::mapWindow(WindowRec& rec) {
     x11::forgetDesktop(rec.window.get());
     SDL_ShowWindow(rec.window.get());
-    // Titled again as it maps: a title set on a window not yet managed was seen lost under load.
-    if (!rec.title.empty()) x11::setTitle(rec.window.get(), rec.title);
     // Wayland has a parent only for a window on the screen: SDL drops one set while it was
     // hidden, so it is set again now.
     if (rec.parent) SDL_SetWindowModalFor(rec.window.get(), rec.parent);

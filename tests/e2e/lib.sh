@@ -251,11 +251,12 @@ luma() { local r g b; IFS=, read -r r g b <<<"$1"; echo $(((2 * r + 5 * g + b) /
 # A window manager, ready before the game maps a window: a window mapped while the manager is still
 # starting may never be shown, and SDL then waits for it for ever. OPENBOX holds its process.
 start_openbox() {
-  # A home of its own: openbox instances of tests running side by side share nothing.
-  HOME="$WORK" XDG_CACHE_HOME="$WORK/cache" openbox --sm-disable >/dev/null 2>&1 &
+  openbox >/dev/null 2>&1 &
   OPENBOX=$!
-  for _ in $(seq 1 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return 0
+  # Its client list is the last thing it publishes as it starts: before that, a window that asks to
+  # be shown may wait unanswered (SDL waits for the map inside SDL_CreateWindow).
+  for _ in $(seq 1 300); do
+    xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -q '(WINDOW)' && return 0
     sleep 0.1
   done
   fail "openbox did not start"
