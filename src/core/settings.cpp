@@ -35,16 +35,13 @@ std::string settingsPath() {
     return dir.empty() ? std::string() : (std::filesystem::path(dir) / "settings.ini").string();
 }
 
-std::optional<bool> onOff(const std::string& v) {
-    if (v == "on") return true;
-    if (v == "off") return false;
-    return std::nullopt;
-}
-
-std::optional<bool> classicValue(const std::string& v) {
-    if (v == "classic") return true;
-    if (v == "smooth") return false;
-    return std::nullopt;
+// A setting of two words: `yes` for true, `no` for false, anything else refused.
+auto either(const char* yes, const char* no) {
+    return [yes, no](const std::string& v) -> std::optional<bool> {
+        if (v == yes) return true;
+        if (v == no) return false;
+        return std::nullopt;
+    };
 }
 
 std::optional<int> fpsValue(const std::string& v) {
@@ -74,24 +71,6 @@ std::optional<int> volumeValue(const std::string& v) {
 }
 
 std::optional<int> deadZoneValue(const std::string& v) { return v == "0" ? std::optional<int>(0) : keySpeedValue(v); }
-
-std::optional<bool> frameValue(const std::string& v) {
-    if (v == "desktop") return true;
-    if (v == "none") return false;
-    return std::nullopt;
-}
-
-std::optional<bool> pointerValue(const std::string& v) {
-    if (v == "direct") return true;
-    if (v == "classic") return false;
-    return std::nullopt;
-}
-
-std::optional<bool> fillValue(const std::string& v) {
-    if (v == "sharp") return true;
-    if (v == "whole") return false;
-    return std::nullopt;
-}
 
 std::optional<Intro> introValue(const std::string& v) {
     if (v == "always") return Intro::Always;
@@ -252,20 +231,20 @@ void loadSettings(std::FILE* messages) {
             std::fprintf(messages, "zorblix: ignoring %s=%s in %s: not %s\n", key, shownText(*v).c_str(), path.c_str(),
                          expected);
     };
-    take("sound", g_saved.sound, onOff, "on or off");
-    take("music", g_saved.music, onOff, "on or off");
-    take("fullscreen", g_saved.fullscreen, onOff, "on or off");
+    take("sound", g_saved.sound, either("on", "off"), "on or off");
+    take("music", g_saved.music, either("on", "off"), "on or off");
+    take("fullscreen", g_saved.fullscreen, either("on", "off"), "on or off");
     take("scale", g_saved.scale, scaleValue, "1, 2, 3, 4 or auto");
-    take("motion", g_saved.classicMotion, classicValue, "smooth or classic");
+    take("motion", g_saved.classicMotion, either("classic", "smooth"), "smooth or classic");
     take("fps", g_saved.fps, fpsValue, "a number from 10 to 500 or display");
     take("key_speed", g_saved.keySpeed, keySpeedValue, "a number from 1 to 10");
     take("set", g_saved.levelSet, setNameValue, "a level set's name");
     take("effects_volume", g_saved.effectsVolume, volumeValue, "0, 10, 20, ... or 100");
     take("music_volume", g_saved.musicVolume, volumeValue, "0, 10, 20, ... or 100");
-    take("focus_pause", g_saved.focusPause, onOff, "on or off");
-    take("fill", g_saved.fill, fillValue, "whole or sharp");
-    take("pointer", g_saved.pointerDirect, pointerValue, "classic or direct");
-    take("frame", g_saved.framed, frameValue, "none or desktop");
+    take("focus_pause", g_saved.focusPause, either("on", "off"), "on or off");
+    take("fill", g_saved.fill, either("sharp", "whole"), "whole or sharp");
+    take("pointer", g_saved.pointerDirect, either("direct", "classic"), "classic or direct");
+    take("frame", g_saved.framed, either("desktop", "none"), "none or desktop");
     take("pad_dead_zone", g_saved.padDeadZone, deadZoneValue, "a number from 0 to 10");
     take("pad_sensitivity", g_saved.padSensitivity, keySpeedValue, "a number from 1 to 10");
     take("intro", g_saved.intro, introValue, "always, once or never");
