@@ -115,6 +115,16 @@ void Harness::click(int x, int y) {
     mouseDown(plat::MouseButton::Left, x, y);
     mouseUp(plat::MouseButton::Left, x, y);
 }
+void Harness::clickOn(plat::Form& f, int x, int y) {
+    f.mouseMove(x, y);
+    f.mouseDown(plat::MouseButton::Left, x, y);
+    f.mouseUp(plat::MouseButton::Left, x, y);
+    plat::app().processPending();
+}
+void Harness::clickOn(plat::Form& f, const plat::Control& c) {
+    const plat::Rect r = c.formBounds();
+    clickOn(f, (r.left + r.right) / 2, (r.top + r.bottom) / 2);
+}
 
 FileModesApply::FileModesApply() {
     if (geteuid() != 0) return;

@@ -69,6 +69,10 @@ public:
     // The cursor onto title button n (6 pixels in from its corner), then a click there.
     void hoverButton(int n);
     void clickButton(int n);
+    // A left click at (x, y) of another of the game's forms (the dialog, the editor), or at the
+    // middle of one of its controls, as the mouse makes it.
+    static void clickOn(plat::Form& f, int x, int y);
+    static void clickOn(plat::Form& f, const plat::Control& c);
 
 private:
     std::filesystem::path userDir_;

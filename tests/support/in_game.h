@@ -21,13 +21,6 @@ struct InGame : Harness {
         gs.ballLaunched = true;
         for (int i = 0; i < 10; ++i) frame();
     }
-    void press(plat::Button& b) {
-        const plat::Rect r = b.formBounds();
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        f3->mouseMove(x, y);
-        f3->mouseDown(plat::MouseButton::Left, x, y);
-        f3->mouseUp(plat::MouseButton::Left, x, y);
-        application().processPending();
-    }
+    void press(plat::Button& b) { clickOn(*f3, b); }
     bool paused() const { return f3->visible() && !gs.Form1->visible(); }
 };

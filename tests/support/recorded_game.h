@@ -54,14 +54,7 @@ struct RecordingGame : Harness {
         }
     }
     void key(plat::Key k, char c = 0) { form().onKeyDown(plat::KeyPress{k, c, false}); }
-    void pressButton(plat::Button& b) {
-        const plat::Rect r = b.formBounds();
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        f3->mouseMove(x, y);
-        f3->mouseDown(plat::MouseButton::Left, x, y);
-        f3->mouseUp(plat::MouseButton::Left, x, y);
-        application().processPending();
-    }
+    void pressButton(plat::Button& b) { clickOn(*f3, b); }
 };
 
 // Everything of the rules a record could fail to bring back: the frame's line, every carried

@@ -130,24 +130,9 @@ struct Game : Harness {
         editor().keyDown(k);
         plat::app().processPending();
     }
-    void press(const plat::Control& c) {
-        const plat::Rect r = c.formBounds();
-        const int x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
-        plat::Form& f = editor();
-        f.mouseMove(x, y);
-        f.mouseDown(plat::MouseButton::Left, x, y);
-        f.mouseUp(plat::MouseButton::Left, x, y);
-        plat::app().processPending();
-    }
+    void press(const plat::Control& c) { clickOn(editor(), c); }
     // A click on cell (c, r) of the editor's grid with the palette's kind.
-    void paint(int c, int r) {
-        const int x = c * 40 + 13, y = r * 20 + 7;
-        plat::Form& f = editor();
-        f.mouseMove(x, y);
-        f.mouseDown(plat::MouseButton::Left, x, y);
-        f.mouseUp(plat::MouseButton::Left, x, y);
-        plat::app().processPending();
-    }
+    void paint(int c, int r) { clickOn(editor(), c * 40 + 13, r * 20 + 7); }
     ~Game() { ownEditor.reset(); }
     std::string drop(const fs::path& file) {
         ::testing::internal::CaptureStderr();
