@@ -181,11 +181,7 @@ lbreakout2() {
     FIGS+=("$WORK/$label.figs")
     return 0
   fi
-  export HOME=$WORK/home
-  mkdir -p "$HOME"
-  SDL_AUDIODRIVER=dummy setsid "$PEER" >"$WORK/peer.out" 2>&1 &
-  GAME_PID=$!
-  if ! poll 30 window_of 'LBreakout2'; then
+  if ! start_peer; then
     printf 'recording\tnone\tno window\n' >"$WORK/$label.figs"
     FIGS+=("$WORK/$label.figs")
     end_game

@@ -177,6 +177,16 @@ zorblix_game_from_title() {
   poll 60 lives_shown
 }
 
+# start_peer: LBreakout2 with a home of its own under $WORK and no sound card, its process in
+# GAME_PID; false when no window of it shows within 30 s.
+start_peer() {
+  export HOME=$WORK/home
+  mkdir -p "$HOME"
+  SDL_AUDIODRIVER=dummy setsid "$PEER" >"$WORK/peer.out" 2>&1 &
+  GAME_PID=$!
+  poll 30 window_of 'LBreakout2'
+}
+
 # lbreakout2_pick Y: on LBreakout2's menu (its 640x480 layout: "Local Game" at (180, 250), then
 # "Start Original Set" at (180, 259)) the entry at Y lights under the pointer and a click opens
 # it; true once the picture changed.

@@ -149,11 +149,7 @@ peer() {
     echo "LBreakout2  not measured: $PEER is not installed (apt-get install lbreakout2 to compare)"
     return 0
   fi
-  export HOME=$WORK/home
-  mkdir -p "$HOME"
-  SDL_AUDIODRIVER=dummy setsid "$PEER" >"$WORK/peer.out" 2>&1 &
-  GAME_PID=$!
-  if ! poll 30 window_of 'LBreakout2'; then
+  if ! start_peer; then
     echo "LBreakout2  could not measure: no window"
     return 0
   fi
