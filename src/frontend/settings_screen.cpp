@@ -247,12 +247,13 @@ void draw() {
         const plat::Color ink = lit ? plat::rgb(255, 246, 214) : plat::rgb(219, 230, 255);
         const int ty = r.top + (r.height() - plat::textSize("Ag", px).height) / 2;
         const std::string label = kEntries[i].label;
-        if (kEntries[i].values == 0 && kEntries[i].rebind < 0) {
+        const std::string v = valueOf(i);
+        // An action with nothing to show (Defaults, Back) has its name in the middle.
+        if (v.empty()) {
             plat::drawText(out, label, (r.left + r.right - plat::textSize(label, px).width) / 2, ty, px, ink);
             continue;
         }
         plat::drawText(out, label, r.left + s(14), ty, px, ink);
-        const std::string v = valueOf(i);
         plat::drawText(out, v, r.right - s(14) - plat::textSize(v, px).width, ty, px,
                        kEntries[i].rebind >= 0 ? plat::theme::gold : ink);
     }
