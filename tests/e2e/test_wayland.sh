@@ -83,8 +83,12 @@ start_wayland_game() {
 # The game's own lines on stderr (SDL's decoration library may add its own).
 own_lines() { grep -c '^zorblix:' "$WORK/stderr" || true; }
 
-# Asking for the game's picture before it catches SIGUSR1 would kill it.
-catches_usr1() { (((0x$(awk '/^SigCgt/{print $2}' "/proc/$GAME_PID/status" 2>/dev/null || echo 0)) & 0x200)); }
+# Asking for the game's picture before it catches SIGUSR1 would kill it. The process must be the
+# game already: between its fork and the exec the shell's own handlers show there too.
+catches_usr1() {
+  [ "$(cat "/proc/$GAME_PID/comm" 2>/dev/null)" = zorblix ] &&
+    (((0x$(awk '/^SigCgt/{print $2}' "/proc/$GAME_PID/status" 2>/dev/null || echo 0)) & 0x200))
+}
 dumped() { [ -f "$DUMP/Zorblix.bmp" ]; }
 
 cat >"$WORK/find.py" <<'PY'
